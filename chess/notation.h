@@ -1,0 +1,54 @@
+#pragma once
+// Small stateless helpers linking the rules position to the rest of the program: coordinate form,
+// move records (the payload of a game node), SAN lines of engine variations, legal targets for the
+// board, and the score of a finished position.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "chess/chess960.h"
+#include "chess/move.h"
+#include "chess/score.h"
+
+namespace quorvel::chess {
+
+struct MoveRecord {
+  std::string san;
+  std::string uci;
+  std::string fen;  // after the move
+  std::string from, to;
+  std::optional<char> promotion;
+  char color = 'w';
+  long long moveNumber = 1;
+  bool capture = false;
+  bool check = false;
+  bool checkmate = false;
+  bool castle = false;
+};
+
+struct SanLineEntry {
+  std::string san;
+  std::string uci;
+  std::string fen;
+  std::string numberLabel;
+};
+
+using MoveText = std::variant<std::string, CoordinateMove>;
+
+std::string uciOf(const Move& move);
+CoordinateMove parseUci(std::string_view text);
+// Plays the move on `position` (which is left after it); throws ChessError when it is illegal.
+MoveRecord makeMoveRecord(Position& position, const MoveText& move, bool strict = false);
+std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::string>& uciMoves,
+                                  std::size_t limit = 14);
+// Origin square → target squares, origins in the order their first move is generated.
+using DestMap = std::vector<std::pair<std::string, std::vector<std::string>>>;
+DestMap legalDests(Position& position);
+std::optional<Score> terminalScore(std::string_view fen);
+char sideToMove(std::string_view fen);
+
+}  // namespace quorvel::chess
