@@ -1,0 +1,1 @@
+// placeholder so the game library has a source until its modules land
