@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 apt_packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbrotli-dev libicu-dev
+  zlib1g-dev libbrotli-dev libicu-dev nlohmann-json3-dev
   clang-format
 )
 if ! command -v node >/dev/null 2>&1; then apt_packages+=(nodejs); fi

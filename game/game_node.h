@@ -1,0 +1,66 @@
+#pragma once
+// One node of a move tree: the position reached by one move (or the starting position at the root),
+// with the move record that produced it and the annotations the program attaches to it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chess/score.h"
+
+namespace quorvel::game {
+
+// The engine's evaluation of the position at a node.
+struct Evaluation {
+  chess::Score score;
+  int depth = 0;
+  std::optional<std::string> bestUci;
+  std::optional<chess::Score> second;  // second-best line at the same depth
+  bool operator==(const Evaluation&) const = default;
+};
+
+class MoveTree;
+
+// Payload fields are public; the links (`id`, `parent`, `children`, `ply`) belong to the tree and are
+// changed only through it. Nodes are owned by their tree and never move in memory while they exist,
+// so a node reference stays valid until the node is removed or its tree destroyed.
+class GameNode {
+ public:
+  // The move record; neutral values at the root.
+  std::string san;
+  std::string uci;
+  std::string fen;  // after the move; the root FEN at the root
+  std::string from, to;
+  std::optional<char> promotion;
+  char color = 'w';  // the side that made the move; at the root the side NOT to move
+  long long moveNumber = 1;
+  bool capture = false;
+  bool check = false;
+  bool checkmate = false;
+  bool castle = false;
+
+  // Annotations: absent rather than empty.
+  std::optional<std::string> comment;
+  std::optional<std::vector<int>> nags;
+  std::optional<std::string> category;
+  std::optional<double> cpLoss;
+  std::optional<double> accuracy;
+  std::optional<Evaluation> eval;
+  std::optional<long long> clk;  // milliseconds, never negative
+
+  int id() const { return id_; }
+  int ply() const { return ply_; }
+  GameNode* parent() const { return parent_; }
+  const std::vector<GameNode*>& children() const { return children_; }
+  bool isRoot() const { return parent_ == nullptr; }
+
+ private:
+  friend class MoveTree;
+
+  int id_ = 0;
+  int ply_ = 0;
+  GameNode* parent_ = nullptr;
+  std::vector<GameNode*> children_;  // non-owning; the tree owns every node
+};
+
+}  // namespace quorvel::game

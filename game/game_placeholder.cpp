@@ -1,1 +1,0 @@
-// placeholder so the game library has a source until its modules land

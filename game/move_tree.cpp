@@ -1,0 +1,254 @@
+#include "game/move_tree.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+namespace quorvel::game {
+namespace {
+
+std::vector<std::string_view> fenFields(std::string_view fen) {
+  std::vector<std::string_view> fields;
+  std::size_t pos = 0;
+  while (pos < fen.size()) {
+    while (pos < fen.size() && fen[pos] == ' ') ++pos;
+    if (pos >= fen.size()) break;
+    std::size_t end = fen.find(' ', pos);
+    if (end == std::string_view::npos) end = fen.size();
+    fields.push_back(fen.substr(pos, end - pos));
+    pos = end;
+  }
+  return fields;
+}
+
+// Field 6 of the FEN; 1 when it is missing, not a number or zero.
+long long fullMoveNumber(const std::vector<std::string_view>& fields) {
+  if (fields.size() < 6) return 1;
+  long long value = 0;
+  const auto text = fields[5];
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value <= 0) return 1;
+  return value;
+}
+
+void copyPayload(const GameNode& source, GameNode& target) {
+  target.san = source.san;
+  target.uci = source.uci;
+  target.fen = source.fen;
+  target.from = source.from;
+  target.to = source.to;
+  target.promotion = source.promotion;
+  target.color = source.color;
+  target.moveNumber = source.moveNumber;
+  target.capture = source.capture;
+  target.check = source.check;
+  target.checkmate = source.checkmate;
+  target.castle = source.castle;
+  target.comment = source.comment;
+  target.nags = source.nags;
+  target.category = source.category;
+  target.cpLoss = source.cpLoss;
+  target.accuracy = source.accuracy;
+  target.eval = source.eval;
+  target.clk = source.clk;
+}
+
+template <class Node>
+std::vector<Node*> pathOf(Node& node) {
+  std::vector<Node*> path;
+  path.reserve(static_cast<std::size_t>(node.ply()) + 1);
+  for (Node* at = &node; at != nullptr; at = at->parent()) path.push_back(at);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+template <class Node>
+std::vector<Node*> preorderBelow(Node& start, bool includeStart) {
+  std::vector<Node*> order;
+  std::vector<Node*> stack{&start};
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    if (node != &start || includeStart) order.push_back(node);
+    const auto& children = node->children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(*child);
+  }
+  return order;
+}
+
+template <class Node>
+Node& lineEndOf(Node& node) {
+  Node* at = &node;
+  while (!at->children().empty()) at = at->children().front();
+  return *at;
+}
+
+template <class Node>
+Node& followPath(Node& root, const std::vector<int>& path) {
+  Node* at = &root;
+  for (int index : path) {
+    const auto& children = at->children();
+    if (index < 0 || static_cast<std::size_t>(index) >= children.size()) break;
+    at = children[static_cast<std::size_t>(index)];
+  }
+  return *at;
+}
+
+}  // namespace
+
+MoveTree::MoveTree(std::string_view rootFen) {
+  GameNode& root = createNode(nullptr);
+  root.fen = std::string(rootFen);
+  const auto fields = fenFields(rootFen);
+  const bool blackToMove = fields.size() >= 2 && fields[1] == "b";
+  root.color = blackToMove ? 'w' : 'b';
+  root.moveNumber = fullMoveNumber(fields);
+  root_ = &root;
+}
+
+MoveTree MoveTree::clone() const {
+  MoveTree copy(rootFen());
+  copy.byId_.resize(byId_.size());
+  copyPayload(*root_, *copy.root_);
+  for (const GameNode* source : allNodes()) {
+    auto node = std::make_unique<GameNode>();
+    copyPayload(*source, *node);
+    node->id_ = source->id_;
+    node->ply_ = source->ply_;
+    // Pre-order: the parent was copied before its children, which therefore arrive in list order.
+    GameNode* parent = copy.byId_[static_cast<std::size_t>(source->parent_->id_)].get();
+    node->parent_ = parent;
+    parent->children_.push_back(node.get());
+    copy.byId_[static_cast<std::size_t>(source->id_)] = std::move(node);
+  }
+  return copy;
+}
+
+GameNode* MoveTree::get(int id) {
+  if (id < 0 || static_cast<std::size_t>(id) >= byId_.size()) return nullptr;
+  return byId_[static_cast<std::size_t>(id)].get();
+}
+
+const GameNode* MoveTree::get(int id) const {
+  return const_cast<MoveTree*>(this)->get(id);
+}
+
+bool MoveTree::contains(const GameNode& node) const {
+  return get(node.id()) == &node;
+}
+
+GameNode& MoveTree::createNode(GameNode* parent) {
+  auto node = std::make_unique<GameNode>();
+  node->id_ = nextId();
+  node->parent_ = parent;
+  node->ply_ = parent == nullptr ? 0 : parent->ply_ + 1;
+  GameNode& created = *node;
+  byId_.push_back(std::move(node));
+  return created;
+}
+
+GameNode& MoveTree::addChild(GameNode& parent, const chess::MoveRecord& record) {
+  for (GameNode* child : parent.children_) {
+    if (child->uci == record.uci) return *child;
+  }
+  GameNode& node = createNode(&parent);
+  node.san = record.san;
+  node.uci = record.uci;
+  node.fen = record.fen;
+  node.from = record.from;
+  node.to = record.to;
+  node.promotion = record.promotion;
+  node.color = record.color;
+  node.moveNumber = record.moveNumber;
+  node.capture = record.capture;
+  node.check = record.check;
+  node.checkmate = record.checkmate;
+  node.castle = record.castle;
+  parent.children_.push_back(&node);
+  return node;
+}
+
+void MoveTree::remove(const GameNode& node) {
+  if (node.isRoot() || !contains(node)) return;
+  auto& siblings = node.parent_->children_;
+  std::erase(siblings, &node);
+  for (const GameNode* gone : preorderBelow(node, true)) {
+    byId_[static_cast<std::size_t>(gone->id_)].reset();
+  }
+}
+
+void MoveTree::promote(const GameNode& node) {
+  if (node.isRoot() || !contains(node)) return;
+  auto& siblings = node.parent_->children_;
+  auto at = std::find(siblings.begin(), siblings.end(), &node);
+  std::rotate(siblings.begin(), at, at + 1);
+}
+
+MoveTree MoveTree::truncatedTo(const GameNode& node) const {
+  MoveTree copy(rootFen());
+  const auto path = pathOf(node);
+  copyPayload(*path.front(), *copy.root_);
+  GameNode* parent = copy.root_;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    GameNode& created = copy.createNode(parent);
+    copyPayload(*path[i], created);
+    parent->children_.push_back(&created);
+    parent = &created;
+  }
+  return copy;
+}
+
+// The node belongs to this tree, which is not const here.
+std::vector<GameNode*> MoveTree::pathTo(const GameNode& node) {
+  return pathOf(const_cast<GameNode&>(node));
+}
+std::vector<const GameNode*> MoveTree::pathTo(const GameNode& node) const {
+  return pathOf(node);
+}
+
+std::vector<GameNode*> MoveTree::mainline() {
+  return pathOf(lineEnd(*root_));
+}
+std::vector<const GameNode*> MoveTree::mainline() const {
+  return pathOf(lineEnd(std::as_const(*root_)));
+}
+
+bool MoveTree::isOnMainline(const GameNode& node) {
+  for (const GameNode* at = &node; at->parent() != nullptr; at = at->parent()) {
+    if (at->parent()->children().front() != at) return false;
+  }
+  return true;
+}
+
+GameNode& MoveTree::lineEnd(GameNode& node) {
+  return lineEndOf(node);
+}
+const GameNode& MoveTree::lineEnd(const GameNode& node) {
+  return lineEndOf(node);
+}
+
+std::vector<int> MoveTree::indexPath(const GameNode& node) {
+  std::vector<int> path;
+  for (const GameNode* at = &node; at->parent() != nullptr; at = at->parent()) {
+    const auto& siblings = at->parent()->children();
+    path.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+GameNode& MoveTree::nodeAtPath(const std::vector<int>& path) {
+  return followPath(*root_, path);
+}
+const GameNode& MoveTree::nodeAtPath(const std::vector<int>& path) const {
+  return followPath(std::as_const(*root_), path);
+}
+
+std::vector<GameNode*> MoveTree::allNodes() {
+  return preorderBelow(*root_, false);
+}
+std::vector<const GameNode*> MoveTree::allNodes() const {
+  return preorderBelow(std::as_const(*root_), false);
+}
+
+}  // namespace quorvel::game
