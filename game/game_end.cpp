@@ -1,0 +1,112 @@
+#include "game/game_end.h"
+
+#include <cctype>
+
+namespace quorvel::game {
+
+std::string_view sideName(char side) {
+  return side == 'w' ? "Bianco" : "Nero";
+}
+
+std::optional<GameStatus> rulesEnding(chess::Position& position) {
+  GameStatus status;
+  status.over = true;
+  status.check = position.inCheck();
+  status.result = "1/2-1/2";
+  if (position.isCheckmate()) {
+    const char winner = otherSide(position.turn());
+    status.result = winner == 'w' ? "1-0" : "0-1";
+    status.reason = "checkmate";
+    status.winner = winner;
+    status.message = "Scacco matto! Vince il " + std::string(sideName(winner)) + ".";
+  } else if (position.isStalemate()) {
+    status.reason = "stalemate";
+    status.message = "Stallo: la partita è patta.";
+  } else if (position.isInsufficientMaterial()) {
+    status.reason = "insufficient";
+    status.message = "Patta per materiale insufficiente.";
+  } else if (position.isThreefoldRepetition()) {
+    status.reason = "threefold";
+    status.message = "Patta per triplice ripetizione.";
+  } else if (position.isDrawByFiftyMoves()) {
+    status.reason = "fifty";
+    status.message = "Patta per la regola delle 50 mosse.";
+  } else {
+    return std::nullopt;
+  }
+  return status;
+}
+
+GameStatus manualEnding(const ManualResult& manual) {
+  GameStatus status;
+  status.over = true;
+  status.result = manual.result;
+  status.reason = manual.reason;
+  if (manual.result == "1-0" || manual.result == "0-1") {
+    const char winner = manual.result == "1-0" ? 'w' : 'b';
+    const std::string winnerName(sideName(winner));
+    const std::string loserName(sideName(otherSide(winner)));
+    status.winner = winner;
+    if (manual.reason == "resign") {
+      status.message = "Il " + loserName + " ha abbandonato. Vince il " + winnerName + ".";
+    } else if (manual.reason == "timeout") {
+      status.message = "Tempo scaduto per il " + loserName + ". Vince il " + winnerName + ".";
+    }
+  } else if (manual.reason == "timeout") {
+    const std::string who = manual.drawnBy ? "il " + std::string(sideName(*manual.drawnBy)) : "l'avversario";
+    status.message = "Tempo scaduto, ma " + who + " non ha materiale per dare matto: patta.";
+  } else {
+    status.message = "Partita patta.";
+  }
+  return status;
+}
+
+bool hasMatingMaterial(std::string_view fen, char side) {
+  const std::string_view placement = fen.substr(0, fen.find(' '));
+  int knights = 0;
+  int bishopsOnLight = 0;
+  int bishopsOnDark = 0;
+  int rank = 8;
+  int file = 0;
+  for (char c : placement) {
+    if (c == '/') {
+      --rank;
+      file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+    } else {
+      const bool white = std::isupper(static_cast<unsigned char>(c)) != 0;
+      if (white == (side == 'w')) {
+        switch (std::tolower(static_cast<unsigned char>(c))) {
+          case 'p':
+          case 'r':
+          case 'q':
+            return true;
+          case 'n':
+            ++knights;
+            break;
+          case 'b':
+            ((file + rank) % 2 == 0 ? bishopsOnLight : bishopsOnDark)++;
+            break;
+          default:
+            break;
+        }
+      }
+      ++file;
+    }
+  }
+  const int minors = knights + bishopsOnLight + bishopsOnDark;
+  if (minors < 2) return false;
+  const bool bishopsOfOneColour = bishopsOnLight == 0 || bishopsOnDark == 0;
+  return !(knights == 0 && bishopsOfOneColour);
+}
+
+ManualResult timeoutResult(std::string_view fen, char flagged) {
+  const char opponent = otherSide(flagged);
+  if (hasMatingMaterial(fen, opponent)) {
+    return ManualResult{opponent == 'w' ? "1-0" : "0-1", "timeout", std::nullopt};
+  }
+  return ManualResult{"1/2-1/2", "timeout", opponent};
+}
+
+}  // namespace quorvel::game

@@ -1,0 +1,353 @@
+#include "game/game_state.h"
+
+#include <utility>
+
+#include "chess/chess_error.h"
+#include "game/annotations.h"
+#include "game/game_end.h"
+
+namespace quorvel::game {
+namespace {
+
+bool isSide(char side) {
+  return side == 'w' || side == 'b';
+}
+
+bool variantIsChess960(const Headers& headers) {
+  return chess::isChess960Variant(headers.get("Variant").value_or(""));
+}
+
+// Plays the node's coordinate move on the position without building a full move description.
+bool playNodeMove(chess::Position& position, const GameNode& node) {
+  try {
+    chess::MoveList legal;
+    position.legalMoves(legal);
+    const auto found = position.findMove(chess::parseUci(node.uci), legal);
+    if (!found) return false;
+    position.play(*found);
+    return true;
+  } catch (const chess::ChessError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+Headers defaultHeaders(std::string_view date) {
+  return Headers{{"Event", "Partita casuale"},
+                 {"Site", "Quorvel GUI"},
+                 {"Date", std::string(date)},
+                 {"Round", "-"},
+                 {"White", "Bianco"},
+                 {"Black", "Nero"},
+                 {"Result", "*"}};
+}
+
+std::optional<chess::Chess960Position> positionFor(std::string_view fen, bool chess960) {
+  try {
+    chess::Chess960Options options;
+    options.chess960 = chess960;
+    return chess::Chess960Position(fen, options);
+  } catch (const chess::ChessError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<chess::Chess960Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960) {
+  auto position = positionFor(tree.rootFen(), chess960);
+  if (!position) return std::nullopt;
+  const auto path = tree.pathTo(node);
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (playNodeMove(*position, *path[i])) continue;
+    // A tree whose moves do not follow from one another: go on from the node's own position.
+    position = positionFor(path[i]->fen, chess960);
+    if (!position) return std::nullopt;
+  }
+  return position;
+}
+
+GameState::GameState(GameContext context)
+    : GameState(context, MoveTree(chess::kStartFen), defaultHeaders(context.today()),
+                chess::Chess960Position(chess::kStartFen)) {}
+
+GameState::GameState(GameContext context, MoveTree tree, Headers headers, chess::Chess960Position position)
+    : context_(std::move(context)),
+      tree_(std::move(tree)),
+      current_(&tree_.root()),
+      headers_(std::move(headers)),
+      gameId_(context_.newGameId()),
+      chess_(std::move(position)) {}
+
+std::optional<GameState> GameState::create(GameContext context, std::string_view rootFen,
+                                           std::optional<Headers> headers) {
+  Headers chosen = headers ? std::move(*headers) : defaultHeaders(context.today());
+  auto position = positionFor(rootFen, variantIsChess960(chosen));
+  if (!position) return std::nullopt;
+  return GameState(std::move(context), MoveTree(rootFen), std::move(chosen), std::move(*position));
+}
+
+bool GameState::chess960() const {
+  return variantIsChess960(headers_);
+}
+
+int GameState::plies() const {
+  return static_cast<int>(tree_.mainline().size()) - 1;
+}
+
+bool GameState::atMainlineEnd() const {
+  return current_->children().empty() && MoveTree::isOnMainline(*current_);
+}
+
+chess::DestMap GameState::dests() const {
+  return chess::legalDests(chess_);
+}
+
+bool GameState::isPromotion(std::string_view from, std::string_view to) const {
+  chess::MovesQuery query;
+  query.square = std::string(from);
+  try {
+    for (const chess::Move& move : chess_.moves(query)) {
+      if (move.to == to && move.isPromotion()) return true;
+    }
+  } catch (const chess::ChessError&) {
+  }
+  return false;
+}
+
+GameNode* GameState::own(const GameNode& node) {
+  return tree_.contains(node) ? tree_.get(node.id()) : nullptr;
+}
+
+const GameNode* GameState::move(std::string_view from, std::string_view to, std::optional<char> promotion) {
+  GameNode& parent = *current_;
+  auto position = positionFor(parent.fen, chess960());
+  if (!position) return nullptr;
+  chess::MoveRecord record;
+  try {
+    record = chess::makeMoveRecord(
+        *position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
+  } catch (const chess::ChessError&) {
+    return nullptr;
+  }
+  const int idsBefore = tree_.nextId();
+  GameNode& node = tree_.addChild(parent, record);
+  if (tree_.nextId() != idsBefore) ++version_;
+  manualResult_.reset();
+  setCurrent(node, ChangeKind::Move);
+  return &node;
+}
+
+const GameNode* GameState::moveUci(std::string_view uci) {
+  if (uci.size() < 4) return nullptr;
+  const chess::CoordinateMove parsed = chess::parseUci(uci);
+  return move(parsed.from, parsed.to, parsed.promotion);
+}
+
+const GameNode* GameState::moveUciLine(const std::vector<std::string>& ucis) {
+  const GameNode* last = nullptr;
+  for (const std::string& uci : ucis) {
+    last = moveUci(uci);
+    if (last == nullptr) return nullptr;
+  }
+  return last;
+}
+
+void GameState::setCurrent(GameNode& node, ChangeKind kind) {
+  GameNode* previous = current_;
+  current_ = &node;
+  const bool stepForward = node.parent() == previous && kind != ChangeKind::Tree;
+  if (!stepForward || !playNodeMove(chess_, node)) rebuildPosition();
+  changed(kind);
+}
+
+void GameState::rebuildPosition() {
+  if (auto position = positionAt(tree_, *current_, chess960())) chess_ = std::move(*position);
+}
+
+void GameState::goTo(const GameNode& node) {
+  GameNode* target = own(node);
+  if (target != nullptr && target != current_) setCurrent(*target, ChangeKind::Nav);
+}
+
+void GameState::back() {
+  if (current_->parent() != nullptr) setCurrent(*current_->parent(), ChangeKind::Nav);
+}
+
+void GameState::forward() {
+  if (!current_->children().empty()) setCurrent(*current_->children().front(), ChangeKind::Nav);
+}
+
+void GameState::toStart() {
+  goTo(tree_.root());
+}
+
+void GameState::toEnd() {
+  goTo(MoveTree::lineEnd(*current_));
+}
+
+void GameState::deleteNode(const GameNode& node) {
+  GameNode* target = own(node);
+  if (target == nullptr || target->isRoot()) return;
+  for (const GameNode* at = current_; at != nullptr; at = at->parent()) {
+    if (at == target) {
+      current_ = target->parent();
+      break;
+    }
+  }
+  tree_.remove(*target);
+  ++version_;
+  manualResult_.reset();
+  rebuildPosition();
+  changed(ChangeKind::Tree);
+}
+
+void GameState::promoteVariation(const GameNode& node) {
+  GameNode* target = own(node);
+  if (target == nullptr || target->isRoot()) return;
+  tree_.promote(*target);
+  ++version_;
+  changed(ChangeKind::Tree);
+}
+
+void GameState::setComment(const GameNode& node, std::string_view text) {
+  GameNode* target = own(node);
+  if (target == nullptr || target->isRoot()) return;
+  std::string cleaned = cleanComment(text);
+  if (cleaned == target->comment.value_or("")) return;
+  if (cleaned.empty()) {
+    target->comment.reset();
+  } else {
+    target->comment = std::move(cleaned);
+  }
+  ++version_;
+  changed(ChangeKind::Tree);
+}
+
+void GameState::setAnnotation(const GameNode& node, std::optional<int> glyph) {
+  GameNode* target = own(node);
+  if (target == nullptr || target->isRoot() || (glyph && *glyph <= 0)) return;
+  const std::vector<int> old = target->nags.value_or(std::vector<int>{});
+  std::vector<int> updated = withMoveGlyph(old, glyph);
+  if (updated == old) return;
+  if (updated.empty()) {
+    target->nags.reset();
+  } else {
+    target->nags = std::move(updated);
+  }
+  ++version_;
+  changed(ChangeKind::Tree);
+}
+
+bool GameState::setEval(const GameNode& node, const Evaluation& evaluation) {
+  GameNode* target = own(node);
+  if (target == nullptr) return false;
+  if (target->eval && target->eval->depth > evaluation.depth) return false;
+  target->eval = evaluation;
+  return true;
+}
+
+void GameState::setClassification(const GameNode& node, std::string_view category, double cpLoss,
+                                  double accuracy) {
+  GameNode* target = own(node);
+  if (target == nullptr || target->isRoot()) return;
+  target->category = std::string(category);
+  target->cpLoss = cpLoss;
+  target->accuracy = accuracy;
+  ++version_;
+}
+
+void GameState::clearClassifications() {
+  for (GameNode* node : tree_.allNodes()) {
+    node->category.reset();
+    node->cpLoss.reset();
+    node->accuracy.reset();
+  }
+  ++version_;
+}
+
+void GameState::setClock(const GameNode& node, long long ms) {
+  GameNode* target = own(node);
+  if (target == nullptr || target->isRoot()) return;
+  target->clk = ms < 0 ? 0 : ms;
+}
+
+void GameState::resign(char side) {
+  if (!isSide(side)) return;
+  manualResult_ = ManualResult{side == 'w' ? "0-1" : "1-0", "resign", std::nullopt};
+  ++version_;
+  changed(ChangeKind::Result);
+}
+
+void GameState::timeout(char side) {
+  if (!isSide(side)) return;
+  manualResult_ = timeoutResult(current_->fen, side);
+  ++version_;
+  changed(ChangeKind::Result);
+}
+
+void GameState::setHeader(std::string_view tag, std::string_view value) {
+  const bool wasChess960 = chess960();
+  headers_.set(tag, value);
+  // The castling mode of the kept position follows the Variant header.
+  if (chess960() != wasChess960) rebuildPosition();
+  changed(ChangeKind::Headers);
+}
+
+GameStatus GameState::status() const {
+  if (auto ending = rulesEnding(chess_)) return *ending;
+  GameStatus status;
+  status.check = chess_.inCheck();
+  if (manualResult_ && atMainlineEnd()) {
+    status = manualEnding(*manualResult_);
+    status.check = chess_.inCheck();
+  }
+  return status;
+}
+
+std::string GameState::mainlineResult() const {
+  auto position = positionAt(tree_, MoveTree::lineEnd(tree_.root()), chess960());
+  if (position) {
+    if (position->isCheckmate()) return position->turn() == 'w' ? "0-1" : "1-0";
+    if (position->isStalemate() || position->isInsufficientMaterial() || position->isThreefoldRepetition() ||
+        position->isDrawByFiftyMoves()) {
+      return "1/2-1/2";
+    }
+  }
+  if (manualResult_) return manualResult_->result;
+  const std::string header = headers_.get("Result").value_or("*");
+  if (header == "1-0" || header == "0-1" || header == "1/2-1/2") return header;
+  return "*";
+}
+
+bool GameState::reset(std::string_view rootFen, std::optional<Headers> headers) {
+  Headers chosen = headers ? std::move(*headers) : defaultHeaders(context_.today());
+  auto position = positionFor(rootFen, variantIsChess960(chosen));
+  if (!position) return false;
+  tree_ = MoveTree(rootFen);
+  current_ = &tree_.root();
+  headers_ = std::move(chosen);
+  gameId_ = context_.newGameId();
+  manualResult_.reset();
+  chess_ = std::move(*position);
+  ++version_;
+  changed(ChangeKind::Reset);
+  return true;
+}
+
+bool GameState::load(MoveTree tree, Headers headers, GameLoadOptions options) {
+  GameNode& target = options.path ? tree.nodeAtPath(*options.path) : tree.root();
+  auto position = positionAt(tree, target, variantIsChess960(headers));
+  if (!position) return false;
+  // Nodes live on the heap, so `target` stays valid as the tree moves in.
+  tree_ = std::move(tree);
+  current_ = &target;
+  headers_ = std::move(headers);
+  gameId_ = options.id ? std::move(*options.id) : context_.newGameId();
+  manualResult_ = std::move(options.manual);
+  chess_ = std::move(*position);
+  ++version_;
+  changed(ChangeKind::Reset);
+  return true;
+}
+
+}  // namespace quorvel::game

@@ -1,0 +1,140 @@
+#pragma once
+// The game the user is looking at: its move tree, the current node, headers, identity, a result the
+// rules cannot see, and a rules position kept in step with the current node. Every change is announced
+// through one `change` event whose argument is the change kind; `version` rises whenever what views
+// derive from the tree (shape, annotations, classifications, result) may have changed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "chess/chess960.h"
+#include "chess/notation.h"
+#include "game/event_channel.h"
+#include "game/game_context.h"
+#include "game/game_node.h"
+#include "game/game_status.h"
+#include "game/headers.h"
+#include "game/move_tree.h"
+
+namespace quorvel::game {
+
+// The stored form keeps object keys in the order written (headers are ordered).
+using StoredJson = nlohmann::ordered_json;
+
+struct GameLoadOptions {
+  std::optional<std::string> id;
+  std::optional<ManualResult> manual;
+  std::optional<std::vector<int>> path;
+};
+
+// Event, Site, Date, Round, White, Black, Result with the program's defaults.
+Headers defaultHeaders(std::string_view date);
+
+class GameState {
+ public:
+  static constexpr std::string_view kChangeEvent = "change";
+
+  // The standard start with default headers.
+  explicit GameState(GameContext context);
+  // None when the FEN cannot be set up.
+  static std::optional<GameState> create(GameContext context, std::string_view rootFen,
+                                         std::optional<Headers> headers = std::nullopt);
+
+  GameState(GameState&&) = default;
+  GameState& operator=(GameState&&) = default;
+
+  EventChannel<ChangeKind>& events() { return events_; }
+  const MoveTree& tree() const { return tree_; }
+  const GameNode& current() const { return *current_; }
+  const Headers& headers() const { return headers_; }
+  const std::string& gameId() const { return gameId_; }
+  std::int64_t version() const { return version_; }
+  const std::optional<ManualResult>& manualResult() const { return manualResult_; }
+  // The position at the current node, holding the moves from the root as its history.
+  const chess::Chess960Position& chess() const { return chess_; }
+
+  const std::string& fen() const { return current_->fen; }
+  char turn() const { return chess_.turn(); }
+  const std::string& rootFen() const { return tree_.rootFen(); }
+  bool chess960() const;
+  int plies() const;
+  bool atMainlineEnd() const;
+  chess::DestMap dests() const;
+  bool isPromotion(std::string_view from, std::string_view to) const;
+
+  // Moves from the current node; none (and no change) when illegal.
+  const GameNode* move(std::string_view from, std::string_view to,
+                       std::optional<char> promotion = std::nullopt);
+  const GameNode* moveUci(std::string_view uci);
+  // Plays in order, stopping at the first failure; the last node played, or none when a move failed
+  // or the list was empty.
+  const GameNode* moveUciLine(const std::vector<std::string>& ucis);
+
+  void goTo(const GameNode& node);
+  void back();
+  void forward();
+  void toStart();
+  // To the end of the line the current node is in (first children from it).
+  void toEnd();
+
+  void deleteNode(const GameNode& node);
+  void promoteVariation(const GameNode& node);
+  void setComment(const GameNode& node, std::string_view text);
+  // `glyph` replaces the node's move-quality glyph (1 to 6); none clears it.
+  void setAnnotation(const GameNode& node, std::optional<int> glyph);
+  // Keeps a deeper evaluation and returns false; otherwise stores this one and returns true.
+  bool setEval(const GameNode& node, const Evaluation& evaluation);
+  void setClassification(const GameNode& node, std::string_view category, double cpLoss, double accuracy);
+  void clearClassifications();
+  // The mover's remaining time after the move; no event and no version change.
+  void setClock(const GameNode& node, long long ms);
+
+  // `side` resigns / runs out of time ('w' or 'b').
+  void resign(char side);
+  void timeout(char side);
+  void setHeader(std::string_view tag, std::string_view value);
+  GameStatus status() const;
+  // "1-0", "0-1", "1/2-1/2" or "*" for the game as a whole.
+  std::string mainlineResult() const;
+
+  // A new game; false (and no change) when the FEN cannot be set up.
+  bool reset(std::string_view rootFen = chess::kStartFen, std::optional<Headers> headers = std::nullopt);
+  // Adopts the tree; false (and no change) when its root FEN cannot be set up.
+  bool load(MoveTree tree, Headers headers, GameLoadOptions options = {});
+
+  StoredJson toJSON() const;
+  // None when the record cannot be used, including any illegal move. Never throws.
+  static std::optional<GameState> fromJSON(const StoredJson& record, GameContext context);
+
+ private:
+  GameState(GameContext context, MoveTree tree, Headers headers, chess::Chess960Position position);
+
+  // The node of this tree that `node` refers to, or null when it is not one of its live nodes.
+  GameNode* own(const GameNode& node);
+  void setCurrent(GameNode& node, ChangeKind kind);
+  void rebuildPosition();
+  void changed(ChangeKind kind) { events_.emit(kChangeEvent, kind); }
+
+  GameContext context_;
+  EventChannel<ChangeKind> events_;
+  MoveTree tree_;
+  GameNode* current_;
+  Headers headers_;
+  std::string gameId_;
+  std::int64_t version_ = 0;
+  std::optional<ManualResult> manualResult_;
+  // Mutable because move generation plays and takes back moves internally.
+  mutable chess::Chess960Position chess_;
+};
+
+// A rules position for `fen` in the game's castling mode, or none when the FEN cannot be set up.
+std::optional<chess::Chess960Position> positionFor(std::string_view fen, bool chess960);
+// Replays the path from the root to `node` on a fresh position of the root FEN.
+std::optional<chess::Chess960Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960);
+
+}  // namespace quorvel::game
