@@ -16,9 +16,9 @@ struct FenCheckOptions {
 };
 struct FenCheckResult {
   bool ok = false;
-  std::string fen;       // normalised, when ok
-  bool chess960 = false; // the position needs Chess960 castling
-  std::string error;     // the user's message, when not ok
+  std::string fen;        // normalised, when ok
+  bool chess960 = false;  // the position needs Chess960 castling
+  std::string error;      // the user's message, when not ok
 };
 // Never throws.
 FenCheckResult checkFen(std::string_view text, FenCheckOptions options = {});

@@ -8,11 +8,11 @@ namespace quorvel::chess {
 
 // Flag bits of a move; towards callers each set bit becomes its letter, in this bit order.
 enum MoveFlag : unsigned {
-  kNormal = 1,        // n
-  kCapture = 2,       // c
-  kBigPawn = 4,       // b
-  kEpCapture = 8,     // e
-  kPromotion = 16,    // p
+  kNormal = 1,            // n
+  kCapture = 2,           // c
+  kBigPawn = 4,           // b
+  kEpCapture = 8,         // e
+  kPromotion = 16,        // p
   kKingsideCastle = 32,   // k
   kQueensideCastle = 64,  // q
 };
@@ -21,13 +21,13 @@ enum MoveFlag : unsigned {
 struct Move {
   char color = 'w';  // 'w' or 'b'
   std::string from, to;
-  char piece = 'p';                  // p n b r q k
-  std::optional<char> captured;      // 'p' for en passant
-  std::optional<char> promotion;     // n b r q
-  std::string flags;                 // flag letters in bit order
+  char piece = 'p';               // p n b r q k
+  std::optional<char> captured;   // 'p' for en passant
+  std::optional<char> promotion;  // n b r q
+  std::string flags;              // flag letters in bit order
   std::string san;
-  std::string lan;                   // from + to (+ promotion letter)
-  std::string before, after;         // FEN before and after the move
+  std::string lan;            // from + to (+ promotion letter)
+  std::string before, after;  // FEN before and after the move
 
   bool isCapture() const { return has('c'); }  // false for en passant
   bool isPromotion() const { return has('p'); }

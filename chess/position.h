@@ -42,13 +42,13 @@ using BoardRows = std::array<std::array<std::optional<BoardCell>, 8>, 8>;
 // A move as the generator keeps it: eight bytes, no allocation.
 struct InternalMove {
   std::uint8_t from = 0;
-  std::uint8_t to = 0;        // for castling: the king's target square
-  std::uint8_t piece = 0;     // PieceType
-  std::uint8_t captured = 0;  // PieceType or kNoPiece
-  std::uint8_t promotion = 0; // PieceType or kNoPiece
-  std::uint8_t flags = 0;     // MoveFlag bits
-  std::uint8_t color = 0;     // 0 white, 1 black
-  std::uint8_t rookFrom = 0;  // for castling: the rook's square
+  std::uint8_t to = 0;         // for castling: the king's target square
+  std::uint8_t piece = 0;      // PieceType
+  std::uint8_t captured = 0;   // PieceType or kNoPiece
+  std::uint8_t promotion = 0;  // PieceType or kNoPiece
+  std::uint8_t flags = 0;      // MoveFlag bits
+  std::uint8_t color = 0;      // 0 white, 1 black
+  std::uint8_t rookFrom = 0;   // for castling: the rook's square
 };
 
 class MoveList {
@@ -130,13 +130,11 @@ class Position {
     bool operator==(const Rights&) const = default;
   };
 
-  // Resets and reads a validated (or trusted) six-field FEN whose castling rights are given apart.
-  void setUp(std::string_view fen, const Rights& rights, bool castling960);
+  // Replaces the castling rights after a load and restarts the repetition count from here.
+  void setCastling(const Rights& rights, bool castling960);
   const Rights& rights() const { return rights_; }
   std::string placement() const;
   Move describe(const InternalMove& m, const MoveList& legal);
-  std::optional<int> kingSquare(Color c) const;
-  bool castling960_ = false;
 
  private:
   struct HistoryEntry {
@@ -150,10 +148,15 @@ class Position {
   };
 
   void clear();
-  void putPiece(int sq, PieceType type, Color color);
-  void removePiece(int sq);
+  void setCell(int sq, std::uint8_t code);
+  void clearCell(int sq);
   std::uint64_t computeHash() const;
-  std::uint64_t castlingKeyIndex() const;
+  int castlingKeyIndex() const;
+  bool hasLegalMove();
+  std::string castlingField() const;
+  bool epCaptureLegal() const;
+  std::string sanCore(const InternalMove& m, const MoveList& legal) const;
+  std::optional<InternalMove> findCastleByText(std::string_view text, const MoveList& legal) const;
 
   void generatePseudo(MoveList& out, int onlySquare, PieceType onlyType) const;
   void generateCastles(MoveList& out, Color us) const;
@@ -163,13 +166,13 @@ class Position {
   void makeMove(const InternalMove& m);
   void unmakeMove();
   std::uint64_t perftRecursive(int depth);
-  bool epCaptureLegal();
   void countCurrent() { ++positionCount_[hash_]; }
   void uncountCurrent();
   Move playAndDescribe(const InternalMove& m, const MoveList& legal);
 
-  std::array<std::uint8_t, 128> board_{};  // 0 empty, else type | color << 3
+  std::array<std::uint8_t, 128> board_{};                    // 0 empty, else type | color << 3
   std::array<std::array<std::uint64_t, 2>, 2> occupancy_{};  // per colour, cells 0-63 and 64-127
+  bool castling960_ = false;
   Color turn_ = Color::White;
   std::array<std::int8_t, 2> kings_{-1, -1};
   Rights rights_;

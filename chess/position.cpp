@@ -1,0 +1,670 @@
+#include "chess/position.h"
+
+#include <bit>
+
+#include "chess/board_geometry.h"
+#include "chess/fen.h"
+#include "chess/text_fields.h"
+#include "chess/zobrist.h"
+
+namespace quorvel::chess {
+
+namespace {
+
+using geometry::kBishopSteps;
+using geometry::kKingSteps;
+using geometry::kKnightSteps;
+using geometry::kLines;
+using geometry::kRookSteps;
+
+constexpr std::uint8_t pieceCode(PieceType type, Color color) {
+  return static_cast<std::uint8_t>(type | (colorIndex(color) << 3));
+}
+constexpr PieceType typeOf(std::uint8_t code) {
+  return static_cast<PieceType>(code & 7);
+}
+constexpr Color colorOf(std::uint8_t code) {
+  return static_cast<Color>(code >> 3);
+}
+
+constexpr int backRankIndex(Color c) {
+  return c == Color::White ? 7 : 0;
+}
+constexpr int pawnStep(Color c) {
+  return c == Color::White ? -16 : 16;
+}
+
+std::uint64_t pieceKey(std::uint8_t code, int sq) {
+  return kZobrist.piece[code >> 3][(code & 7) - 1][sq];
+}
+
+// Whether `sq` is attacked by a piece of colour `by` on `board`.
+bool attackedOn(const std::array<std::uint8_t, 128>& board, int sq, Color by) {
+  const std::uint8_t pawn = pieceCode(kPawn, by);
+  const int pawnFrom = by == Color::White ? 15 : -17;  // attacker pawn sits below (white) or above
+  for (int d : {pawnFrom, pawnFrom + 2}) {
+    const int from = sq + d;
+    if (from >= 0 && onBoard(from) && board[from] == pawn) return true;
+  }
+  const std::uint8_t knight = pieceCode(kKnight, by);
+  for (int d : kKnightSteps) {
+    const int from = sq + d;
+    if (from >= 0 && onBoard(from) && board[from] == knight) return true;
+  }
+  const std::uint8_t king = pieceCode(kKing, by);
+  for (int d : kKingSteps) {
+    const int from = sq + d;
+    if (from >= 0 && onBoard(from) && board[from] == king) return true;
+  }
+  const std::uint8_t queen = pieceCode(kQueen, by);
+  const std::uint8_t bishop = pieceCode(kBishop, by);
+  const std::uint8_t rook = pieceCode(kRook, by);
+  for (int d : kBishopSteps) {
+    for (int from = sq + d; from >= 0 && onBoard(from); from += d) {
+      const std::uint8_t code = board[from];
+      if (code == 0) continue;
+      if (code == bishop || code == queen) return true;
+      break;
+    }
+  }
+  for (int d : kRookSteps) {
+    for (int from = sq + d; from >= 0 && onBoard(from); from += d) {
+      const std::uint8_t code = board[from];
+      if (code == 0) continue;
+      if (code == rook || code == queen) return true;
+      break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Position::Position(std::string_view fen, LoadOptions options) {
+  load(fen, options);
+}
+
+void Position::clear() {
+  board_.fill(0);
+  for (auto& halves : occupancy_) halves = {0, 0};
+  turn_ = Color::White;
+  kings_ = {-1, -1};
+  rights_ = Rights{};
+  castling960_ = false;
+  epSquare_ = -1;
+  halfMoves_ = 0;
+  moveNumber_ = 1;
+  history_.clear();
+  history_.reserve(128);
+  positionCount_.clear();
+}
+
+void Position::setCell(int sq, std::uint8_t code) {
+  board_[sq] = code;
+  occupancy_[code >> 3][sq >> 6] |= std::uint64_t{1} << (sq & 63);
+}
+
+void Position::clearCell(int sq) {
+  const std::uint8_t code = board_[sq];
+  board_[sq] = 0;
+  occupancy_[code >> 3][sq >> 6] &= ~(std::uint64_t{1} << (sq & 63));
+}
+
+void Position::load(std::string_view fenText, LoadOptions options) {
+  auto fields = text::splitFields(fenText);
+  static constexpr std::string_view kDefaults[] = {"-", "-", "0", "1"};
+  if (fields.size() >= 2 && fields.size() <= 5) {
+    for (std::size_t i = 4 - (6 - fields.size()); i < 4; ++i) fields.push_back(kDefaults[i]);
+  }
+  const std::string fen = text::joinFields(fields);
+  if (!options.skipValidation) {
+    if (auto error = screenFen(fen)) throw ChessError(*error);
+  }
+  clear();
+
+  const std::string_view placementField = fields.empty() ? std::string_view{} : fields[0];
+  int rank = 0;
+  int file = 0;
+  for (char c : placementField) {
+    if (c == '/') {
+      ++rank;
+      file = 0;
+    } else if (c >= '0' && c <= '9') {
+      file += c - '0';
+    } else if (const PieceType type = pieceTypeFromLetter(c); type != kNoPiece) {
+      if (rank < 8 && file < 8) {
+        const Color color = (c >= 'a' && c <= 'z') ? Color::Black : Color::White;
+        const int sq = rank * 16 + file;
+        setCell(sq, pieceCode(type, color));
+        if (type == kKing && kings_[colorIndex(color)] < 0)
+          kings_[colorIndex(color)] = static_cast<std::int8_t>(sq);
+      }
+      ++file;
+    }
+  }
+  turn_ = fields.size() > 1 && fields[1] == "b" ? Color::Black : Color::White;
+  if (fields.size() > 2) {
+    for (char c : fields[2]) {
+      if (c == 'K') rights_.rook[0][0] = static_cast<std::int8_t>(squareAt(7, 1));
+      if (c == 'Q') rights_.rook[0][1] = static_cast<std::int8_t>(squareAt(0, 1));
+      if (c == 'k') rights_.rook[1][0] = static_cast<std::int8_t>(squareAt(7, 8));
+      if (c == 'q') rights_.rook[1][1] = static_cast<std::int8_t>(squareAt(0, 8));
+    }
+  }
+  if (fields.size() > 3) {
+    if (auto sq = parseSquare(fields[3])) epSquare_ = static_cast<std::int8_t>(*sq);
+  }
+  if (fields.size() > 4) halfMoves_ = text::leadingInteger(fields[4]).value_or(0);
+  if (fields.size() > 5) moveNumber_ = text::leadingInteger(fields[5]).value_or(1);
+  hash_ = computeHash();
+  countCurrent();
+}
+
+void Position::setCastling(const Rights& rights, bool castling960) {
+  rights_ = rights;
+  castling960_ = castling960;
+  hash_ = computeHash();
+  history_.clear();
+  positionCount_.clear();
+  countCurrent();
+}
+
+int Position::castlingKeyIndex() const {
+  return (rights_.rook[0][0] >= 0 ? 1 : 0) | (rights_.rook[0][1] >= 0 ? 2 : 0) |
+         (rights_.rook[1][0] >= 0 ? 4 : 0) | (rights_.rook[1][1] >= 0 ? 8 : 0);
+}
+
+std::uint64_t Position::computeHash() const {
+  std::uint64_t h = 0;
+  for (int sq = 0; sq < 128; ++sq) {
+    if (onBoard(sq) && board_[sq]) h ^= pieceKey(board_[sq], sq);
+  }
+  if (epSquare_ >= 0) h ^= kZobrist.enPassant[fileOf(epSquare_)];
+  h ^= kZobrist.castling[castlingKeyIndex()];
+  if (turn_ == Color::Black) h ^= kZobrist.side;
+  return h;
+}
+
+// ---- Move generation ----
+
+void Position::generatePseudo(MoveList& out, int onlySquare, PieceType onlyType) const {
+  const Color us = turn_;
+  const Color them = opposite(us);
+  const std::uint8_t usIndex = static_cast<std::uint8_t>(colorIndex(us));
+
+  auto add = [&](int from, int to, PieceType piece, std::uint8_t captured, unsigned flags) {
+    out.push(InternalMove{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
+                          static_cast<std::uint8_t>(piece), captured, kNoPiece,
+                          static_cast<std::uint8_t>(flags), usIndex, 0});
+  };
+  auto addPawn = [&](int from, int to, std::uint8_t captured, unsigned flags) {
+    if (rankIndexOf(to) == 0 || rankIndexOf(to) == 7) {
+      for (PieceType promo : {kKnight, kBishop, kRook, kQueen}) {
+        out.push(InternalMove{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), kPawn, captured,
+                              static_cast<std::uint8_t>(promo), static_cast<std::uint8_t>(flags | kPromotion),
+                              usIndex, 0});
+      }
+    } else {
+      add(from, to, kPawn, captured, flags);
+    }
+  };
+  auto generateFrom = [&](int from) {
+    const PieceType type = typeOf(board_[from]);
+    if (onlyType != kNoPiece && type != onlyType) return;
+    if (type == kPawn) {
+      const int step = pawnStep(us);
+      const int one = from + step;
+      if (onBoard(one) && one >= 0 && board_[one] == 0) {
+        addPawn(from, one, kNoPiece, kNormal);
+        const int startRank = us == Color::White ? 6 : 1;
+        const int two = one + step;
+        if (rankIndexOf(from) == startRank && board_[two] == 0) add(from, two, kPawn, kNoPiece, kBigPawn);
+      }
+      const int first = us == Color::White ? -17 : 17;
+      for (int d : {first, us == Color::White ? -15 : 15}) {
+        const int to = from + d;
+        if (to < 0 || !onBoard(to)) continue;
+        const std::uint8_t target = board_[to];
+        if (target != 0 && colorOf(target) == them) {
+          addPawn(from, to, typeOf(target), kCapture);
+        } else if (to == epSquare_) {
+          add(from, to, kPawn, kPawn, kEpCapture);
+        }
+      }
+      return;
+    }
+    auto walk = [&](auto steps, bool slide) {
+      for (int d : steps) {
+        for (int to = from + d; to >= 0 && onBoard(to); to += d) {
+          const std::uint8_t target = board_[to];
+          if (target == 0) {
+            add(from, to, type, kNoPiece, kNormal);
+          } else {
+            if (colorOf(target) == them) add(from, to, type, typeOf(target), kCapture);
+            break;
+          }
+          if (!slide) break;
+        }
+      }
+    };
+    switch (type) {
+      case kKnight:
+        walk(kKnightSteps, false);
+        break;
+      case kBishop:
+        walk(kBishopSteps, true);
+        break;
+      case kRook:
+        walk(kRookSteps, true);
+        break;
+      case kQueen:
+        walk(kKingSteps, true);
+        break;
+      case kKing:
+        walk(kKingSteps, false);
+        break;
+      default:
+        break;
+    }
+  };
+
+  if (onlySquare >= 0) {
+    if (onBoard(onlySquare) && board_[onlySquare] && colorOf(board_[onlySquare]) == us)
+      generateFrom(onlySquare);
+  } else {
+    for (int half = 0; half < 2; ++half) {
+      for (std::uint64_t bits = occupancy_[usIndex][half]; bits; bits &= bits - 1) {
+        generateFrom(half * 64 + std::countr_zero(bits));
+      }
+    }
+  }
+  const int king = kings_[usIndex];
+  if ((onlyType == kNoPiece || onlyType == kKing) && (onlySquare < 0 || onlySquare == king)) {
+    generateCastles(out, us);
+  }
+}
+
+void Position::generateCastles(MoveList& out, Color us) const {
+  const int usIndex = colorIndex(us);
+  const int king = kings_[usIndex];
+  if (king < 0 || rankIndexOf(king) != backRankIndex(us)) return;
+  if (!castling960_ && fileOf(king) != 4) return;
+  if (rights_.rook[usIndex][0] < 0 && rights_.rook[usIndex][1] < 0) return;
+  const Color them = opposite(us);
+  if (attackedOn(board_, king, them)) return;
+  const int rankBase = backRankIndex(us) * 16;
+  const std::uint8_t rookCode = pieceCode(kRook, us);
+  for (int side = 0; side < 2; ++side) {
+    const int rook = rights_.rook[usIndex][side];
+    if (rook < 0 || board_[rook] != rookCode || rankIndexOf(rook) != backRankIndex(us)) continue;
+    const int kingTarget = rankBase + (side == 0 ? 6 : 2);
+    const int rookTarget = rankBase + (side == 0 ? 5 : 3);
+    const int lo =
+        std::min(std::min(fileOf(king), fileOf(rook)), std::min(fileOf(kingTarget), fileOf(rookTarget)));
+    const int hi =
+        std::max(std::max(fileOf(king), fileOf(rook)), std::max(fileOf(kingTarget), fileOf(rookTarget)));
+    bool clear = true;
+    for (int f = lo; f <= hi && clear; ++f) {
+      const int sq = rankBase + f;
+      if (sq != king && sq != rook && board_[sq] != 0) clear = false;
+    }
+    if (!clear) continue;
+    const int step = kingTarget > king ? 1 : -1;
+    bool safe = true;
+    for (int sq = king; safe; sq += step) {
+      if (sq != king && attackedOn(board_, sq, them)) safe = false;
+      if (sq == kingTarget) break;
+    }
+    if (!safe) continue;
+    out.push(InternalMove{static_cast<std::uint8_t>(king), static_cast<std::uint8_t>(kingTarget), kKing,
+                          kNoPiece, kNoPiece,
+                          static_cast<std::uint8_t>(side == 0 ? kKingsideCastle : kQueensideCastle),
+                          static_cast<std::uint8_t>(usIndex), static_cast<std::uint8_t>(rook)});
+  }
+}
+
+bool Position::attacked(int sq, Color by) const {
+  return attackedOn(board_, sq, by);
+}
+
+// Called after makeMove(m): whether the mover's king is safe. Outside check, a move by anything but
+// the king (and not en passant) can only expose the king along the line through its origin.
+bool Position::leavesKingSafe(const InternalMove& m, bool wasInCheck) {
+  const Color us = static_cast<Color>(m.color);
+  const int king = kings_[m.color];
+  if (king < 0) return true;
+  const Color them = opposite(us);
+  if (wasInCheck || m.piece == kKing || (m.flags & kEpCapture)) return !attackedOn(board_, king, them);
+  const int step = kLines.step[m.from - king + 119];
+  if (step == 0) return true;
+  for (int sq = king + step; sq >= 0 && onBoard(sq); sq += step) {
+    const std::uint8_t code = board_[sq];
+    if (code == 0) continue;
+    if (colorOf(code) != them) return true;
+    const PieceType type = typeOf(code);
+    return !(type == kQueen || type == (geometry::isDiagonalStep(step) ? kBishop : kRook));
+  }
+  return true;
+}
+
+void Position::generateLegal(MoveList& out, int onlySquare, PieceType onlyType) {
+  MoveList pseudo;
+  generatePseudo(pseudo, onlySquare, onlyType);
+  const bool check = inCheck();
+  out.clear();
+  for (const InternalMove& m : pseudo) {
+    makeMove(m);
+    const bool legal = leavesKingSafe(m, check);
+    unmakeMove();
+    if (legal) out.push(m);
+  }
+}
+
+void Position::legalMoves(MoveList& out) {
+  generateLegal(out, -1, kNoPiece);
+}
+
+bool Position::hasLegalMove() {
+  MoveList pseudo;
+  generatePseudo(pseudo, -1, kNoPiece);
+  const bool check = inCheck();
+  for (const InternalMove& m : pseudo) {
+    makeMove(m);
+    const bool legal = leavesKingSafe(m, check);
+    unmakeMove();
+    if (legal) return true;
+  }
+  return false;
+}
+
+// ---- Making and taking back ----
+
+void Position::makeMove(const InternalMove& m) {
+  history_.push_back(HistoryEntry{m, rights_, epSquare_, kings_, halfMoves_, moveNumber_, hash_});
+  const Color us = static_cast<Color>(m.color);
+  const Color them = opposite(us);
+  std::uint64_t h = hash_;
+  if (epSquare_ >= 0) h ^= kZobrist.enPassant[fileOf(epSquare_)];
+  h ^= kZobrist.castling[castlingKeyIndex()];
+
+  if (m.flags & (kKingsideCastle | kQueensideCastle)) {
+    const std::uint8_t king = board_[m.from];
+    const std::uint8_t rook = board_[m.rookFrom];
+    const int rookTarget = (m.to & 0x70) + ((m.flags & kKingsideCastle) ? 5 : 3);
+    h ^= pieceKey(king, m.from) ^ pieceKey(rook, m.rookFrom) ^ pieceKey(king, m.to) ^
+         pieceKey(rook, rookTarget);
+    clearCell(m.from);
+    clearCell(m.rookFrom);
+    setCell(m.to, king);
+    setCell(rookTarget, rook);
+  } else {
+    const std::uint8_t moving = board_[m.from];
+    if (m.flags & kEpCapture) {
+      const int victim = m.to - pawnStep(us);
+      h ^= pieceKey(board_[victim], victim);
+      clearCell(victim);
+    } else if (m.captured) {
+      h ^= pieceKey(board_[m.to], m.to);
+      clearCell(m.to);
+    }
+    const std::uint8_t placed = m.promotion ? pieceCode(static_cast<PieceType>(m.promotion), us) : moving;
+    h ^= pieceKey(moving, m.from) ^ pieceKey(placed, m.to);
+    clearCell(m.from);
+    setCell(m.to, placed);
+  }
+
+  const int usIndex = colorIndex(us);
+  const int themIndex = colorIndex(them);
+  if (m.piece == kKing) {
+    kings_[usIndex] = static_cast<std::int8_t>(m.to);
+    rights_.rook[usIndex] = {-1, -1};
+  }
+  for (int side = 0; side < 2; ++side) {
+    if (rights_.rook[usIndex][side] == m.from) rights_.rook[usIndex][side] = -1;
+    if (rights_.rook[themIndex][side] == m.to) rights_.rook[themIndex][side] = -1;
+  }
+
+  epSquare_ = -1;
+  if (m.flags & kBigPawn) {
+    const std::uint8_t enemyPawn = pieceCode(kPawn, them);
+    const int left = m.to - 1;
+    const int right = m.to + 1;
+    if ((onBoard(left) && board_[left] == enemyPawn) || (onBoard(right) && board_[right] == enemyPawn)) {
+      epSquare_ = static_cast<std::int8_t>(m.to - pawnStep(us));
+    }
+  }
+  if (m.piece == kPawn || (m.flags & (kCapture | kEpCapture))) {
+    halfMoves_ = 0;
+  } else {
+    ++halfMoves_;
+  }
+  if (us == Color::Black) ++moveNumber_;
+  turn_ = them;
+  h ^= kZobrist.side;
+  h ^= kZobrist.castling[castlingKeyIndex()];
+  if (epSquare_ >= 0) h ^= kZobrist.enPassant[fileOf(epSquare_)];
+  hash_ = h;
+}
+
+void Position::unmakeMove() {
+  const HistoryEntry entry = history_.back();
+  history_.pop_back();
+  const InternalMove& m = entry.move;
+  const Color us = static_cast<Color>(m.color);
+  const Color them = opposite(us);
+  if (m.flags & (kKingsideCastle | kQueensideCastle)) {
+    const int rookTarget = (m.to & 0x70) + ((m.flags & kKingsideCastle) ? 5 : 3);
+    clearCell(m.to);
+    clearCell(rookTarget);
+    setCell(m.from, pieceCode(kKing, us));
+    setCell(m.rookFrom, pieceCode(kRook, us));
+  } else {
+    clearCell(m.to);
+    setCell(m.from, pieceCode(static_cast<PieceType>(m.piece), us));
+    if (m.flags & kEpCapture) {
+      setCell(m.to - pawnStep(us), pieceCode(kPawn, them));
+    } else if (m.captured) {
+      setCell(m.to, pieceCode(static_cast<PieceType>(m.captured), them));
+    }
+  }
+  rights_ = entry.rights;
+  epSquare_ = entry.epSquare;
+  kings_ = entry.kings;
+  halfMoves_ = entry.halfMoves;
+  moveNumber_ = entry.moveNumber;
+  hash_ = entry.hash;
+  turn_ = us;
+}
+
+void Position::play(const InternalMove& m) {
+  makeMove(m);
+  countCurrent();
+}
+
+void Position::uncountCurrent() {
+  auto it = positionCount_.find(hash_);
+  if (it == positionCount_.end()) return;
+  if (--it->second <= 0) positionCount_.erase(it);
+}
+
+// ---- Perft ----
+
+std::uint64_t Position::perftRecursive(int depth) {
+  MoveList pseudo;
+  generatePseudo(pseudo, -1, kNoPiece);
+  const bool check = inCheck();
+  std::uint64_t nodes = 0;
+  for (const InternalMove& m : pseudo) {
+    makeMove(m);
+    if (leavesKingSafe(m, check)) nodes += depth <= 1 ? 1 : perftRecursive(depth - 1);
+    unmakeMove();
+  }
+  return nodes;
+}
+
+std::uint64_t Position::perft(int depth) {
+  return depth <= 0 ? 1 : perftRecursive(depth);
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> Position::perftDivide(int depth) {
+  std::vector<std::pair<std::string, std::uint64_t>> result;
+  if (depth <= 0) return result;
+  MoveList legal;
+  legalMoves(legal);
+  for (const InternalMove& m : legal) {
+    makeMove(m);
+    result.emplace_back(uciOf(m), depth == 1 ? 1 : perftRecursive(depth - 1));
+    unmakeMove();
+  }
+  return result;
+}
+
+// ---- Queries ----
+
+bool Position::inCheck() const {
+  const int king = kings_[colorIndex(turn_)];
+  return king >= 0 && attackedOn(board_, king, opposite(turn_));
+}
+
+bool Position::isCheckmate() {
+  return inCheck() && !hasLegalMove();
+}
+bool Position::isStalemate() {
+  return !inCheck() && !hasLegalMove();
+}
+
+bool Position::isInsufficientMaterial() const {
+  int pieces = 0;
+  int bishops = 0;
+  int lightBishops = 0;
+  int others = 0;  // neither king nor bishop
+  PieceType lastNonKing = kNoPiece;
+  for (int sq = 0; sq < 128; ++sq) {
+    if (!onBoard(sq) || !board_[sq]) continue;
+    ++pieces;
+    const PieceType type = typeOf(board_[sq]);
+    if (type == kKing) continue;
+    lastNonKing = type;
+    if (type == kBishop) {
+      ++bishops;
+      if ((fileOf(sq) + rankIndexOf(sq)) % 2 == 0) ++lightBishops;
+    } else {
+      ++others;
+    }
+  }
+  if (pieces == 2) return true;
+  if (pieces == 3 && (lastNonKing == kBishop || lastNonKing == kKnight)) return true;
+  return others == 0 && bishops == pieces - 2 && (lightBishops == 0 || lightBishops == bishops);
+}
+
+bool Position::isThreefoldRepetition() const {
+  auto it = positionCount_.find(hash_);
+  return it != positionCount_.end() && it->second >= 3;
+}
+
+BoardRows Position::board() const {
+  BoardRows rows;
+  for (int r = 0; r < 8; ++r) {
+    for (int f = 0; f < 8; ++f) {
+      const int sq = r * 16 + f;
+      if (board_[sq])
+        rows[r][f] =
+            BoardCell{squareName(sq), pieceLetter(typeOf(board_[sq])), colorChar(colorOf(board_[sq]))};
+    }
+  }
+  return rows;
+}
+
+std::optional<BoardCell> Position::get(std::string_view square) const {
+  const auto sq = parseSquare(square);
+  if (!sq || !board_[*sq]) return std::nullopt;
+  return BoardCell{squareName(*sq), pieceLetter(typeOf(board_[*sq])), colorChar(colorOf(board_[*sq]))};
+}
+
+bool Position::isAttacked(std::string_view square, char byColor) const {
+  const auto sq = parseSquare(square);
+  if (!sq) return false;
+  return attackedOn(board_, *sq, byColor == 'b' ? Color::Black : Color::White);
+}
+
+// ---- FEN ----
+
+std::string Position::placement() const {
+  std::string out;
+  out.reserve(72);
+  for (int r = 0; r < 8; ++r) {
+    int empty = 0;
+    for (int f = 0; f < 8; ++f) {
+      const std::uint8_t code = board_[r * 16 + f];
+      if (!code) {
+        ++empty;
+        continue;
+      }
+      if (empty) out += static_cast<char>('0' + empty);
+      empty = 0;
+      const char letter = pieceLetter(typeOf(code));
+      out += colorOf(code) == Color::White ? static_cast<char>(letter - 32) : letter;
+    }
+    if (empty) out += static_cast<char>('0' + empty);
+    if (r < 7) out += '/';
+  }
+  return out;
+}
+
+std::string Position::castlingField() const {
+  std::string out;
+  for (int c = 0; c < 2; ++c) {
+    const int rankBase = c == 0 ? 112 : 0;
+    const std::uint8_t rookCode = pieceCode(kRook, static_cast<Color>(c));
+    for (int side = 0; side < 2; ++side) {
+      const int rook = rights_.rook[c][side];
+      if (rook < 0) continue;
+      char letter = side == 0 ? 'K' : 'Q';
+      if (castling960_) {
+        // X-FEN: name the rook's file when another rook stands further out on the same side.
+        const int file = fileOf(rook);
+        bool outerRook = false;
+        for (int f = side == 0 ? file + 1 : 0; f < (side == 0 ? 8 : file); ++f) {
+          if (board_[rankBase + f] == rookCode) outerRook = true;
+        }
+        if (outerRook) letter = static_cast<char>('A' + file);
+      }
+      out += c == 0 ? letter : static_cast<char>(letter + 32);
+    }
+  }
+  return out.empty() ? "-" : out;
+}
+
+// Whether a pawn of the side to move can take en passant without exposing its own king.
+bool Position::epCaptureLegal() const {
+  if (epSquare_ < 0) return false;
+  const Color us = turn_;
+  const int doubleStepped = epSquare_ - pawnStep(us);
+  const std::uint8_t ourPawn = pieceCode(kPawn, us);
+  for (int from : {doubleStepped - 1, doubleStepped + 1}) {
+    if (from < 0 || !onBoard(from) || board_[from] != ourPawn) continue;
+    const int king = kings_[colorIndex(us)];
+    if (king < 0) return true;
+    std::array<std::uint8_t, 128> board = board_;
+    board[from] = 0;
+    board[doubleStepped] = 0;
+    board[epSquare_] = ourPawn;
+    if (!attackedOn(board, king, opposite(us))) return true;
+  }
+  return false;
+}
+
+std::string Position::fen() const {
+  std::string out = placement();
+  out += turn_ == Color::White ? " w " : " b ";
+  out += castlingField();
+  out += ' ';
+  out += epCaptureLegal() ? squareName(epSquare_) : "-";
+  out += ' ';
+  out += std::to_string(halfMoves_);
+  out += ' ';
+  out += std::to_string(moveNumber_);
+  return out;
+}
+
+}  // namespace quorvel::chess

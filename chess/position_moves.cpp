@@ -1,0 +1,328 @@
+// The caller-facing side of the rules position: Move records, SAN writing and the tolerant reading
+// of move texts, playing and taking back moves.
+
+#include <string>
+
+#include "chess/position.h"
+#include "chess/san_pattern.h"
+
+namespace quorvel::chess {
+
+namespace {
+
+constexpr bool isCastle(const InternalMove& m) {
+  return (m.flags & (kKingsideCastle | kQueensideCastle)) != 0;
+}
+
+std::string flagLetters(unsigned flags) {
+  static constexpr char kLetters[] = "ncbepkq";
+  std::string out;
+  for (int bit = 0; bit < 7; ++bit) {
+    if (flags & (1u << bit)) out += kLetters[bit];
+  }
+  return out;
+}
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// SAN as compared when reading: no check suffix, no '='.
+std::string withoutFirst(std::string s, char c) {
+  if (auto pos = s.find(c); pos != std::string::npos) s.erase(pos, 1);
+  return s;
+}
+
+// Removes the first '=' and a trailing check/mate sign followed by any run of '!' and '?'.
+std::string cleanMoveText(std::string_view text) {
+  std::string s = withoutFirst(std::string(text), '=');
+  std::size_t end = s.size();
+  while (end > 0 && (s[end - 1] == '!' || s[end - 1] == '?')) --end;
+  if (end > 0 && (s[end - 1] == '+' || s[end - 1] == '#')) --end;
+  s.resize(end);
+  return s;
+}
+
+// Piece type named by the first character: none means any piece, kNoPiece means no legal move fits.
+std::optional<PieceType> inferPieceType(std::string_view clean) {
+  if (clean.empty()) return kNoPiece;
+  const char first = clean[0];
+  if (first >= 'a' && first <= 'h') {
+    if (san_pattern::holdsTwoSquares(clean)) return std::nullopt;
+    return kPawn;
+  }
+  if (lower(first) == 'o') return kKing;
+  return pieceTypeFromLetter(first);
+}
+
+bool typeFits(const std::optional<PieceType>& filter, const InternalMove& m) {
+  return !filter || *filter == m.piece;
+}
+
+std::string jsonString(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + '"';
+}
+
+std::string recordAsJson(const CoordinateMove& record) {
+  std::string out = "{\"from\":" + jsonString(record.from) + ",\"to\":" + jsonString(record.to);
+  if (record.promotion) out += ",\"promotion\":" + jsonString(std::string(1, *record.promotion));
+  return out + "}";
+}
+
+}  // namespace
+
+std::string Position::externalTo(const InternalMove& m) const {
+  return squareName(isCastle(m) && castling960_ ? m.rookFrom : m.to);
+}
+
+std::string Position::uciOf(const InternalMove& m) const {
+  std::string out = squareName(m.from) + externalTo(m);
+  if (m.promotion) out += pieceLetter(static_cast<PieceType>(m.promotion));
+  return out;
+}
+
+std::string Position::sanCore(const InternalMove& m, const MoveList& legal) const {
+  if (m.flags & kKingsideCastle) return "O-O";
+  if (m.flags & kQueensideCastle) return "O-O-O";
+  std::string out;
+  if (m.piece == kPawn) {
+    if (m.flags & (kCapture | kEpCapture)) {
+      out += static_cast<char>('a' + fileOf(m.from));
+      out += 'x';
+    }
+    out += squareName(m.to);
+    if (m.promotion) {
+      out += '=';
+      out += upper(pieceLetter(static_cast<PieceType>(m.promotion)));
+    }
+    return out;
+  }
+  out += upper(pieceLetter(static_cast<PieceType>(m.piece)));
+  bool ambiguous = false;
+  bool sameRank = false;
+  bool sameFile = false;
+  for (const InternalMove& other : legal) {
+    if (other.piece != m.piece || other.to != m.to || other.from == m.from || isCastle(other)) continue;
+    ambiguous = true;
+    if (rankIndexOf(other.from) == rankIndexOf(m.from)) sameRank = true;
+    if (fileOf(other.from) == fileOf(m.from)) sameFile = true;
+  }
+  if (ambiguous) {
+    const std::string origin = squareName(m.from);
+    if (sameRank && sameFile) {
+      out += origin;
+    } else if (sameFile) {
+      out += origin[1];
+    } else {
+      out += origin[0];
+    }
+  }
+  if (m.flags & kCapture) out += 'x';
+  out += squareName(m.to);
+  return out;
+}
+
+std::string Position::sanOf(const InternalMove& m, const MoveList& legal) {
+  std::string san = sanCore(m, legal);
+  makeMove(m);
+  if (inCheck()) san += hasLegalMove() ? '+' : '#';
+  unmakeMove();
+  return san;
+}
+
+std::optional<InternalMove> Position::findCastleByText(std::string_view text, const MoveList& legal) const {
+  std::string t(text);
+  for (char& c : t) {
+    if (c == '0') c = 'O';
+  }
+  while (!t.empty() && (t.back() == '+' || t.back() == '#' || t.back() == '!' || t.back() == '?'))
+    t.pop_back();
+  for (const InternalMove& m : legal) {
+    if ((m.flags & kKingsideCastle) && t == "O-O") return m;
+    if ((m.flags & kQueensideCastle) && t == "O-O-O") return m;
+  }
+  return std::nullopt;
+}
+
+std::optional<InternalMove> Position::findMove(std::string_view text, const MoveList& legal, bool strict) {
+  if (castling960_) {
+    if (auto castle = findCastleByText(text, legal)) return castle;
+  }
+  std::string clean = cleanMoveText(text);
+  if (!strict) {
+    if (clean == "0-0") clean = "O-O";
+    if (clean == "0-0-0") clean = "O-O-O";
+  }
+  const std::optional<PieceType> inferred = inferPieceType(clean);
+  for (const InternalMove& m : legal) {
+    if (typeFits(inferred, m) && withoutFirst(sanCore(m, legal), '=') == clean) return m;
+  }
+  if (strict) return std::nullopt;
+
+  const auto parsed = san_pattern::matchLongForm(clean);
+  if (!parsed) return std::nullopt;
+  const std::optional<PieceType> filter =
+      parsed->piece.empty() ? inferred : std::optional<PieceType>(pieceTypeFromLetter(parsed->piece[0]));
+  const std::optional<char> promotion =
+      parsed->promotion.empty() ? std::nullopt : std::optional<char>(lower(parsed->promotion[0]));
+  for (const InternalMove& m : legal) {
+    if (!typeFits(filter, m)) continue;
+    const bool promotionFits =
+        !promotion || (m.promotion && *promotion == pieceLetter(static_cast<PieceType>(m.promotion)));
+    if (parsed->from.empty()) {
+      if (withoutFirst(withoutFirst(sanCore(m, legal), '='), 'x') == clean) return m;
+      continue;
+    }
+    if (parsed->to != externalTo(m) || !promotionFits) continue;
+    const std::string origin = squareName(m.from);
+    if (parsed->from.size() == 2 ? parsed->from == origin
+                                 : (parsed->from[0] == origin[0] || parsed->from[0] == origin[1])) {
+      return m;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<InternalMove> Position::findMove(const CoordinateMove& record, const MoveList& legal) {
+  const auto from = parseSquare(record.from);
+  auto to = parseSquare(record.to);
+  if (!from || !to) return std::nullopt;
+  auto promotionFits = [&](const InternalMove& m) {
+    return !m.promotion ||
+           (record.promotion && *record.promotion == pieceLetter(static_cast<PieceType>(m.promotion)));
+  };
+  if (castling960_) {
+    for (const InternalMove& m : legal) {
+      if (!isCastle(m) || m.from != *from) continue;
+      if (*to == m.rookFrom) return m;
+      if (*to == m.to) {
+        bool ordinary = false;
+        for (const InternalMove& other : legal) {
+          if (!isCastle(other) && other.from == *from && other.to == *to) ordinary = true;
+        }
+        if (!ordinary) return m;
+      }
+    }
+    for (const InternalMove& m : legal) {
+      if (!isCastle(m) && m.from == *from && m.to == *to && promotionFits(m)) return m;
+    }
+    return std::nullopt;
+  }
+  // Putting the king on its own rook asks for castling on that side.
+  const auto origin = get(record.from);
+  const auto target = get(record.to);
+  if (origin && target && origin->type == 'k' && target->type == 'r' && origin->color == target->color &&
+      rankIndexOf(*from) == rankIndexOf(*to)) {
+    to = (*from & 0x70) + (fileOf(*to) > fileOf(*from) ? 6 : 2);
+  }
+  for (const InternalMove& m : legal) {
+    if (m.from == *from && m.to == *to && promotionFits(m)) return m;
+  }
+  return std::nullopt;
+}
+
+Move Position::describe(const InternalMove& m, const MoveList& legal) {
+  Move out;
+  out.color = m.color == 0 ? 'w' : 'b';
+  out.from = squareName(m.from);
+  out.to = externalTo(m);
+  out.piece = pieceLetter(static_cast<PieceType>(m.piece));
+  if (m.captured) out.captured = pieceLetter(static_cast<PieceType>(m.captured));
+  if (m.promotion) out.promotion = pieceLetter(static_cast<PieceType>(m.promotion));
+  out.flags = flagLetters(m.flags);
+  out.san = sanOf(m, legal);
+  out.lan = out.from + out.to + (out.promotion ? std::string(1, *out.promotion) : std::string());
+  out.before = fen();
+  makeMove(m);
+  out.after = fen();
+  unmakeMove();
+  return out;
+}
+
+Move Position::playAndDescribe(const InternalMove& m, const MoveList& legal) {
+  Move out;
+  out.color = m.color == 0 ? 'w' : 'b';
+  out.from = squareName(m.from);
+  out.to = externalTo(m);
+  out.piece = pieceLetter(static_cast<PieceType>(m.piece));
+  if (m.captured) out.captured = pieceLetter(static_cast<PieceType>(m.captured));
+  if (m.promotion) out.promotion = pieceLetter(static_cast<PieceType>(m.promotion));
+  out.flags = flagLetters(m.flags);
+  out.san = sanOf(m, legal);
+  out.lan = out.from + out.to + (out.promotion ? std::string(1, *out.promotion) : std::string());
+  out.before = fen();
+  play(m);
+  out.after = fen();
+  return out;
+}
+
+std::vector<Move> Position::moves(const MovesQuery& query) {
+  int square = -1;
+  if (query.square) {
+    const auto sq = parseSquare(*query.square);
+    if (!sq) return {};
+    square = *sq;
+  }
+  PieceType type = kNoPiece;
+  if (query.piece) {
+    type = pieceTypeFromLetter(*query.piece);
+    if (type == kNoPiece) return {};
+  }
+  MoveList all;
+  legalMoves(all);
+  MoveList wanted;
+  if (square >= 0 || type != kNoPiece) {
+    generateLegal(wanted, square, type);
+  } else {
+    wanted = all;
+  }
+  std::vector<Move> out;
+  out.reserve(wanted.size());
+  for (const InternalMove& m : wanted) out.push_back(describe(m, all));
+  return out;
+}
+
+Move Position::move(std::string_view san, MoveOptions options) {
+  MoveList legal;
+  legalMoves(legal);
+  const auto m = findMove(san, legal, options.strict);
+  if (!m) throw ChessError("Invalid move: " + std::string(san));
+  return playAndDescribe(*m, legal);
+}
+
+Move Position::move(const CoordinateMove& record) {
+  MoveList legal;
+  legalMoves(legal);
+  const auto m = findMove(record, legal);
+  if (!m) throw ChessError("Invalid move: " + recordAsJson(record));
+  return playAndDescribe(*m, legal);
+}
+
+std::optional<Move> Position::undo() {
+  if (history_.empty()) return std::nullopt;
+  const InternalMove m = history_.back().move;
+  uncountCurrent();
+  unmakeMove();
+  MoveList legal;
+  legalMoves(legal);
+  return describe(m, legal);
+}
+
+}  // namespace quorvel::chess

@@ -1,0 +1,25 @@
+#pragma once
+// Subcommands of the `quorvel` command-line tool. Each takes its own arguments (after the
+// subcommand name) and returns the process exit status: 0 success, 1 failure, 2 usage error.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace quorvel::cli {
+
+struct Streams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+using Args = std::vector<std::string>;
+
+int perftCommand(const Args& args, Streams io);
+int fenCheckCommand(const Args& args, Streams io);
+int sanCommand(const Args& args, Streams io);
+
+// Reports a usage error for `command` and returns 2.
+int usageError(Streams io, const std::string& command, const std::string& problem);
+
+}  // namespace quorvel::cli
