@@ -1,0 +1,130 @@
+#include "game/pgn_comment.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace quorvel::game {
+
+namespace {
+
+constexpr std::string_view kClockCommand = "[%clk";
+// Beyond this a clock time is not a time but noise (and would not fit the arithmetic).
+constexpr double kMaxClockMs = 9007199254740992.0;  // 2^53
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::size_t skipWhiteSpace(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && isPgnWhiteSpace(text[pos])) ++pos;
+  return pos;
+}
+
+std::size_t skipDigits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && isDigit(text[pos])) ++pos;
+  return pos;
+}
+
+double numberOf(std::string_view digits) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() ? value : HUGE_VAL;
+}
+
+// The time of a clock command whose "[%clk" starts at `start`, when the rest has the expected form.
+std::optional<double> clockAt(std::string_view text, std::size_t start) {
+  std::size_t pos = skipWhiteSpace(text, start + kClockCommand.size());
+  const std::size_t hoursEnd = skipDigits(text, pos);
+  if (hoursEnd == pos || hoursEnd >= text.size() || text[hoursEnd] != ':') return std::nullopt;
+  const double hours = numberOf(text.substr(pos, hoursEnd - pos));
+
+  pos = hoursEnd + 1;
+  const std::size_t minutesEnd = skipDigits(text, pos);
+  if (minutesEnd == pos || minutesEnd - pos > 2 || minutesEnd >= text.size() || text[minutesEnd] != ':') {
+    return std::nullopt;
+  }
+  const double minutes = numberOf(text.substr(pos, minutesEnd - pos));
+
+  pos = minutesEnd + 1;
+  std::size_t secondsEnd = skipDigits(text, pos);
+  if (secondsEnd == pos || secondsEnd - pos > 2) return std::nullopt;
+  if (secondsEnd + 1 < text.size() && text[secondsEnd] == '.' && isDigit(text[secondsEnd + 1])) {
+    secondsEnd = skipDigits(text, secondsEnd + 1);
+  }
+  const double seconds = numberOf(text.substr(pos, secondsEnd - pos));
+
+  const std::size_t close = skipWhiteSpace(text, secondsEnd);
+  if (close >= text.size() || text[close] != ']') return std::nullopt;
+  return (hours * 3600 + minutes * 60 + seconds) * 1000;
+}
+
+}  // namespace
+
+bool isPgnWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string formatClock(long long milliseconds) {
+  const long long tenths = milliseconds > 0 ? milliseconds / 100 : 0;
+  const long long totalSeconds = tenths / 10;
+  const long long hours = totalSeconds / 3600;
+  const int minutes = static_cast<int>(totalSeconds / 60 % 60);
+  const int seconds = static_cast<int>(totalSeconds % 60);
+  const int tenthDigit = static_cast<int>(tenths % 10);
+
+  std::string text = std::to_string(hours) + ':';
+  text += static_cast<char>('0' + minutes / 10);
+  text += static_cast<char>('0' + minutes % 10);
+  text += ':';
+  text += static_cast<char>('0' + seconds / 10);
+  text += static_cast<char>('0' + seconds % 10);
+  if (tenthDigit != 0) {
+    text += '.';
+    text += static_cast<char>('0' + tenthDigit);
+  }
+  return text;
+}
+
+std::optional<long long> findClock(std::string_view comment) {
+  for (std::size_t start = comment.find(kClockCommand); start != std::string_view::npos;
+       start = comment.find(kClockCommand, start + 1)) {
+    if (const auto ms = clockAt(comment, start)) {
+      if (!std::isfinite(*ms) || *ms > kMaxClockMs) return std::nullopt;
+      return std::llround(*ms);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string collapseWhiteSpace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pendingBlank = false;
+  for (char c : text) {
+    if (isPgnWhiteSpace(c)) {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out += ' ';
+    pendingBlank = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string commentText(std::string_view comment) {
+  std::string withoutCommands;
+  withoutCommands.reserve(comment.size());
+  std::size_t pos = 0;
+  while (pos < comment.size()) {
+    const std::size_t open = comment.find("[%", pos);
+    const std::size_t close = open == std::string_view::npos ? open : comment.find(']', open + 2);
+    if (close == std::string_view::npos) break;
+    withoutCommands.append(comment, pos, open - pos);
+    pos = close + 1;
+  }
+  withoutCommands.append(comment.substr(std::min(pos, comment.size())));
+  return collapseWhiteSpace(withoutCommands);
+}
+
+}  // namespace quorvel::game

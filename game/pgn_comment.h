@@ -1,0 +1,26 @@
+#pragma once
+// What a PGN comment carries besides its text: the clock command [%clk H:MM:SS(.t)], written from and
+// read into a node's clock time in milliseconds, and the cleaning of the text itself.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel::game {
+
+// H:MM:SS with the tenths digit only when it is not 0; hours are not padded. Negative times count as 0.
+std::string formatClock(long long milliseconds);
+
+// The time of the first [%clk H:M:S] command of a comment, rounded to whole milliseconds. A command
+// with an absurd time (beyond any clock) is ignored.
+std::optional<long long> findClock(std::string_view comment);
+
+// The comment's text without its [%...] commands, each run of white space one blank, trimmed.
+std::string commentText(std::string_view comment);
+
+// Each run of white space one blank, trimmed.
+std::string collapseWhiteSpace(std::string_view text);
+
+bool isPgnWhiteSpace(char c);
+
+}  // namespace quorvel::game

@@ -1,0 +1,268 @@
+#include "game/pgn_reader.h"
+
+#include <charconv>
+#include <utility>
+
+#include "chess/chess960.h"
+#include "chess/chess_error.h"
+#include "chess/fen.h"
+#include "chess/notation.h"
+#include "chess/types.h"
+#include "game/pgn_comment.h"
+#include "game/pgn_glyphs.h"
+#include "game/pgn_utf8.h"
+
+namespace quorvel::game {
+
+namespace {
+
+constexpr std::string_view kBadFenHeader = "Header FEN non valido: ";
+constexpr std::string_view kVariationWithoutMove = "Variante \"(\" senza una mossa precedente.";
+constexpr std::string_view kCloseWithoutVariation = "Parentesi \")\" senza variante aperta.";
+constexpr std::string_view kUnclosedVariation = "Variante non chiusa: manca una parentesi \")\".";
+constexpr std::string_view kTooLong = "partita troppo lunga";
+// A move token longer than this is shortened in the message that quotes it.
+constexpr std::size_t kMaxQuotedToken = 60;
+
+PgnError error(std::string_view message) {
+  return PgnError{std::string(message)};
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isTokenEnd(char c) {
+  return isPgnWhiteSpace(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == ';';
+}
+
+bool isResultMarker(std::string_view token) {
+  return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
+}
+
+bool allDigits(std::string_view text) {
+  for (char c : text) {
+    if (!isDigit(c)) return false;
+  }
+  return true;
+}
+
+// The token without a leading move number ("12." or "12..."); the token itself when it has none.
+std::string_view withoutMoveNumber(std::string_view token) {
+  std::size_t digits = 0;
+  while (digits < token.size() && isDigit(token[digits])) ++digits;
+  if (digits == 0 || digits >= token.size() || token[digits] != '.') return token;
+  if (token.substr(digits).starts_with("...")) return token.substr(digits + 3);
+  return token.substr(digits + 1);
+}
+
+std::string quotedToken(std::string_view token) {
+  if (token.size() <= kMaxQuotedToken) return std::string(token);
+  std::size_t cut = kMaxQuotedToken;
+  while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(token.substr(0, cut)) + "…";
+}
+
+std::string illegalMoveMessage(std::string_view token, const GameNode& current) {
+  std::string message = "Mossa non valida o illegale \"" + quotedToken(token) + "\"";
+  if (current.isRoot()) {
+    message += " all'inizio";
+  } else {
+    message += " dopo " + std::to_string(current.moveNumber) + (current.color == 'w' ? "." : "...") + " " +
+               current.san;
+  }
+  return message + ".";
+}
+
+void addNagTo(GameNode& node, int nag) {
+  if (!node.nags) node.nags.emplace();
+  addNag(*node.nags, nag);
+}
+
+// Reads one movetext into a tree. A single rules position follows the line being read and is only
+// rebuilt from a node's FEN when reading jumps (into or out of a variation).
+class MovetextReader {
+ public:
+  MovetextReader(MoveTree& tree, bool chess960, std::optional<int> maxPlies)
+      : tree_(tree),
+        position_(tree.rootFen(), chess::Chess960Options{.chess960 = chess960, .skipValidation = true}),
+        positionNode_(&tree.root()),
+        current_(&tree.root()),
+        maxPlies_(maxPlies) {}
+
+  std::optional<PgnError> read(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const char c = text[pos];
+      if (isPgnWhiteSpace(c)) {
+        ++pos;
+      } else if (c == '{') {
+        const std::size_t close = std::min(text.find('}', pos + 1), text.size());
+        comment(text.substr(pos + 1, close - pos - 1));
+        pos = close + 1;
+      } else if (c == ';' || (c == '%' && (pos == 0 || text[pos - 1] == '\n'))) {
+        pos = std::min(text.find('\n', pos), text.size());
+      } else if (c == '(') {
+        if (!moveRead_ || current_->isRoot()) return error(kVariationWithoutMove);
+        variations_.push_back(current_);
+        current_ = current_->parent();
+        ++pos;
+      } else if (c == ')') {
+        if (variations_.empty()) return error(kCloseWithoutVariation);
+        current_ = variations_.back();
+        variations_.pop_back();
+        ++pos;
+      } else {
+        std::size_t end = pos + 1;  // a stray "}" is a token of its own
+        while (end < text.size() && !isTokenEnd(text[end])) ++end;
+        if (auto failure = token(text.substr(pos, end - pos))) return failure;
+        pos = end;
+      }
+    }
+    if (!variations_.empty()) return error(kUnclosedVariation);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> result() && { return std::move(result_); }
+
+ private:
+  void comment(std::string_view body) {
+    if (current_->isRoot()) return;
+    if (const auto clock = findClock(body)) current_->clk = *clock;
+    std::string text = commentText(body);
+    if (text.empty()) return;
+    if (current_->comment) {
+      *current_->comment += ' ';
+      *current_->comment += text;
+    } else {
+      current_->comment = std::move(text);
+    }
+  }
+
+  std::optional<PgnError> token(std::string_view token) {
+    if (isResultMarker(token)) {
+      result_ = std::string(token);
+      return std::nullopt;
+    }
+    if (token.size() > 1 && token[0] == '$' && allDigits(token.substr(1))) {
+      nag(token.substr(1));
+      return std::nullopt;
+    }
+    const std::string_view unnumbered = withoutMoveNumber(token);
+    if (unnumbered.empty() || allDigits(unnumbered)) return std::nullopt;
+
+    std::size_t suffixStart = unnumbered.size();
+    while (suffixStart > 0 && (unnumbered[suffixStart - 1] == '!' || unnumbered[suffixStart - 1] == '?')) {
+      --suffixStart;
+    }
+    const std::string_view moveText = unnumbered.substr(0, suffixStart);
+    const std::string_view suffix = unnumbered.substr(suffixStart);
+
+    auto record = play(moveText);
+    if (!record) return PgnError{illegalMoveMessage(token, *current_)};
+    GameNode& node = tree_.addChild(*current_, *record);
+    current_ = &node;
+    positionNode_ = &node;
+    moveRead_ = true;
+    if (maxPlies_ && node.ply() > *maxPlies_) return error(kTooLong);
+    if (const auto nag = nagOfSuffix(suffix)) addNagTo(node, *nag);
+    return std::nullopt;
+  }
+
+  void nag(std::string_view digits) {
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (current_->isRoot() || digits.size() > 3) return;
+    int value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (value >= 1 && value <= 255) addNagTo(*current_, value);
+  }
+
+  // Plays the move text on the position of the current node; none when no legal move matches.
+  std::optional<chess::MoveRecord> play(std::string_view moveText) {
+    if (moveText.empty()) return std::nullopt;
+    try {
+      if (positionNode_ != current_) {
+        position_.load(current_->fen, chess::LoadOptions{.skipValidation = true});
+        positionNode_ = current_;
+      }
+      position_.legalMoves(legal_);
+      const auto move = position_.findMove(moveText, legal_, false);
+      if (!move) return std::nullopt;
+      chess::MoveRecord record;
+      record.san = position_.sanOf(*move, legal_);
+      record.uci = position_.uciOf(*move);
+      record.from = chess::squareName(move->from);
+      record.to = position_.externalTo(*move);
+      if (move->promotion != chess::kNoPiece) {
+        record.promotion = chess::pieceLetter(static_cast<chess::PieceType>(move->promotion));
+      }
+      record.color = position_.turn();
+      record.moveNumber = position_.moveNumber() > 0 ? position_.moveNumber() : 1;
+      record.capture = (move->flags & (chess::kCapture | chess::kEpCapture)) != 0;
+      record.castle = (move->flags & (chess::kKingsideCastle | chess::kQueensideCastle)) != 0;
+      record.check = record.san.find_first_of("+#") != std::string::npos;
+      record.checkmate = record.san.find('#') != std::string::npos;
+      position_.play(*move);
+      record.fen = position_.fen();
+      return record;
+    } catch (const chess::ChessError&) {
+      positionNode_ = nullptr;  // the position can no longer be trusted to match any node
+      return std::nullopt;
+    }
+  }
+
+  MoveTree& tree_;
+  chess::Chess960Position position_;
+  chess::MoveList legal_;
+  const GameNode* positionNode_;  // the node whose position `position_` holds
+  GameNode* current_;
+  std::vector<GameNode*> variations_;
+  std::optional<int> maxPlies_;
+  std::optional<std::string> result_;
+  bool moveRead_ = false;
+};
+
+}  // namespace
+
+PgnResult<ReadGame> readGame(const RawGame& raw, std::optional<int> maxPlies) {
+  Headers headers = raw.headers;
+  bool chess960 = chess::isChess960Variant(headers.get("Variant").value_or(""));
+  std::string rootFen(chess::kStartFen);
+  if (const auto fen = headers.get("FEN"); fen && !fen->empty()) {
+    auto checked = chess::checkFen(*fen, chess::FenCheckOptions{.chess960 = chess960});
+    if (!checked.ok) return PgnError{std::string(kBadFenHeader) + checked.error};
+    rootFen = std::move(checked.fen);
+    if (checked.chess960 && !chess960) {
+      chess960 = true;
+      headers.set("Variant", "Chess960");
+    }
+  }
+
+  try {
+    MoveTree tree(rootFen);
+    MovetextReader reader(tree, chess960, maxPlies);
+    if (auto failure = reader.read(raw.movetext)) return *std::move(failure);
+    std::optional<std::string> result = std::move(reader).result();
+    if (!result) result = headers.get("Result");
+    return ReadGame{std::move(headers), std::move(tree), std::move(result)};
+  } catch (const chess::ChessError& e) {
+    // Only reachable if the checked FEN is still refused by the rules position.
+    return PgnError{std::string(kBadFenHeader) + e.what()};
+  }
+}
+
+PgnResult<ReadGamesResult> readGames(std::string_view text, std::size_t maxGames,
+                                     std::optional<int> maxPlies) {
+  const std::vector<RawGame> raw = splitGames(text);
+  if (raw.empty()) return error(kNoGameMessage);
+  ReadGamesResult out;
+  out.total = raw.size();
+  for (std::size_t i = 0; i < raw.size() && i < maxGames; ++i) {
+    auto game = readGame(raw[i], maxPlies);
+    if (auto* failure = std::get_if<PgnError>(&game)) return std::move(*failure);
+    out.games.push_back(std::get<ReadGame>(std::move(game)));
+  }
+  return out;
+}
+
+}  // namespace quorvel::game

@@ -1,0 +1,138 @@
+#include <optional>
+#include <utility>
+
+#include "game/pgn_comment.h"
+#include "game/pgn_reader.h"
+#include "game/pgn_utf8.h"
+
+namespace quorvel::game {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char c) {
+  return isPgnWhiteSpace(c);
+}
+
+bool isTagNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+struct TagPair {
+  std::string_view tag;
+  std::string value;
+};
+
+// A line that holds exactly one tag pair: [Tag "value"], blanks allowed around the parts, a backslash
+// escaping the next character of the value.
+std::optional<TagPair> parseHeaderLine(std::string_view line) {
+  std::size_t pos = 0;
+  const auto skipBlanks = [&] {
+    while (pos < line.size() && isBlank(line[pos])) ++pos;
+  };
+  skipBlanks();
+  if (pos >= line.size() || line[pos] != '[') return std::nullopt;
+  ++pos;
+  skipBlanks();
+  const std::size_t tagStart = pos;
+  while (pos < line.size() && isTagNameCharacter(line[pos])) ++pos;
+  if (pos == tagStart) return std::nullopt;
+  const std::string_view tag = line.substr(tagStart, pos - tagStart);
+  const std::size_t blanksStart = pos;
+  skipBlanks();
+  if (pos == blanksStart || pos >= line.size() || line[pos] != '"') return std::nullopt;
+  ++pos;
+
+  std::string value;
+  while (true) {
+    if (pos >= line.size()) return std::nullopt;
+    const char c = line[pos];
+    if (c == '"') break;
+    if (c == '\\') {
+      if (pos + 1 >= line.size()) return std::nullopt;
+      const char next = line[pos + 1];
+      if (next != '"' && next != '\\') value += '\\';  // only \" and \\ stand for one character
+      value += next;
+      pos += 2;
+      continue;
+    }
+    value += c;
+    ++pos;
+  }
+  ++pos;
+  skipBlanks();
+  if (pos >= line.size() || line[pos] != ']') return std::nullopt;
+  ++pos;
+  skipBlanks();
+  if (pos != line.size()) return std::nullopt;
+  return TagPair{tag, std::move(value)};
+}
+
+bool isBlankText(std::string_view text) {
+  for (char c : text) {
+    if (!isBlank(c)) return false;
+  }
+  return true;
+}
+
+class GameCollector {
+ public:
+  void headerLine(TagPair pair) {
+    if (hasMovetext_) close();
+    current_.headers.set(pair.tag, pair.value);
+  }
+
+  void otherLine(std::string_view line) {
+    if (!firstLine_) current_.movetext += '\n';
+    current_.movetext += line;
+    firstLine_ = false;
+    if (!hasMovetext_ && !isBlankText(line)) hasMovetext_ = true;
+  }
+
+  std::vector<RawGame> finish() {
+    close();
+    return std::move(games_);
+  }
+
+ private:
+  void close() {
+    if (hasMovetext_ || !current_.headers.empty()) games_.push_back(std::move(current_));
+    current_ = RawGame{};
+    hasMovetext_ = false;
+    firstLine_ = true;
+  }
+
+  std::vector<RawGame> games_;
+  RawGame current_;
+  bool hasMovetext_ = false;
+  bool firstLine_ = true;
+};
+
+}  // namespace
+
+std::vector<RawGame> splitGames(std::string_view input) {
+  std::optional<std::string> repaired;
+  if (!isValidUtf8(input)) {
+    repaired = repairUtf8(input);
+    input = *repaired;
+  }
+  if (input.starts_with(kByteOrderMark)) input.remove_prefix(kByteOrderMark.size());
+
+  GameCollector collector;
+  std::size_t pos = 0;
+  while (pos <= input.size()) {
+    const std::size_t end = std::min(input.find_first_of("\r\n", pos), input.size());
+    const std::string_view line = input.substr(pos, end - pos);
+    if (auto pair = parseHeaderLine(line)) {
+      collector.headerLine(std::move(*pair));
+    } else {
+      collector.otherLine(line);
+    }
+    if (end == input.size()) break;
+    pos = end + (input[end] == '\r' && end + 1 < input.size() && input[end + 1] == '\n' ? 2 : 1);
+  }
+  return collector.finish();
+}
+
+}  // namespace quorvel::game
