@@ -1,7 +1,5 @@
 #include "chess/position.h"
 
-#include <bit>
-
 #include "chess/board_geometry.h"
 #include "chess/fen.h"
 #include "chess/text_fields.h"
@@ -34,8 +32,28 @@ constexpr int pawnStep(Color c) {
   return c == Color::White ? -16 : 16;
 }
 
+// Piece keys indexed by board code (type | colour << 3) and cell.
+struct PieceKeyTable {
+  std::array<std::array<std::uint64_t, 128>, 16> byCode{};
+};
+constexpr PieceKeyTable buildPieceKeys() {
+  PieceKeyTable table;
+  for (int color = 0; color < 2; ++color) {
+    for (int type = 1; type <= 6; ++type) table.byCode[type | (color << 3)] = kZobrist.piece[color][type - 1];
+  }
+  return table;
+}
+constexpr PieceKeyTable kPieceKeys = buildPieceKeys();
+
 std::uint64_t pieceKey(std::uint8_t code, int sq) {
-  return kZobrist.piece[code >> 3][(code & 7) - 1][sq];
+  return kPieceKeys.byCode[code][sq];
+}
+
+constexpr std::uint8_t colorCastleBits(int color) {
+  return color == 0 ? 0b0011 : 0b1100;
+}
+constexpr std::uint8_t castleBit(int color, int side) {
+  return static_cast<std::uint8_t>(1 << (color * 2 + side));
 }
 
 // Whether `sq` is attacked by a piece of colour `by` on `board`.
@@ -86,7 +104,6 @@ Position::Position(std::string_view fen, LoadOptions options) {
 
 void Position::clear() {
   board_.fill(0);
-  for (auto& halves : occupancy_) halves = {0, 0};
   turn_ = Color::White;
   kings_ = {-1, -1};
   rights_ = Rights{};
@@ -94,20 +111,21 @@ void Position::clear() {
   epSquare_ = -1;
   halfMoves_ = 0;
   moveNumber_ = 1;
-  history_.clear();
-  history_.reserve(128);
+  historyLength_ = 0;
   positionCount_.clear();
 }
 
-void Position::setCell(int sq, std::uint8_t code) {
-  board_[sq] = code;
-  occupancy_[code >> 3][sq >> 6] |= std::uint64_t{1} << (sq & 63);
-}
-
-void Position::clearCell(int sq) {
-  const std::uint8_t code = board_[sq];
-  board_[sq] = 0;
-  occupancy_[code >> 3][sq >> 6] &= ~(std::uint64_t{1} << (sq & 63));
+void Position::refreshCastling() {
+  castleMask_ = 0;
+  castleKeep_.fill(0b1111);
+  for (int color = 0; color < 2; ++color) {
+    for (int side = 0; side < 2; ++side) {
+      const int rook = rights_.rook[color][side];
+      if (rook < 0) continue;
+      castleMask_ |= castleBit(color, side);
+      castleKeep_[rook] &= static_cast<std::uint8_t>(~castleBit(color, side));
+    }
+  }
 }
 
 void Position::load(std::string_view fenText, LoadOptions options) {
@@ -156,6 +174,7 @@ void Position::load(std::string_view fenText, LoadOptions options) {
   }
   if (fields.size() > 4) halfMoves_ = text::leadingInteger(fields[4]).value_or(0);
   if (fields.size() > 5) moveNumber_ = text::leadingInteger(fields[5]).value_or(1);
+  refreshCastling();
   hash_ = computeHash();
   countCurrent();
 }
@@ -163,15 +182,11 @@ void Position::load(std::string_view fenText, LoadOptions options) {
 void Position::setCastling(const Rights& rights, bool castling960) {
   rights_ = rights;
   castling960_ = castling960;
+  refreshCastling();
   hash_ = computeHash();
-  history_.clear();
+  historyLength_ = 0;
   positionCount_.clear();
   countCurrent();
-}
-
-int Position::castlingKeyIndex() const {
-  return (rights_.rook[0][0] >= 0 ? 1 : 0) | (rights_.rook[0][1] >= 0 ? 2 : 0) |
-         (rights_.rook[1][0] >= 0 ? 4 : 0) | (rights_.rook[1][1] >= 0 ? 8 : 0);
 }
 
 std::uint64_t Position::computeHash() const {
@@ -180,7 +195,7 @@ std::uint64_t Position::computeHash() const {
     if (onBoard(sq) && board_[sq]) h ^= pieceKey(board_[sq], sq);
   }
   if (epSquare_ >= 0) h ^= kZobrist.enPassant[fileOf(epSquare_)];
-  h ^= kZobrist.castling[castlingKeyIndex()];
+  h ^= kZobrist.castling[castleMask_];
   if (turn_ == Color::Black) h ^= kZobrist.side;
   return h;
 }
@@ -272,10 +287,13 @@ void Position::generatePseudo(MoveList& out, int onlySquare, PieceType onlyType)
     if (onBoard(onlySquare) && board_[onlySquare] && colorOf(board_[onlySquare]) == us)
       generateFrom(onlySquare);
   } else {
-    for (int half = 0; half < 2; ++half) {
-      for (std::uint64_t bits = occupancy_[usIndex][half]; bits; bits &= bits - 1) {
-        generateFrom(half * 64 + std::countr_zero(bits));
+    for (int sq = 0; sq < 120; ++sq) {
+      if (sq & 0x88) {
+        sq += 7;
+        continue;
       }
+      const std::uint8_t code = board_[sq];
+      if (code != 0 && (code >> 3) == usIndex) generateFrom(sq);
     }
   }
   const int king = kings_[usIndex];
@@ -380,12 +398,23 @@ bool Position::hasLegalMove() {
 // ---- Making and taking back ----
 
 void Position::makeMove(const InternalMove& m) {
-  history_.push_back(HistoryEntry{m, rights_, epSquare_, kings_, halfMoves_, moveNumber_, hash_});
+  if (historyLength_ == historyAllocated_) {
+    history_.emplace_back();
+    historyAllocated_ = history_.size();
+  }
+  HistoryEntry& entry = history_[historyLength_++];
+  entry.move = m;
+  entry.rights = rights_;
+  entry.castleMask = castleMask_;
+  entry.epSquare = epSquare_;
+  entry.kings = kings_;
+  entry.halfMoves = halfMoves_;
+  entry.moveNumber = moveNumber_;
+  entry.hash = hash_;
   const Color us = static_cast<Color>(m.color);
   const Color them = opposite(us);
   std::uint64_t h = hash_;
   if (epSquare_ >= 0) h ^= kZobrist.enPassant[fileOf(epSquare_)];
-  h ^= kZobrist.castling[castlingKeyIndex()];
 
   if (m.flags & (kKingsideCastle | kQueensideCastle)) {
     const std::uint8_t king = board_[m.from];
@@ -414,16 +443,18 @@ void Position::makeMove(const InternalMove& m) {
   }
 
   const int usIndex = colorIndex(us);
-  const int themIndex = colorIndex(them);
-  if (m.piece == kKing) {
-    kings_[usIndex] = static_cast<std::int8_t>(m.to);
-    rights_.rook[usIndex] = {-1, -1};
+  if (m.piece == kKing) kings_[usIndex] = static_cast<std::int8_t>(m.to);
+  if (castleMask_) {
+    std::uint8_t mask = castleMask_ & castleKeep_[m.from] & castleKeep_[m.to];
+    if (m.piece == kKing) mask &= static_cast<std::uint8_t>(~colorCastleBits(usIndex));
+    if (mask != castleMask_) {
+      h ^= kZobrist.castling[castleMask_] ^ kZobrist.castling[mask];
+      for (int bit = 0; bit < 4; ++bit) {
+        if (!(mask & (1 << bit))) rights_.rook[bit >> 1][bit & 1] = -1;
+      }
+      castleMask_ = mask;
+    }
   }
-  for (int side = 0; side < 2; ++side) {
-    if (rights_.rook[usIndex][side] == m.from) rights_.rook[usIndex][side] = -1;
-    if (rights_.rook[themIndex][side] == m.to) rights_.rook[themIndex][side] = -1;
-  }
-
   epSquare_ = -1;
   if (m.flags & kBigPawn) {
     const std::uint8_t enemyPawn = pieceCode(kPawn, them);
@@ -441,14 +472,12 @@ void Position::makeMove(const InternalMove& m) {
   if (us == Color::Black) ++moveNumber_;
   turn_ = them;
   h ^= kZobrist.side;
-  h ^= kZobrist.castling[castlingKeyIndex()];
   if (epSquare_ >= 0) h ^= kZobrist.enPassant[fileOf(epSquare_)];
   hash_ = h;
 }
 
 void Position::unmakeMove() {
-  const HistoryEntry entry = history_.back();
-  history_.pop_back();
+  const HistoryEntry& entry = history_[--historyLength_];
   const InternalMove& m = entry.move;
   const Color us = static_cast<Color>(m.color);
   const Color them = opposite(us);
@@ -468,6 +497,7 @@ void Position::unmakeMove() {
     }
   }
   rights_ = entry.rights;
+  castleMask_ = entry.castleMask;
   epSquare_ = entry.epSquare;
   kings_ = entry.kings;
   halfMoves_ = entry.halfMoves;

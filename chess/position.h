@@ -39,16 +39,17 @@ struct BoardCell {
 };
 using BoardRows = std::array<std::array<std::optional<BoardCell>, 8>, 8>;
 
-// A move as the generator keeps it: eight bytes, no allocation.
+// A move as the generator keeps it: eight bytes, trivially constructible so that move lists on the
+// stack cost nothing to create. `InternalMove{}` is all zeros.
 struct InternalMove {
-  std::uint8_t from = 0;
-  std::uint8_t to = 0;         // for castling: the king's target square
-  std::uint8_t piece = 0;      // PieceType
-  std::uint8_t captured = 0;   // PieceType or kNoPiece
-  std::uint8_t promotion = 0;  // PieceType or kNoPiece
-  std::uint8_t flags = 0;      // MoveFlag bits
-  std::uint8_t color = 0;      // 0 white, 1 black
-  std::uint8_t rookFrom = 0;   // for castling: the rook's square
+  std::uint8_t from;
+  std::uint8_t to;         // for castling: the king's target square
+  std::uint8_t piece;      // PieceType
+  std::uint8_t captured;   // PieceType or kNoPiece
+  std::uint8_t promotion;  // PieceType or kNoPiece
+  std::uint8_t flags;      // MoveFlag bits
+  std::uint8_t color;      // 0 white, 1 black
+  std::uint8_t rookFrom;   // for castling: the rook's square
 };
 
 class MoveList {
@@ -102,7 +103,7 @@ class Position {
   std::uint64_t hash() const { return hash_; }
   std::int64_t moveNumber() const { return moveNumber_; }
   std::int64_t halfMoves() const { return halfMoves_; }
-  std::size_t historySize() const { return history_.size(); }
+  std::size_t historySize() const { return historyLength_; }
   // Whether castling is played the Chess960 way (king + rook squares, X-FEN rights).
   bool castling960() const { return castling960_; }
 
@@ -140,6 +141,7 @@ class Position {
   struct HistoryEntry {
     InternalMove move;
     Rights rights;
+    std::uint8_t castleMask;
     std::int8_t epSquare;
     std::array<std::int8_t, 2> kings;
     std::int64_t halfMoves;
@@ -148,10 +150,10 @@ class Position {
   };
 
   void clear();
-  void setCell(int sq, std::uint8_t code);
-  void clearCell(int sq);
+  void setCell(int sq, std::uint8_t code) { board_[sq] = code; }
+  void clearCell(int sq) { board_[sq] = 0; }
+  void refreshCastling();
   std::uint64_t computeHash() const;
-  int castlingKeyIndex() const;
   bool hasLegalMove();
   std::string castlingField() const;
   bool epCaptureLegal() const;
@@ -170,17 +172,21 @@ class Position {
   void uncountCurrent();
   Move playAndDescribe(const InternalMove& m, const MoveList& legal);
 
-  std::array<std::uint8_t, 128> board_{};                    // 0 empty, else type | color << 3
-  std::array<std::array<std::uint64_t, 2>, 2> occupancy_{};  // per colour, cells 0-63 and 64-127
+  std::array<std::uint8_t, 128> board_{};  // 0 empty, else type | color << 3
   bool castling960_ = false;
   Color turn_ = Color::White;
   std::array<std::int8_t, 2> kings_{-1, -1};
   Rights rights_;
+  std::uint8_t castleMask_ =
+      0;  // bit 0 white king side, 1 white queen side, 2 black king side, 3 black queen side
+  std::array<std::uint8_t, 128> castleKeep_{};  // rights kept when a move leaves or enters the cell
   std::int8_t epSquare_ = -1;
   std::int64_t halfMoves_ = 0;
   std::int64_t moveNumber_ = 1;
   std::uint64_t hash_ = 0;
-  std::vector<HistoryEntry> history_;
+  std::vector<HistoryEntry> history_;  // grows only; the first historyLength_ entries are live
+  std::size_t historyLength_ = 0;
+  std::size_t historyAllocated_ = 0;
   std::unordered_map<std::uint64_t, int> positionCount_;
 };
 

@@ -316,8 +316,8 @@ Move Position::move(const CoordinateMove& record) {
 }
 
 std::optional<Move> Position::undo() {
-  if (history_.empty()) return std::nullopt;
-  const InternalMove m = history_.back().move;
+  if (historyLength_ == 0) return std::nullopt;
+  const InternalMove m = history_[historyLength_ - 1].move;
   uncountCurrent();
   unmakeMove();
   MoveList legal;
