@@ -60,10 +60,6 @@ std::optional<double> clockAt(std::string_view text, std::size_t start) {
 
 }  // namespace
 
-bool isPgnWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 std::string formatClock(long long milliseconds) {
   const long long tenths = milliseconds > 0 ? milliseconds / 100 : 0;
   const long long totalSeconds = tenths / 10;
@@ -113,18 +109,28 @@ std::string collapseWhiteSpace(std::string_view text) {
 }
 
 std::string commentText(std::string_view comment) {
-  std::string withoutCommands;
-  withoutCommands.reserve(comment.size());
-  std::size_t pos = 0;
-  while (pos < comment.size()) {
-    const std::size_t open = comment.find("[%", pos);
-    const std::size_t close = open == std::string_view::npos ? open : comment.find(']', open + 2);
-    if (close == std::string_view::npos) break;
-    withoutCommands.append(comment, pos, open - pos);
-    pos = close + 1;
+  std::string text;
+  bool pendingBlank = false;
+  bool commandsMayClose = true;  // false once a "[%" has no "]" after it: none later has one either
+  for (std::size_t pos = 0; pos < comment.size(); ++pos) {
+    const char c = comment[pos];
+    if (c == '[' && commandsMayClose && pos + 1 < comment.size() && comment[pos + 1] == '%') {
+      const std::size_t close = comment.find(']', pos + 2);
+      if (close != std::string_view::npos) {
+        pos = close;
+        continue;
+      }
+      commandsMayClose = false;
+    }
+    if (isPgnWhiteSpace(c)) {
+      pendingBlank = !text.empty();
+      continue;
+    }
+    if (pendingBlank) text += ' ';
+    pendingBlank = false;
+    text += c;
   }
-  withoutCommands.append(comment.substr(std::min(pos, comment.size())));
-  return collapseWhiteSpace(withoutCommands);
+  return text;
 }
 
 }  // namespace quorvel::game

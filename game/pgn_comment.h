@@ -21,6 +21,8 @@ std::string commentText(std::string_view comment);
 // Each run of white space one blank, trimmed.
 std::string collapseWhiteSpace(std::string_view text);
 
-bool isPgnWhiteSpace(char c);
+constexpr bool isPgnWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace quorvel::game

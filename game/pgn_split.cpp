@@ -10,6 +10,9 @@ namespace quorvel::game {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Real games carry a few dozen tags. Past this many, further new tags are dropped: the header record
+// looks tags up one by one, so an unbounded number would make splitting quadratic in the text size.
+constexpr std::size_t kMaxTagsPerGame = 256;
 
 bool isBlank(char c) {
   return isPgnWhiteSpace(c);
@@ -80,6 +83,7 @@ class GameCollector {
  public:
   void headerLine(TagPair pair) {
     if (hasMovetext_) close();
+    if (current_.headers.size() >= kMaxTagsPerGame && !current_.headers.contains(pair.tag)) return;
     current_.headers.set(pair.tag, pair.value);
   }
 

@@ -286,6 +286,13 @@ TEST(PgnReader, ErrorMessages) {
   for (const auto& [movetext, message] : cases) EXPECT_EQ(errorOf(movetext), message) << movetext;
 }
 
+std::string repeated(std::string_view piece, int times) {
+  std::string text;
+  text.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 // Knights out and back: any number of legal plies.
 std::string shuffleLine(int plies, int startPly = 0) {
   static constexpr std::string_view kCycle[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
@@ -415,6 +422,15 @@ TEST(PgnReader, HostileInputEndsInAMessageOrAGameQuickly) {
   const ReadGame unclosed = readOk("1. e4 {" + std::string(1'000'000, '{') + " e5");  // runs to the end
   EXPECT_EQ(unclosed.tree.root().children().front()->comment->size(), 1'000'003u);
   EXPECT_EQ(errorOf(std::string(1'000'000, '}')), "Mossa non valida o illegale \"}\" all'inizio.");
+
+  const ReadGame brackets = readOk("1. e4 {" + repeated("[%", 500'000) + "}");
+  EXPECT_EQ(brackets.tree.root().children().front()->comment->size(), 1'000'000u);
+
+  std::string manyTags;
+  for (int i = 0; i < 100'000; ++i) manyTags += "[T" + std::to_string(i) + " \"\"]\n";
+  const auto split = splitGames(manyTags);
+  ASSERT_EQ(split.size(), 1u);
+  EXPECT_EQ(split[0].headers.size(), 256u);
 
   // Ill-formed UTF-8 is read as U+FFFD, so every stored text stays valid.
   const ReadGame latin1 = readOk("[White \"Nicol\xF2\"]\n1. e4 {perch\xE9}");
