@@ -242,7 +242,7 @@ void Position::generatePseudo(MoveList& out, int onlySquare, PieceType onlyType)
         const std::uint8_t target = board_[to];
         if (target != 0 && colorOf(target) == them) {
           addPawn(from, to, typeOf(target), kCapture);
-        } else if (to == epSquare_) {
+        } else if (target == 0 && to == epSquare_ && board_[to - step] == pieceCode(kPawn, them)) {
           add(from, to, kPawn, kPawn, kEpCapture);
         }
       }
@@ -670,6 +670,7 @@ bool Position::epCaptureLegal() const {
   if (epSquare_ < 0) return false;
   const Color us = turn_;
   const int doubleStepped = epSquare_ - pawnStep(us);
+  if (board_[doubleStepped] != pieceCode(kPawn, opposite(us)) || board_[epSquare_] != 0) return false;
   const std::uint8_t ourPawn = pieceCode(kPawn, us);
   for (int from : {doubleStepped - 1, doubleStepped + 1}) {
     if (from < 0 || !onBoard(from) || board_[from] != ourPawn) continue;
