@@ -1,0 +1,41 @@
+// Prints our rates beside the baselines' and the ratio, from Google Benchmark's JSON and the
+// baseline scripts' JSON lines. Usage: node compare.mjs <benchmark.json> <pairs.json> <baseline.jsonl>...
+import { readFileSync } from 'node:fs';
+
+const [benchFile, pairsFile, ...baselineFiles] = process.argv.slice(2);
+const ours = new Map();
+for (const b of JSON.parse(readFileSync(benchFile, 'utf8')).benchmarks) {
+  if (b.run_type === 'aggregate') continue;
+  ours.set(b.name.split('/')[0], b);
+}
+const baseline = new Map();
+for (const file of baselineFiles) {
+  for (const line of readFileSync(file, 'utf8').split('\n')) {
+    if (!line.trim()) continue;
+    const entry = JSON.parse(line);
+    baseline.set(`${entry.tool}:${entry.name}`, entry);
+  }
+}
+
+const pairs = JSON.parse(readFileSync(pairsFile, 'utf8'));
+const fmt = (x, digits = 2) => x.toLocaleString('en-US', { maximumFractionDigits: digits, minimumFractionDigits: digits });
+let failed = false;
+for (const { name, benchmark, tool, baselineName, unit, perItem, goal } of pairs) {
+  const b = ours.get(benchmark);
+  const base = baseline.get(`${tool}:${baselineName}`);
+  if (!b || !base) {
+    console.log(`${name}: missing measurement (${!b ? benchmark : tool})`);
+    failed = true;
+    continue;
+  }
+  // Google Benchmark's cpu_time is per iteration in its time unit.
+  const scale = { ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1 }[b.time_unit];
+  const ourRate = b[perItem] / (b.cpu_time * scale);
+  const baseRate = base.items / base.cpuSeconds;
+  const ratio = ourRate / baseRate;
+  const verdict = goal ? (ratio >= goal ? `goal ${goal}x met` : `goal ${goal}x NOT met`) : '';
+  console.log(
+    `${name.padEnd(34)} quorvel ${fmt(ourRate / 1e6).padStart(9)} M ${unit}/s   ${tool} ${fmt(baseRate / 1e6, 3).padStart(9)} M ${unit}/s   ratio ${fmt(ratio, 1).padStart(6)}x  ${verdict}`,
+  );
+}
+process.exitCode = failed ? 1 : 0;

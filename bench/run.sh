@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs our benchmarks and the JavaScript baselines in one go and prints rates and ratios.
+# Rates use CPU time on both sides, so a busy machine skews neither. Usage: bench/run.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+"$build/bench/quorvel_bench" --benchmark_out="$out/ours.json" --benchmark_out_format=json
+for script in bench/js/*_baseline.mjs bench/js/perft_chessjs.mjs; do
+  [ -f "$script" ] || continue
+  node "$script" >>"$out/baseline.jsonl"
+done
+echo
+node bench/js/compare.mjs "$out/ours.json" bench/pairs.json "$out/baseline.jsonl"
