@@ -3,6 +3,7 @@
 
 #include "game/pgn_comment.h"
 #include "game/pgn_reader.h"
+#include "game/pgn_tag_pair.h"
 #include "game/pgn_utf8.h"
 
 namespace quorvel::game {
@@ -14,67 +15,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // looks tags up one by one, so an unbounded number would make splitting quadratic in the text size.
 constexpr std::size_t kMaxTagsPerGame = 256;
 
-bool isBlank(char c) {
-  return isPgnWhiteSpace(c);
-}
-
-bool isTagNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-struct TagPair {
-  std::string_view tag;
-  std::string value;
-};
-
-// A line that holds exactly one tag pair: [Tag "value"], blanks allowed around the parts, a backslash
-// escaping the next character of the value.
-std::optional<TagPair> parseHeaderLine(std::string_view line) {
-  std::size_t pos = 0;
-  const auto skipBlanks = [&] {
-    while (pos < line.size() && isBlank(line[pos])) ++pos;
-  };
-  skipBlanks();
-  if (pos >= line.size() || line[pos] != '[') return std::nullopt;
-  ++pos;
-  skipBlanks();
-  const std::size_t tagStart = pos;
-  while (pos < line.size() && isTagNameCharacter(line[pos])) ++pos;
-  if (pos == tagStart) return std::nullopt;
-  const std::string_view tag = line.substr(tagStart, pos - tagStart);
-  const std::size_t blanksStart = pos;
-  skipBlanks();
-  if (pos == blanksStart || pos >= line.size() || line[pos] != '"') return std::nullopt;
-  ++pos;
-
-  std::string value;
-  while (true) {
-    if (pos >= line.size()) return std::nullopt;
-    const char c = line[pos];
-    if (c == '"') break;
-    if (c == '\\') {
-      if (pos + 1 >= line.size()) return std::nullopt;
-      const char next = line[pos + 1];
-      if (next != '"' && next != '\\') value += '\\';  // only \" and \\ stand for one character
-      value += next;
-      pos += 2;
-      continue;
-    }
-    value += c;
-    ++pos;
-  }
-  ++pos;
-  skipBlanks();
-  if (pos >= line.size() || line[pos] != ']') return std::nullopt;
-  ++pos;
-  skipBlanks();
-  if (pos != line.size()) return std::nullopt;
-  return TagPair{tag, std::move(value)};
-}
-
 bool isBlankText(std::string_view text) {
   for (char c : text) {
-    if (!isBlank(c)) return false;
+    if (!isPgnWhiteSpace(c)) return false;
   }
   return true;
 }
@@ -128,7 +71,7 @@ std::vector<RawGame> splitGames(std::string_view input) {
   while (pos <= input.size()) {
     const std::size_t end = std::min(input.find_first_of("\r\n", pos), input.size());
     const std::string_view line = input.substr(pos, end - pos);
-    if (auto pair = parseHeaderLine(line)) {
+    if (auto pair = parseTagPairLine(line)) {
       collector.headerLine(std::move(*pair));
     } else {
       collector.otherLine(line);

@@ -7,6 +7,7 @@
 #include "chess/types.h"
 #include "game/pgn_comment.h"
 #include "game/pgn_glyphs.h"
+#include "game/pgn_tag_pair.h"
 
 namespace quorvel::game {
 
@@ -18,10 +19,6 @@ constexpr std::array<std::string_view, 7> kSevenTagRoster = {"Event", "Site",  "
 
 bool isRosterTag(std::string_view tag) {
   return std::find(kSevenTagRoster.begin(), kSevenTagRoster.end(), tag) != kSevenTagRoster.end();
-}
-
-bool isTagNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // One header line. A tag name or value that the reader could not take back (a line break in the
@@ -169,14 +166,19 @@ std::string movetextOf(const MoveTree& tree) {
 }
 
 // Greedy fill: a word goes to a new line when it would make the current one longer than the width.
+// A line is never ended where it would read as a header line (comment words such as [Event "x"]),
+// since the reader would split the game there.
 void appendWrapped(std::string& out, std::string_view text) {
+  std::size_t lineStart = out.size();
   std::size_t lineLength = 0;
   std::size_t pos = 0;
   while (true) {
     const std::size_t end = std::min(text.find(' ', pos), text.size());
     const std::string_view word = text.substr(pos, end - pos);
-    if (lineLength > 0 && lineLength + 1 + word.size() > kLineWidth) {
+    if (lineLength > 0 && lineLength + 1 + word.size() > kLineWidth &&
+        !parseTagPairLine(std::string_view(out).substr(lineStart))) {
       out += '\n';
+      lineStart = out.size();
       lineLength = 0;
     }
     if (lineLength > 0) {

@@ -10,6 +10,7 @@
 #include "chess/notation.h"
 #include "game/game_state.h"
 #include "game/pgn_comment.h"
+#include "game/pgn_reader.h"
 
 namespace quorvel::game {
 namespace {
@@ -188,6 +189,20 @@ TEST(PgnWriter, LinesStayWithinEightyCharactersUnlessOneWordIsLonger) {
   EXPECT_EQ(longLines, 1);
   EXPECT_GE(count, 3);
   EXPECT_EQ(pgn.back(), '\n');
+}
+
+TEST(PgnWriter, CommentWordsNeverEndUpAsAHeaderLine) {
+  MoveTree tree(chess::kStartFen);
+  const std::string comment = std::string(78, 'a') + " [Event \"x\"] " + std::string(75, 'b');
+  playLine(tree, {"e4"}).comment = comment;
+  const std::string pgn = writePgn(tree, Headers{});
+  EXPECT_EQ(pgn.find("\n[Event \"x\"]\n"), std::string::npos) << pgn;
+
+  const auto games = splitGames(pgn);
+  ASSERT_EQ(games.size(), 1u);
+  const auto read = readGame(games[0]);
+  ASSERT_TRUE(std::holds_alternative<ReadGame>(read));
+  EXPECT_EQ(std::get<ReadGame>(read).tree.root().children().front()->comment, comment);
 }
 
 GameContext fixedContext() {
