@@ -18,6 +18,8 @@ using Args = std::vector<std::string>;
 int perftCommand(const Args& args, Streams io);
 int fenCheckCommand(const Args& args, Streams io);
 int sanCommand(const Args& args, Streams io);
+int pgnCommand(const Args& args, Streams io);
+int linkCommand(const Args& args, Streams io);
 
 // Reports a usage error for `command` and returns 2.
 int usageError(Streams io, const std::string& command, const std::string& problem);

@@ -14,9 +14,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"perft", quorvel::cli::perftCommand},
-    {"fen-check", quorvel::cli::fenCheckCommand},
-    {"san", quorvel::cli::sanCommand},
+    {"perft", quorvel::cli::perftCommand}, {"fen-check", quorvel::cli::fenCheckCommand},
+    {"san", quorvel::cli::sanCommand},     {"pgn", quorvel::cli::pgnCommand},
+    {"link", quorvel::cli::linkCommand},
 };
 
 }  // namespace

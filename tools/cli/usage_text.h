@@ -9,6 +9,11 @@ inline constexpr const char* kUsage =
     "  perft FEN DEPTH [--960] [--divide]   count the leaves of the legal-move tree\n"
     "  fen-check TEXT [--960]               normalise a FEN or print why it is refused\n"
     "  san FEN UCI...                       write coordinate moves as a numbered SAN line\n"
+    "  pgn check FILE                       print the number of games a PGN file holds\n"
+    "  pgn normalize FILE                   read every game and write it again\n"
+    "  link encode FILE                     make a share-link fragment from a PGN file\n"
+    "  link decode FRAGMENT                 print the PGN text a share-link fragment carries\n"
+    "                                       (FILE may be - for standard input)\n"
     "  --help                               show this help\n";
 
 }  // namespace quorvel::cli
