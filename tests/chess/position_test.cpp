@@ -172,7 +172,9 @@ TEST(PositionTest, MakeAndUndoRestoreFenAndKey) {
   auto checkKey = [](Position& p, const Move& m) {
     // After a double step next to an enemy pawn the key holds the en-passant component even when the
     // capture is illegal, so only the other moves are compared with a fresh load.
-    if (!m.isBigPawn()) EXPECT_EQ(p.hash(), Position(p.fen()).hash()) << m.before << " " << m.lan;
+    if (!m.isBigPawn()) {
+      EXPECT_EQ(p.hash(), Position(p.fen()).hash()) << m.before << " " << m.lan;
+    }
   };
   for (const char* fixture : fixtures) {
     Position p(fixture);
