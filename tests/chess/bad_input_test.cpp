@@ -185,7 +185,7 @@ TEST(BadInputTest, EmbeddedNulsAndInvalidUtf8) {
   // A byte order mark is not white space.
   EXPECT_FALSE(checkFen(texts[7]).ok);
 
-  for (const std::string& text : {"e4\0"s, "\0e4"s, "N\xfff3"s, "Nf3\xc3"s, "\xe2\x80\x8bNf3"s, "O\0-O"s}) {
+  for (const std::string& text : {"e4\0"s, "\0e4"s, "N\xff" "f3"s, "Nf3\xc3"s, "\xe2\x80\x8bNf3"s, "O\0-O"s}) {
     feedMove(text);
   }
   Position p;
@@ -245,7 +245,9 @@ TEST(BadInputTest, CounterOverflow) {
     SCOPED_TRACE(fen);
     feedFen(fen);
     const FenCheckResult r = checkFen(fen);
-    if (r.ok) EXPECT_TRUE(checkFen(r.fen).ok) << r.fen;
+    if (r.ok) {
+      EXPECT_TRUE(checkFen(r.fen).ok) << r.fen;
+    }
     try {
       Position p(fen);
       // Quiet knight moves make both counters grow; every FEN written must still be readable.
