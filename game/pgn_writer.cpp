@@ -1,6 +1,8 @@
 #include "game/pgn_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "chess/chess960.h"
