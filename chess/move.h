@@ -46,4 +46,7 @@ struct CoordinateMove {
   std::optional<char> promotion;
 };
 
+// The record as JSON ({"from":"e7","to":"e8","promotion":"q"}), as the invalid-move error names it.
+std::string coordinateMoveJson(const CoordinateMove& record);
+
 }  // namespace quorvel::chess

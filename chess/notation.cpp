@@ -27,25 +27,17 @@ CoordinateMove parseUci(std::string_view text) {
 }
 
 MoveRecord makeMoveRecord(Position& position, const MoveText& move, bool strict) {
-  MoveList legal;
-  position.legalMoves(legal);
-  const std::optional<InternalMove> found =
-      std::holds_alternative<std::string>(move)
-          ? position.findMove(std::get<std::string>(move), legal, strict)
-          : position.findMove(std::get<CoordinateMove>(move), legal);
-  if (!found) {
-    Position probe = position;  // raises the rules' own error text
-    if (std::holds_alternative<std::string>(move)) {
-      probe.move(std::get<std::string>(move), MoveOptions{.strict = strict});
-    } else {
-      probe.move(std::get<CoordinateMove>(move));
-    }
-  }
-  const InternalMove& m = *found;
   MoveRecord record;
-  record.color = m.color == 0 ? 'w' : 'b';
   record.moveNumber = displayedMoveNumber(position);
-  record.san = position.sanOf(m, legal);
+  const auto* text = std::get_if<std::string>(&move);
+  const auto played =
+      text ? position.playText(*text, strict) : position.playCoordinate(std::get<CoordinateMove>(move));
+  if (!played) {
+    throw ChessError("Invalid move: " + (text ? *text : coordinateMoveJson(std::get<CoordinateMove>(move))));
+  }
+  const InternalMove& m = played->move;
+  record.color = m.color == 0 ? 'w' : 'b';
+  record.san = played->san;
   record.uci = position.uciOf(m);
   record.from = squareName(m.from);
   record.to = position.externalTo(m);
@@ -54,7 +46,6 @@ MoveRecord makeMoveRecord(Position& position, const MoveText& move, bool strict)
   record.castle = (m.flags & (kKingsideCastle | kQueensideCastle)) != 0;
   record.check = record.san.find_first_of("+#") != std::string::npos;
   record.checkmate = record.san.find('#') != std::string::npos;
-  position.play(m);
   record.fen = position.fen();
   return record;
 }

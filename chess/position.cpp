@@ -512,9 +512,7 @@ void Position::play(const InternalMove& m) {
 }
 
 void Position::uncountCurrent() {
-  auto it = positionCount_.find(hash_);
-  if (it == positionCount_.end()) return;
-  if (--it->second <= 0) positionCount_.erase(it);
+  positionCount_.remove(hash_);
 }
 
 // ---- Perft ----
@@ -588,8 +586,7 @@ bool Position::isInsufficientMaterial() const {
 }
 
 bool Position::isThreefoldRepetition() const {
-  auto it = positionCount_.find(hash_);
-  return it != positionCount_.end() && it->second >= 3;
+  return positionCount_.count(hash_) >= 3;
 }
 
 BoardRows Position::board() const {

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "chess/chess_error.h"
 #include "chess/move.h"
+#include "chess/repetition_counter.h"
 #include "chess/types.h"
 
 namespace quorvel::chess {
@@ -120,6 +120,16 @@ class Position {
   std::optional<InternalMove> findMove(const CoordinateMove& record, const MoveList& legal);
   // Plays a legal move as `move` does (history, repetition count) without building a Move.
   void play(const InternalMove& m);
+
+  // Reads a move text or record exactly as `move` does, plays it and returns it with its SAN; none
+  // (position unchanged) when no legal move matches. Only the moves the text can name are tried for
+  // legality, which makes this the quick way to replay recorded games.
+  struct PlayedMove {
+    InternalMove move;
+    std::string san;
+  };
+  std::optional<PlayedMove> playText(std::string_view text, bool strict = false);
+  std::optional<PlayedMove> playCoordinate(const CoordinateMove& record);
   // The coordinate (UCI) form: in Chess960 castling mode a castling is king square + rook square.
   std::string uciOf(const InternalMove& m) const;
   std::string externalTo(const InternalMove& m) const;
@@ -158,6 +168,9 @@ class Position {
   std::string castlingField() const;
   bool epCaptureLegal() const;
   std::string sanCore(const InternalMove& m, const MoveList& legal) const;
+  bool isLegal(const InternalMove& m, bool wasInCheck);
+  std::string sanCoreOfPseudo(const InternalMove& m, const MoveList& pseudo, bool wasInCheck);
+  PlayedMove playWithSan(const InternalMove& m, std::string san);
   std::optional<InternalMove> findCastleByText(std::string_view text, const MoveList& legal) const;
 
   void generatePseudo(MoveList& out, int onlySquare, PieceType onlyType) const;
@@ -168,7 +181,7 @@ class Position {
   void makeMove(const InternalMove& m);
   void unmakeMove();
   std::uint64_t perftRecursive(int depth);
-  void countCurrent() { ++positionCount_[hash_]; }
+  void countCurrent() { positionCount_.add(hash_); }
   void uncountCurrent();
   Move playAndDescribe(const InternalMove& m, const MoveList& legal);
 
@@ -187,7 +200,7 @@ class Position {
   std::vector<HistoryEntry> history_;  // grows only; the first historyLength_ entries are live
   std::size_t historyLength_ = 0;
   std::size_t historyAllocated_ = 0;
-  std::unordered_map<std::uint64_t, int> positionCount_;
+  RepetitionCounter positionCount_;
 };
 
 }  // namespace quorvel::chess

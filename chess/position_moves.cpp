@@ -62,30 +62,6 @@ bool typeFits(const std::optional<PieceType>& filter, const InternalMove& m) {
   return !filter || *filter == m.piece;
 }
 
-std::string jsonString(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + '"';
-}
-
-std::string recordAsJson(const CoordinateMove& record) {
-  std::string out = "{\"from\":" + jsonString(record.from) + ",\"to\":" + jsonString(record.to);
-  if (record.promotion) out += ",\"promotion\":" + jsonString(std::string(1, *record.promotion));
-  return out + "}";
-}
-
 }  // namespace
 
 std::string Position::externalTo(const InternalMove& m) const {
@@ -311,7 +287,7 @@ Move Position::move(const CoordinateMove& record) {
   MoveList legal;
   legalMoves(legal);
   const auto m = findMove(record, legal);
-  if (!m) throw ChessError("Invalid move: " + recordAsJson(record));
+  if (!m) throw ChessError("Invalid move: " + coordinateMoveJson(record));
   return playAndDescribe(*m, legal);
 }
 
@@ -323,6 +299,124 @@ std::optional<Move> Position::undo() {
   MoveList legal;
   legalMoves(legal);
   return describe(m, legal);
+}
+
+}  // namespace quorvel::chess
+
+// ---- Replaying recorded moves ----
+
+namespace quorvel::chess {
+
+namespace {
+
+// The target square and promotion letter a cleaned SAN text ends with, when it has that shape.
+struct SanTail {
+  int target = -1;
+  char promotion = 0;  // upper-case letter or 0
+};
+SanTail sanTailOf(std::string_view clean) {
+  SanTail tail;
+  std::string_view squarePart = clean;
+  if (!clean.empty()) {
+    const char last = clean.back();
+    if (last == 'N' || last == 'B' || last == 'R' || last == 'Q') {
+      tail.promotion = last;
+      squarePart.remove_suffix(1);
+    }
+  }
+  if (squarePart.size() >= 2) {
+    if (auto sq = parseSquare(squarePart.substr(squarePart.size() - 2))) tail.target = *sq;
+  }
+  return tail;
+}
+
+}  // namespace
+
+bool Position::isLegal(const InternalMove& m, bool wasInCheck) {
+  makeMove(m);
+  const bool legal = leavesKingSafe(m, wasInCheck);
+  unmakeMove();
+  return legal;
+}
+
+// SAN without suffix, disambiguating only against legal moves of the same kind to the same target.
+std::string Position::sanCoreOfPseudo(const InternalMove& m, const MoveList& pseudo, bool wasInCheck) {
+  MoveList rivals;
+  if (m.piece != kPawn && !isCastle(m)) {
+    for (const InternalMove& other : pseudo) {
+      if (other.piece == m.piece && other.to == m.to && other.from != m.from && !isCastle(other) &&
+          isLegal(other, wasInCheck)) {
+        rivals.push(other);
+      }
+    }
+  }
+  rivals.push(m);
+  return sanCore(m, rivals);
+}
+
+Position::PlayedMove Position::playWithSan(const InternalMove& m, std::string san) {
+  play(m);
+  if (inCheck()) san += hasLegalMove() ? '+' : '#';
+  return PlayedMove{m, std::move(san)};
+}
+
+std::optional<Position::PlayedMove> Position::playText(std::string_view text, bool strict) {
+  MoveList pseudo;
+  generatePseudo(pseudo, -1, kNoPiece);
+  const bool check = inCheck();
+  if (castling960_) {
+    std::string t(text);
+    for (char& c : t) {
+      if (c == '0') c = 'O';
+    }
+    while (!t.empty() && (t.back() == '+' || t.back() == '#' || t.back() == '!' || t.back() == '?'))
+      t.pop_back();
+    for (const InternalMove& m : pseudo) {
+      const bool named =
+          ((m.flags & kKingsideCastle) && t == "O-O") || ((m.flags & kQueensideCastle) && t == "O-O-O");
+      if (named && isLegal(m, check)) return playWithSan(m, t);
+    }
+  }
+  std::string clean = cleanMoveText(text);
+  if (!strict) {
+    if (clean == "0-0") clean = "O-O";
+    if (clean == "0-0-0") clean = "O-O-O";
+  }
+  const std::optional<PieceType> inferred = inferPieceType(clean);
+  const SanTail tail = sanTailOf(clean);
+  const bool castleText = clean == "O-O" || clean == "O-O-O";
+  for (const InternalMove& m : pseudo) {
+    if (!typeFits(inferred, m)) continue;
+    if (castleText ? !isCastle(m) : (isCastle(m) || m.to != tail.target)) continue;
+    if (!castleText && (tail.promotion != 0) != (m.promotion != 0)) continue;
+    std::string san = sanCoreOfPseudo(m, pseudo, check);
+    if (withoutFirst(san, '=') == clean && isLegal(m, check)) return playWithSan(m, std::move(san));
+  }
+  if (strict) return std::nullopt;
+  // Long algebraic, over-disambiguated or sloppy texts: the complete reading over all legal moves.
+  MoveList legal;
+  legalMoves(legal);
+  const auto m = findMove(text, legal, false);
+  if (!m) return std::nullopt;
+  return playWithSan(*m, sanCore(*m, legal));
+}
+
+std::optional<Position::PlayedMove> Position::playCoordinate(const CoordinateMove& record) {
+  const auto from = parseSquare(record.from);
+  if (!from || !parseSquare(record.to)) return std::nullopt;
+  // Every move the record can name starts on its origin (castling moves included).
+  MoveList fromOrigin;
+  generatePseudo(fromOrigin, *from, kNoPiece);
+  const bool check = inCheck();
+  MoveList legal;
+  for (const InternalMove& m : fromOrigin) {
+    if (isLegal(m, check)) legal.push(m);
+  }
+  const auto m = findMove(record, legal);
+  if (!m) return std::nullopt;
+  MoveList all;
+  generatePseudo(all, -1, kNoPiece);
+  return playWithSan(*m, sanCoreOfPseudo(*m, all, check));
 }
 
 }  // namespace quorvel::chess

@@ -1,0 +1,101 @@
+// The quick replay path (playText / playCoordinate / makeMoveRecord) must agree with `move` exactly.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "chess/chess960.h"
+#include "chess/notation.h"
+#include "chess/repetition_counter.h"
+
+namespace quorvel::chess {
+namespace {
+
+struct ReplayCase {
+  const char* fen;
+  bool chess960;
+};
+
+constexpr ReplayCase kReplayCases[] = {
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", false},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", false},
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", false},
+    {"4k3/8/8/2N1N3/8/2N1N3/8/4K3 w - - 0 1", false},  // four knights on one target
+    {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", false},     // castling through attack
+    {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", true},
+    {"rk2r3/8/8/8/8/8/8/RK2R3 w AEae - 0 1", true},
+};
+
+class ReplayAgreesWithMove : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ReplayAgreesWithMove, ForEveryLegalMoveByTextAndByCoordinates) {
+  const ReplayCase setup = GetParam();
+  Chess960Position position(setup.fen, Chess960Options{.chess960 = setup.chess960});
+  for (const Move& expected : position.moves()) {
+    Chess960Position byText = position;
+    const auto played = byText.playText(expected.san);
+    ASSERT_TRUE(played) << expected.san;
+    EXPECT_EQ(played->san, expected.san);
+    EXPECT_EQ(byText.fen(), expected.after) << expected.san;
+
+    Chess960Position byCoordinates = position;
+    const MoveRecord record = makeMoveRecord(byCoordinates, parseUci(uciOf(expected)));
+    EXPECT_EQ(record.san, expected.san);
+    EXPECT_EQ(record.uci, uciOf(expected));
+    EXPECT_EQ(record.fen, expected.after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ReplayAgreesWithMove, ::testing::ValuesIn(kReplayCases));
+
+TEST(Replay, TolerantTextsAndRefusals) {
+  for (const char* text : {"Ng1f3", "g1f3", "Ng1-f3", "Nf3!?", "Nf3+", "ef5"}) {
+    Position byMove;
+    Position byPlay;
+    byMove.move("e4");
+    byPlay.move("e4");
+    byMove.move("f5");
+    byPlay.move("f5");
+    const std::string expected = byMove.move(text).san;
+    const auto played = byPlay.playText(text);
+    ASSERT_TRUE(played) << text;
+    EXPECT_EQ(played->san, expected) << text;
+    EXPECT_EQ(byPlay.fen(), byMove.fen()) << text;
+  }
+  Position position;
+  const std::string before = position.fen();
+  EXPECT_FALSE(position.playText("Nf6"));
+  EXPECT_FALSE(position.playText("0-0", true));
+  EXPECT_FALSE(position.playCoordinate(CoordinateMove{"e2", "e5", std::nullopt}));
+  EXPECT_FALSE(position.playCoordinate(CoordinateMove{"zz", "e4", std::nullopt}));
+  EXPECT_EQ(position.fen(), before);
+  EXPECT_EQ(position.historySize(), 0u);
+  EXPECT_THROW(makeMoveRecord(position, std::string("Ke2")), ChessError);
+}
+
+TEST(RepetitionCounter, MatchesAPlainMapUnderRandomAddsAndRemoves) {
+  RepetitionCounter counter;
+  std::map<std::uint64_t, int> model;
+  std::mt19937_64 random(7);
+  for (int step = 0; step < 20000; ++step) {
+    // Few distinct keys with clustered low bits, so probes collide and wrap.
+    const std::uint64_t key = (random() % 40) * 64 + (random() % 3);
+    if (random() % 3 == 0 && model.count(key)) {
+      counter.remove(key);
+      if (--model[key] == 0) model.erase(key);
+    } else {
+      counter.add(key);
+      ++model[key];
+    }
+    if (step % 97 == 0) {
+      for (std::uint64_t k = 0; k < 40 * 64 + 3; ++k) {
+        ASSERT_EQ(counter.count(k), model.count(k) ? model[k] : 0) << "step " << step << " key " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::chess
