@@ -617,8 +617,8 @@ bool Position::isAttacked(std::string_view square, char byColor) const {
 // ---- FEN ----
 
 std::string Position::placement() const {
-  std::string out;
-  out.reserve(72);
+  char out[72];
+  int n = 0;
   for (int r = 0; r < 8; ++r) {
     int empty = 0;
     for (int f = 0; f < 8; ++f) {
@@ -627,15 +627,15 @@ std::string Position::placement() const {
         ++empty;
         continue;
       }
-      if (empty) out += static_cast<char>('0' + empty);
+      if (empty) out[n++] = static_cast<char>('0' + empty);
       empty = 0;
       const char letter = pieceLetter(typeOf(code));
-      out += colorOf(code) == Color::White ? static_cast<char>(letter - 32) : letter;
+      out[n++] = colorOf(code) == Color::White ? static_cast<char>(letter - 32) : letter;
     }
-    if (empty) out += static_cast<char>('0' + empty);
-    if (r < 7) out += '/';
+    if (empty) out[n++] = static_cast<char>('0' + empty);
+    if (r < 7) out[n++] = '/';
   }
-  return out;
+  return std::string(out, n);
 }
 
 std::string Position::castlingField() const {

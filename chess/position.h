@@ -160,6 +160,7 @@ class Position {
   };
 
   void clear();
+  int kingSquareOf(Color c) const { return kings_[colorIndex(c)]; }
   void setCell(int sq, std::uint8_t code) { board_[sq] = code; }
   void clearCell(int sq) { board_[sq] = 0; }
   void refreshCastling();

@@ -361,8 +361,6 @@ Position::PlayedMove Position::playWithSan(const InternalMove& m, std::string sa
 }
 
 std::optional<Position::PlayedMove> Position::playText(std::string_view text, bool strict) {
-  MoveList pseudo;
-  generatePseudo(pseudo, -1, kNoPiece);
   const bool check = inCheck();
   if (castling960_) {
     std::string t(text);
@@ -371,7 +369,9 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
     }
     while (!t.empty() && (t.back() == '+' || t.back() == '#' || t.back() == '!' || t.back() == '?'))
       t.pop_back();
-    for (const InternalMove& m : pseudo) {
+    MoveList castles;
+    generatePseudo(castles, kingSquareOf(turn_), kKing);
+    for (const InternalMove& m : castles) {
       const bool named =
           ((m.flags & kKingsideCastle) && t == "O-O") || ((m.flags & kQueensideCastle) && t == "O-O-O");
       if (named && isLegal(m, check)) return playWithSan(m, t);
@@ -384,6 +384,9 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
   }
   const std::optional<PieceType> inferred = inferPieceType(clean);
   const SanTail tail = sanTailOf(clean);
+  // Only moves of the named piece type can match, and only they can make the SAN ambiguous.
+  MoveList pseudo;
+  if (!inferred || *inferred != kNoPiece) generatePseudo(pseudo, -1, inferred.value_or(kNoPiece));
   const bool castleText = clean == "O-O" || clean == "O-O-O";
   for (const InternalMove& m : pseudo) {
     if (!typeFits(inferred, m)) continue;
