@@ -185,26 +185,7 @@ class MovetextReader {
         position_.load(current_->fen, chess::LoadOptions{.skipValidation = true});
         positionNode_ = current_;
       }
-      position_.legalMoves(legal_);
-      const auto move = position_.findMove(moveText, legal_, false);
-      if (!move) return std::nullopt;
-      chess::MoveRecord record;
-      record.san = position_.sanOf(*move, legal_);
-      record.uci = position_.uciOf(*move);
-      record.from = chess::squareName(move->from);
-      record.to = position_.externalTo(*move);
-      if (move->promotion != chess::kNoPiece) {
-        record.promotion = chess::pieceLetter(static_cast<chess::PieceType>(move->promotion));
-      }
-      record.color = position_.turn();
-      record.moveNumber = position_.moveNumber() > 0 ? position_.moveNumber() : 1;
-      record.capture = (move->flags & (chess::kCapture | chess::kEpCapture)) != 0;
-      record.castle = (move->flags & (chess::kKingsideCastle | chess::kQueensideCastle)) != 0;
-      record.check = record.san.find_first_of("+#") != std::string::npos;
-      record.checkmate = record.san.find('#') != std::string::npos;
-      position_.play(*move);
-      record.fen = position_.fen();
-      return record;
+      return chess::makeMoveRecord(position_, std::string(moveText));
     } catch (const chess::ChessError&) {
       positionNode_ = nullptr;  // the position can no longer be trusted to match any node
       return std::nullopt;
@@ -213,7 +194,6 @@ class MovetextReader {
 
   MoveTree& tree_;
   chess::Chess960Position position_;
-  chess::MoveList legal_;
   const GameNode* positionNode_;  // the node whose position `position_` holds
   GameNode* current_;
   std::vector<GameNode*> variations_;
