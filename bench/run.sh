@@ -8,7 +8,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 "$build/bench/quorvel_bench" --benchmark_out="$out/ours.json" --benchmark_out_format=json
-for script in bench/js/*_baseline.mjs bench/js/perft_chessjs.mjs; do
+for script in bench/js/perft_chessjs.mjs bench/js/pgn_baseline.mjs; do
   [ -f "$script" ] || continue
   node "$script" >>"$out/baseline.jsonl"
 done

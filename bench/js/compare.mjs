@@ -20,7 +20,7 @@ for (const file of baselineFiles) {
 const pairs = JSON.parse(readFileSync(pairsFile, 'utf8'));
 const fmt = (x, digits = 2) => x.toLocaleString('en-US', { maximumFractionDigits: digits, minimumFractionDigits: digits });
 let failed = false;
-for (const { name, benchmark, tool, baselineName, unit, perItem, goal } of pairs) {
+for (const { name, benchmark, tool, baselineName, unit, perItem, goal, absoluteGoal } of pairs) {
   const b = ours.get(benchmark);
   const base = baseline.get(`${tool}:${baselineName}`);
   if (!b || !base) {
@@ -33,9 +33,16 @@ for (const { name, benchmark, tool, baselineName, unit, perItem, goal } of pairs
   const ourRate = b[perItem] / (b.cpu_time * scale);
   const baseRate = base.items / base.cpuSeconds;
   const ratio = ourRate / baseRate;
-  const verdict = goal ? (ratio >= goal ? `goal ${goal}x met` : `goal ${goal}x NOT met`) : '';
+  const verdicts = [];
+  if (goal) verdicts.push(ratio >= goal ? `goal ${goal}x met` : `goal ${goal}x NOT met`);
+  if (absoluteGoal) {
+    verdicts.push(ourRate >= absoluteGoal ? `goal ${absoluteGoal} ${unit}/s met` : `goal ${absoluteGoal} ${unit}/s NOT met`);
+  }
+  const verdict = verdicts.join(', ');
+  // Rates in millions, except games, which read better as they are.
+  const [div, suffix] = unit === 'games' ? [1, ''] : [1e6, ' M'];
   console.log(
-    `${name.padEnd(34)} quorvel ${fmt(ourRate / 1e6).padStart(9)} M ${unit}/s   ${tool} ${fmt(baseRate / 1e6, 3).padStart(9)} M ${unit}/s   ratio ${fmt(ratio, 1).padStart(6)}x  ${verdict}`,
+    `${name.padEnd(32)} quorvel ${fmt(ourRate / div, 1).padStart(10)}${suffix} ${unit}/s   ${tool.padEnd(8)} ${fmt(baseRate / div, 2).padStart(9)}${suffix} ${unit}/s   ratio ${fmt(ratio, 1).padStart(6)}x  ${verdict}`,
   );
 }
 process.exitCode = failed ? 1 : 0;
