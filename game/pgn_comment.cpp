@@ -1,6 +1,5 @@
 #include "game/pgn_comment.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace quorvel::game {
@@ -25,10 +24,25 @@ std::size_t skipDigits(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-double numberOf(std::string_view digits) {
+// The value of digits with an optional decimal fraction ("12", "03.25"); very long runs of digits
+// give infinity, which the caller refuses.
+double numberOf(std::string_view text) {
   double value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return error == std::errc() ? value : HUGE_VAL;
+  double scale = 1;
+  bool fraction = false;
+  for (char c : text) {
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (fraction) {
+      scale /= 10;
+      value += (c - '0') * scale;
+    } else {
+      value = value * 10 + (c - '0');
+    }
+  }
+  return value;
 }
 
 // The time of a clock command whose "[%clk" starts at `start`, when the rest has the expected form.

@@ -24,14 +24,12 @@ struct ReadAllJob {
 void readChunk(const std::shared_ptr<ReadAllJob>& job) {
   const std::size_t end = std::min(job->games.size() + kGamesPerChunk, job->raw.size());
   for (std::size_t i = job->games.size(); i < end; ++i) {
-    auto game = readGame(job->raw[i]);
+    auto game = readGame(std::move(job->raw[i]));  // a read game's text is no longer needed
     if (auto* failure = std::get_if<PgnError>(&game)) {
       job->done(std::move(*failure));
       return;
     }
     job->games.push_back(std::get<ReadGame>(std::move(game)));
-    job->raw[i].movetext.clear();  // the text of a read game is no longer needed
-    job->raw[i].movetext.shrink_to_fit();
   }
   job->report();
   if (job->games.size() == job->raw.size()) {

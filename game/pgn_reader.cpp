@@ -204,8 +204,8 @@ class MovetextReader {
 
 }  // namespace
 
-PgnResult<ReadGame> readGame(const RawGame& raw, std::optional<int> maxPlies) {
-  Headers headers = raw.headers;
+PgnResult<ReadGame> readGame(RawGame raw, std::optional<int> maxPlies) {
+  Headers headers = std::move(raw.headers);
   bool chess960 = chess::isChess960Variant(headers.get("Variant").value_or(""));
   std::string rootFen(chess::kStartFen);
   if (const auto fen = headers.get("FEN"); fen && !fen->empty()) {
@@ -233,12 +233,12 @@ PgnResult<ReadGame> readGame(const RawGame& raw, std::optional<int> maxPlies) {
 
 PgnResult<ReadGamesResult> readGames(std::string_view text, std::size_t maxGames,
                                      std::optional<int> maxPlies) {
-  const std::vector<RawGame> raw = splitGames(text);
+  std::vector<RawGame> raw = splitGames(text);
   if (raw.empty()) return error(kNoGameMessage);
   ReadGamesResult out;
   out.total = raw.size();
   for (std::size_t i = 0; i < raw.size() && i < maxGames; ++i) {
-    auto game = readGame(raw[i], maxPlies);
+    auto game = readGame(std::move(raw[i]), maxPlies);
     if (auto* failure = std::get_if<PgnError>(&game)) return std::move(*failure);
     out.games.push_back(std::get<ReadGame>(std::move(game)));
   }

@@ -48,7 +48,7 @@ struct ReadGamesResult {
 std::vector<RawGame> splitGames(std::string_view text);
 
 // With a ply limit, a node deeper than that many half-moves (variations included) fails the game.
-PgnResult<ReadGame> readGame(const RawGame& game, std::optional<int> maxPlies = std::nullopt);
+PgnResult<ReadGame> readGame(RawGame game, std::optional<int> maxPlies = std::nullopt);
 
 // Reads the first `maxGames` games in one go and only counts the others.
 PgnResult<ReadGamesResult> readGames(std::string_view text, std::size_t maxGames,

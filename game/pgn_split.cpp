@@ -69,7 +69,8 @@ std::vector<RawGame> splitGames(std::string_view input) {
   GameCollector collector;
   std::size_t pos = 0;
   while (pos <= input.size()) {
-    const std::size_t end = std::min(input.find_first_of("\r\n", pos), input.size());
+    std::size_t end = pos;
+    while (end < input.size() && input[end] != '\n' && input[end] != '\r') ++end;
     const std::string_view line = input.substr(pos, end - pos);
     if (auto pair = parseTagPairLine(line)) {
       collector.headerLine(std::move(*pair));
