@@ -1,5 +1,7 @@
 #include "chess/position.h"
 
+#include <charconv>
+
 #include "chess/board_geometry.h"
 #include "chess/fen.h"
 #include "chess/text_fields.h"
@@ -616,8 +618,7 @@ bool Position::isAttacked(std::string_view square, char byColor) const {
 
 // ---- FEN ----
 
-std::string Position::placement() const {
-  char out[72];
+int Position::writePlacement(char* out) const {
   int n = 0;
   for (int r = 0; r < 8; ++r) {
     int empty = 0;
@@ -635,11 +636,16 @@ std::string Position::placement() const {
     if (empty) out[n++] = static_cast<char>('0' + empty);
     if (r < 7) out[n++] = '/';
   }
-  return std::string(out, n);
+  return n;
 }
 
-std::string Position::castlingField() const {
-  std::string out;
+std::string Position::placement() const {
+  char out[72];
+  return std::string(out, writePlacement(out));
+}
+
+int Position::writeCastlingField(char* out) const {
+  int n = 0;
   for (int c = 0; c < 2; ++c) {
     const int rankBase = c == 0 ? 112 : 0;
     const std::uint8_t rookCode = pieceCode(kRook, static_cast<Color>(c));
@@ -656,10 +662,11 @@ std::string Position::castlingField() const {
         }
         if (outerRook) letter = static_cast<char>('A' + file);
       }
-      out += c == 0 ? letter : static_cast<char>(letter + 32);
+      out[n++] = c == 0 ? letter : static_cast<char>(letter + 32);
     }
   }
-  return out.empty() ? "-" : out;
+  if (n == 0) out[n++] = '-';
+  return n;
 }
 
 // Whether a pawn of the side to move can take en passant without exposing its own king.
@@ -683,16 +690,24 @@ bool Position::epCaptureLegal() const {
 }
 
 std::string Position::fen() const {
-  std::string out = placement();
-  out += turn_ == Color::White ? " w " : " b ";
-  out += castlingField();
-  out += ' ';
-  out += epCaptureLegal() ? squareName(epSquare_) : "-";
-  out += ' ';
-  out += std::to_string(halfMoves_);
-  out += ' ';
-  out += std::to_string(moveNumber_);
-  return out;
+  char out[128];
+  int n = writePlacement(out);
+  out[n++] = ' ';
+  out[n++] = colorChar(turn_);
+  out[n++] = ' ';
+  n += writeCastlingField(out + n);
+  out[n++] = ' ';
+  if (epCaptureLegal()) {
+    out[n++] = static_cast<char>('a' + fileOf(epSquare_));
+    out[n++] = static_cast<char>('8' - rankIndexOf(epSquare_));
+  } else {
+    out[n++] = '-';
+  }
+  out[n++] = ' ';
+  n = static_cast<int>(std::to_chars(out + n, out + sizeof out, halfMoves_).ptr - out);
+  out[n++] = ' ';
+  n = static_cast<int>(std::to_chars(out + n, out + sizeof out, moveNumber_).ptr - out);
+  return std::string(out, n);
 }
 
 }  // namespace quorvel::chess

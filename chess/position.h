@@ -166,7 +166,8 @@ class Position {
   void refreshCastling();
   std::uint64_t computeHash() const;
   bool hasLegalMove();
-  std::string castlingField() const;
+  int writePlacement(char* out) const;      // at most 71 characters
+  int writeCastlingField(char* out) const;  // at most 4 characters
   bool epCaptureLegal() const;
   std::string sanCore(const InternalMove& m, const MoveList& legal) const;
   bool isLegal(const InternalMove& m, bool wasInCheck);
