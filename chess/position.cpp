@@ -304,6 +304,92 @@ void Position::generatePseudo(MoveList& out, int onlySquare, PieceType onlyType)
   }
 }
 
+void Position::pseudoMovesTo(MoveList& out, int target, PieceType onlyType) const {
+  if (target < 0 || !onBoard(target)) return;
+  const Color us = turn_;
+  const Color them = opposite(us);
+  const std::uint8_t usIndex = static_cast<std::uint8_t>(colorIndex(us));
+  const std::uint8_t targetCode = board_[target];
+  if (targetCode != 0 && colorOf(targetCode) == us) return;
+  const std::uint8_t captured = targetCode ? typeOf(targetCode) : kNoPiece;
+  const std::uint8_t flags = targetCode ? kCapture : kNormal;
+  auto wants = [&](PieceType type) { return onlyType == kNoPiece || onlyType == type; };
+  auto valid = [](int sq) { return sq >= 0 && onBoard(sq); };
+  auto push = [&](int from, PieceType piece, std::uint8_t capturedType, unsigned moveFlags,
+                  PieceType promotion) {
+    out.push(InternalMove{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target),
+                          static_cast<std::uint8_t>(piece), capturedType,
+                          static_cast<std::uint8_t>(promotion), static_cast<std::uint8_t>(moveFlags), usIndex,
+                          0});
+  };
+  auto pushPawn = [&](int from, std::uint8_t capturedType, unsigned moveFlags) {
+    if (rankIndexOf(target) == 0 || rankIndexOf(target) == 7) {
+      for (PieceType promo : {kKnight, kBishop, kRook, kQueen})
+        push(from, kPawn, capturedType, moveFlags | kPromotion, promo);
+    } else {
+      push(from, kPawn, capturedType, moveFlags, kNoPiece);
+    }
+  };
+
+  if (wants(kPawn)) {
+    const std::uint8_t ourPawn = pieceCode(kPawn, us);
+    const int step = pawnStep(us);
+    const int captureSteps[2] = {us == Color::White ? -17 : 17, us == Color::White ? -15 : 15};
+    if (targetCode == 0) {
+      const int one = target - step;
+      if (valid(one) && board_[one] == ourPawn) {
+        pushPawn(one, kNoPiece, kNormal);
+      } else if (valid(one) && board_[one] == 0) {
+        const int two = one - step;
+        const int startRank = us == Color::White ? 6 : 1;
+        if (valid(two) && rankIndexOf(two) == startRank && board_[two] == ourPawn)
+          push(two, kPawn, kNoPiece, kBigPawn, kNoPiece);
+      }
+      if (target == epSquare_ && board_[target - step] == pieceCode(kPawn, them)) {
+        for (int d : captureSteps) {
+          const int from = target - d;
+          if (valid(from) && board_[from] == ourPawn) push(from, kPawn, kPawn, kEpCapture, kNoPiece);
+        }
+      }
+    } else {
+      for (int d : captureSteps) {
+        const int from = target - d;
+        if (valid(from) && board_[from] == ourPawn) pushPawn(from, captured, kCapture);
+      }
+    }
+  }
+  if (wants(kKnight)) {
+    const std::uint8_t knight = pieceCode(kKnight, us);
+    for (int d : kKnightSteps) {
+      const int from = target - d;
+      if (valid(from) && board_[from] == knight) push(from, kKnight, captured, flags, kNoPiece);
+    }
+  }
+  if (wants(kKing)) {
+    const std::uint8_t king = pieceCode(kKing, us);
+    for (int d : kKingSteps) {
+      const int from = target - d;
+      if (valid(from) && board_[from] == king) push(from, kKing, captured, flags, kNoPiece);
+    }
+  }
+  if (wants(kBishop) || wants(kRook) || wants(kQueen)) {
+    for (int d : kKingSteps) {
+      const bool diagonal = geometry::isDiagonalStep(d);
+      for (int from = target + d; valid(from); from += d) {
+        const std::uint8_t code = board_[from];
+        if (code == 0) continue;
+        if (colorOf(code) == us) {
+          const PieceType type = typeOf(code);
+          if ((type == kQueen || type == (diagonal ? kBishop : kRook)) && wants(type)) {
+            push(from, type, captured, flags, kNoPiece);
+          }
+        }
+        break;
+      }
+    }
+  }
+}
+
 void Position::generateCastles(MoveList& out, Color us) const {
   const int usIndex = colorIndex(us);
   const int king = kings_[usIndex];

@@ -114,6 +114,10 @@ class Position {
 
   // ---- Fast interface for callers that play many moves (readers, indexes) ----
   void legalMoves(MoveList& out);
+  // Pseudo-legal moves (own king possibly left attacked), in generation order.
+  void pseudoMoves(MoveList& out) const { generatePseudo(out, -1, kNoPiece); }
+  // Pseudo-legal moves onto one square by one piece type (kNoPiece: any), castling excluded.
+  void pseudoMovesTo(MoveList& out, int target, PieceType onlyType) const;
   std::string sanOf(const InternalMove& m, const MoveList& legal);
   // Finds the legal move a text names, by the same reading rules as `move`.
   std::optional<InternalMove> findMove(std::string_view san, const MoveList& legal, bool strict);

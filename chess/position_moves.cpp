@@ -384,10 +384,17 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
   }
   const std::optional<PieceType> inferred = inferPieceType(clean);
   const SanTail tail = sanTailOf(clean);
-  // Only moves of the named piece type can match, and only they can make the SAN ambiguous.
-  MoveList pseudo;
-  if (!inferred || *inferred != kNoPiece) generatePseudo(pseudo, -1, inferred.value_or(kNoPiece));
+  // An exact SAN names its target square, and only moves of its piece type onto that square can
+  // match it or make it ambiguous.
   const bool castleText = clean == "O-O" || clean == "O-O-O";
+  MoveList pseudo;
+  if (!inferred || *inferred != kNoPiece) {
+    if (castleText) {
+      generateCastles(pseudo, turn_);
+    } else {
+      pseudoMovesTo(pseudo, tail.target, inferred.value_or(kNoPiece));
+    }
+  }
   for (const InternalMove& m : pseudo) {
     if (!typeFits(inferred, m)) continue;
     if (castleText ? !isCastle(m) : (isCastle(m) || m.to != tail.target)) continue;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "chess/chess960.h"
 #include "chess/notation.h"
@@ -73,6 +76,46 @@ TEST(Replay, TolerantTextsAndRefusals) {
   EXPECT_EQ(position.fen(), before);
   EXPECT_EQ(position.historySize(), 0u);
   EXPECT_THROW(makeMoveRecord(position, std::string("Ke2")), ChessError);
+}
+
+// Moves onto one square, generated backwards from it, are exactly the generator's moves there.
+TEST(Replay, MovesOntoASquareMatchTheFullGenerator) {
+  std::ifstream suite(QUORVEL_SHARED_DIR "/data/perft/standard.epd");
+  std::mt19937 random(11);
+  std::string line;
+  int positions = 0;
+  while (std::getline(suite, line)) {
+    Position position(line.substr(0, line.find(';')));
+    // A short random walk from each suite position reaches en passant, promotions and checks.
+    for (int ply = 0; ply < 12; ++ply, ++positions) {
+      MoveList all;
+      position.pseudoMoves(all);
+      for (int target = 0; target < 128; ++target) {
+        if (!onBoard(target)) continue;
+        for (PieceType type : {kNoPiece, kPawn, kKnight, kBishop, kRook, kQueen, kKing}) {
+          MoveList onto;
+          position.pseudoMovesTo(onto, target, type);
+          std::multiset<std::uint64_t> expected, actual;
+          auto key = [](const InternalMove& m) {
+            std::uint64_t k = 0;
+            std::memcpy(&k, &m, sizeof m);
+            return k;
+          };
+          for (const InternalMove& m : all) {
+            const bool castle = m.flags & (kKingsideCastle | kQueensideCastle);
+            if (!castle && m.to == target && (type == kNoPiece || m.piece == type)) expected.insert(key(m));
+          }
+          for (const InternalMove& m : onto) actual.insert(key(m));
+          ASSERT_EQ(actual, expected)
+              << position.fen() << " target " << squareName(target) << " type " << type;
+        }
+      }
+      const auto legal = position.moves();
+      if (legal.empty()) break;
+      position.move(legal[random() % legal.size()].san);
+    }
+  }
+  EXPECT_GT(positions, 1000);
 }
 
 TEST(RepetitionCounter, MatchesAPlainMapUnderRandomAddsAndRemoves) {
