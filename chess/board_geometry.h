@@ -32,6 +32,21 @@ constexpr LineTable buildLineTable() {
 
 inline constexpr LineTable kLines = buildLineTable();
 
+// Whether a knight or a king covers a difference (target - from + 119) in one step.
+struct StepTable {
+  std::array<bool, 240> knight{};
+  std::array<bool, 240> king{};
+};
+
+constexpr StepTable buildStepTable() {
+  StepTable table;
+  for (int d : kKnightSteps) table.knight[d + 119] = true;
+  for (int d : kKingSteps) table.king[d + 119] = true;
+  return table;
+}
+
+inline constexpr StepTable kSteps = buildStepTable();
+
 constexpr bool isDiagonalStep(int step) {
   return step == 17 || step == -17 || step == 15 || step == -15;
 }

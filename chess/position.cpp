@@ -105,6 +105,7 @@ Position::Position(std::string_view fen, LoadOptions options) {
 }
 
 void Position::clear() {
+  checkKnown_ = false;
   board_.fill(0);
   turn_ = Color::White;
   kings_ = {-1, -1};
@@ -184,6 +185,7 @@ void Position::load(std::string_view fenText, LoadOptions options) {
 void Position::setCastling(const Rights& rights, bool castling960) {
   rights_ = rights;
   castling960_ = castling960;
+  checkKnown_ = false;
   refreshCastling();
   hash_ = computeHash();
   historyLength_ = 0;
@@ -453,6 +455,48 @@ bool Position::leavesKingSafe(const InternalMove& m, bool wasInCheck) {
   return true;
 }
 
+// Called after makeMove(m): whether the side now to move is in check. Only the moved piece and a
+// line opened through its origin can give check, except after castling and en passant.
+bool Position::checkAfter(const InternalMove& m) const {
+  const int king = kings_[colorIndex(turn_)];
+  if (king < 0) return false;
+  const Color mover = opposite(turn_);
+  if (m.flags & (kKingsideCastle | kQueensideCastle | kEpCapture)) return attackedOn(board_, king, mover);
+  const PieceType type = m.promotion ? static_cast<PieceType>(m.promotion) : static_cast<PieceType>(m.piece);
+  const int diff = king - m.to + 119;
+  switch (type) {
+    case kPawn:
+      if (king - m.to == (mover == Color::White ? -17 : 17) ||
+          king - m.to == (mover == Color::White ? -15 : 15)) {
+        return true;
+      }
+      break;
+    case kKnight:
+      if (geometry::kSteps.knight[diff]) return true;
+      break;
+    case kKing:
+      break;
+    default: {
+      const int step = kLines.step[diff];
+      if (step != 0 && (type == kQueen || type == (geometry::isDiagonalStep(step) ? kBishop : kRook))) {
+        int sq = m.to + step;
+        while (sq != king && board_[sq] == 0) sq += step;
+        if (sq == king) return true;
+      }
+    }
+  }
+  const int step = kLines.step[m.from - king + 119];
+  if (step == 0) return false;
+  for (int sq = king + step; sq >= 0 && onBoard(sq); sq += step) {
+    const std::uint8_t code = board_[sq];
+    if (code == 0) continue;
+    if (colorOf(code) != mover) return false;
+    const PieceType attacker = typeOf(code);
+    return attacker == kQueen || attacker == (geometry::isDiagonalStep(step) ? kBishop : kRook);
+  }
+  return false;
+}
+
 void Position::generateLegal(MoveList& out, int onlySquare, PieceType onlyType) {
   MoveList pseudo;
   generatePseudo(pseudo, onlySquare, onlyType);
@@ -486,6 +530,7 @@ bool Position::hasLegalMove() {
 // ---- Making and taking back ----
 
 void Position::makeMove(const InternalMove& m) {
+  checkKnown_ = false;
   if (historyLength_ == historyAllocated_) {
     history_.emplace_back();
     historyAllocated_ = history_.size();
@@ -565,6 +610,7 @@ void Position::makeMove(const InternalMove& m) {
 }
 
 void Position::unmakeMove() {
+  checkKnown_ = false;
   const HistoryEntry& entry = history_[--historyLength_];
   const InternalMove& m = entry.move;
   const Color us = static_cast<Color>(m.color);
@@ -638,6 +684,7 @@ std::vector<std::pair<std::string, std::uint64_t>> Position::perftDivide(int dep
 // ---- Queries ----
 
 bool Position::inCheck() const {
+  if (checkKnown_) return checkValue_;
   const int king = kings_[colorIndex(turn_)];
   return king >= 0 && attackedOn(board_, king, opposite(turn_));
 }
@@ -705,24 +752,26 @@ bool Position::isAttacked(std::string_view square, char byColor) const {
 // ---- FEN ----
 
 int Position::writePlacement(char* out) const {
+  static constexpr char kLetters[16] = {0, 'P', 'N', 'B', 'R', 'Q', 'K', 0,
+                                        0, 'p', 'n', 'b', 'r', 'q', 'k', 0};
   int n = 0;
   for (int r = 0; r < 8; ++r) {
+    const std::uint8_t* rank = board_.data() + r * 16;
     int empty = 0;
     for (int f = 0; f < 8; ++f) {
-      const std::uint8_t code = board_[r * 16 + f];
+      const std::uint8_t code = rank[f];
       if (!code) {
         ++empty;
         continue;
       }
       if (empty) out[n++] = static_cast<char>('0' + empty);
       empty = 0;
-      const char letter = pieceLetter(typeOf(code));
-      out[n++] = colorOf(code) == Color::White ? static_cast<char>(letter - 32) : letter;
+      out[n++] = kLetters[code];
     }
     if (empty) out[n++] = static_cast<char>('0' + empty);
-    if (r < 7) out[n++] = '/';
+    out[n++] = '/';
   }
-  return n;
+  return n - 1;
 }
 
 std::string Position::placement() const {

@@ -183,6 +183,7 @@ class Position {
   void generateCastles(MoveList& out, Color us) const;
   void generateLegal(MoveList& out, int onlySquare, PieceType onlyType);
   bool attacked(int sq, Color by) const;
+  bool checkAfter(const InternalMove& m) const;
   bool leavesKingSafe(const InternalMove& m, bool wasInCheck);
   void makeMove(const InternalMove& m);
   void unmakeMove();
@@ -207,6 +208,9 @@ class Position {
   std::size_t historyLength_ = 0;
   std::size_t historyAllocated_ = 0;
   RepetitionCounter positionCount_;
+  // Whether the side to move is in check, when already worked out for the current position.
+  bool checkKnown_ = false;
+  bool checkValue_ = false;
 };
 
 }  // namespace quorvel::chess

@@ -356,7 +356,10 @@ std::string Position::sanCoreOfPseudo(const InternalMove& m, const MoveList& pse
 
 Position::PlayedMove Position::playWithSan(const InternalMove& m, std::string san) {
   play(m);
-  if (inCheck()) san += hasLegalMove() ? '+' : '#';
+  const bool check = checkAfter(m);
+  if (check) san += hasLegalMove() ? '+' : '#';
+  checkKnown_ = true;
+  checkValue_ = check;
   return PlayedMove{m, std::move(san)};
 }
 

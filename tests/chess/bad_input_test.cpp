@@ -185,7 +185,10 @@ TEST(BadInputTest, EmbeddedNulsAndInvalidUtf8) {
   // A byte order mark is not white space.
   EXPECT_FALSE(checkFen(texts[7]).ok);
 
-  for (const std::string& text : {"e4\0"s, "\0e4"s, "N\xff" "f3"s, "Nf3\xc3"s, "\xe2\x80\x8bNf3"s, "O\0-O"s}) {
+  for (const std::string& text : {"e4\0"s, "\0e4"s,
+                                  "N\xff"
+                                  "f3"s,
+                                  "Nf3\xc3"s, "\xe2\x80\x8bNf3"s, "O\0-O"s}) {
     feedMove(text);
   }
   Position p;

@@ -111,6 +111,13 @@ TEST(Replay, MovesOntoASquareMatchTheFullGenerator) {
         }
       }
       const auto legal = position.moves();
+      for (const Move& move : legal) {  // check and mate signs, worked out the quick way
+        Position copy = position;
+        const auto played = copy.playText(move.san);
+        ASSERT_TRUE(played) << position.fen() << " " << move.san;
+        ASSERT_EQ(played->san, move.san) << position.fen();
+        ASSERT_EQ(copy.inCheck(), Position(copy.fen()).inCheck()) << copy.fen();
+      }
       if (legal.empty()) break;
       position.move(legal[random() % legal.size()].san);
     }
