@@ -130,7 +130,7 @@ const GameNode* GameState::move(std::string_view from, std::string_view to, std:
     return nullptr;
   }
   const int idsBefore = tree_.nextId();
-  GameNode& node = tree_.addChild(parent, record);
+  GameNode& node = tree_.addChild(parent, std::move(record));
   if (tree_.nextId() != idsBefore) ++version_;
   manualResult_.reset();
   setCurrent(node, ChangeKind::Move);

@@ -148,15 +148,19 @@ GameNode& MoveTree::createNode(GameNode* parent) {
 }
 
 GameNode& MoveTree::addChild(GameNode& parent, const chess::MoveRecord& record) {
+  return addChild(parent, chess::MoveRecord(record));
+}
+
+GameNode& MoveTree::addChild(GameNode& parent, chess::MoveRecord&& record) {
   for (GameNode* child : parent.children_) {
     if (child->uci == record.uci) return *child;
   }
   GameNode& node = createNode(&parent);
-  node.san = record.san;
-  node.uci = record.uci;
-  node.fen = record.fen;
-  node.from = record.from;
-  node.to = record.to;
+  node.san = std::move(record.san);
+  node.uci = std::move(record.uci);
+  node.fen = std::move(record.fen);
+  node.from = std::move(record.from);
+  node.to = std::move(record.to);
   node.promotion = record.promotion;
   node.color = record.color;
   node.moveNumber = record.moveNumber;

@@ -42,6 +42,7 @@ class MoveTree {
   // The parent's child with the record's `uci` when there is one (left unchanged), else a new node
   // appended as the parent's last child. The parent must be a node of this tree.
   GameNode& addChild(GameNode& parent, const chess::MoveRecord& record);
+  GameNode& addChild(GameNode& parent, chess::MoveRecord&& record);
   // Drops the node and its subtree; nothing for the root or a node of another tree.
   void remove(const GameNode& node);
   // Moves the node to the front of its parent's children; nothing for the root.

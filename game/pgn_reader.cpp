@@ -160,7 +160,7 @@ class MovetextReader {
 
     auto record = play(moveText);
     if (!record) return PgnError{illegalMoveMessage(token, *current_)};
-    GameNode& node = tree_.addChild(*current_, *record);
+    GameNode& node = tree_.addChild(*current_, std::move(*record));
     current_ = &node;
     positionNode_ = &node;
     moveRead_ = true;

@@ -299,9 +299,8 @@ std::optional<GameState> GameState::fromJSON(const StoredJson& record, GameConte
       if (u == nullptr || !u->is_string() || u->get_ref<const std::string&>().size() < 4) return std::nullopt;
       auto position = positionFor(parent.fen, chess960);
       if (!position) return std::nullopt;
-      const chess::MoveRecord moveRecord =
-          chess::makeMoveRecord(*position, chess::parseUci(u->get_ref<const std::string&>()), true);
-      GameNode& node = game->tree_.addChild(parent, moveRecord);
+      GameNode& node = game->tree_.addChild(
+          parent, chess::makeMoveRecord(*position, chess::parseUci(u->get_ref<const std::string&>()), true));
       copyAnnotations(*entry.element, node);
       built.push_back(&node);
     }
