@@ -1,6 +1,8 @@
 #include "chess/position.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "chess/board_geometry.h"
 #include "chess/fen.h"
@@ -515,16 +517,26 @@ void Position::legalMoves(MoveList& out) {
 }
 
 bool Position::hasLegalMove() {
-  MoveList pseudo;
-  generatePseudo(pseudo, -1, kNoPiece);
   const bool check = inCheck();
-  for (const InternalMove& m : pseudo) {
-    makeMove(m);
-    const bool legal = leavesKingSafe(m, check);
-    unmakeMove();
-    if (legal) return true;
+  auto anyLegal = [&](const MoveList& moves) {
+    for (const InternalMove& m : moves) {
+      makeMove(m);
+      const bool legal = leavesKingSafe(m, check);
+      unmakeMove();
+      if (legal) return true;
+    }
+    return false;
+  };
+  // In check most moves fail; a king step is the likeliest escape, so try those first.
+  const int king = kings_[colorIndex(turn_)];
+  MoveList moves;
+  if (check && king >= 0) {
+    generatePseudo(moves, king, kKing);
+    if (anyLegal(moves)) return true;
+    moves.clear();
   }
-  return false;
+  generatePseudo(moves, -1, kNoPiece);
+  return anyLegal(moves);
 }
 
 // ---- Making and taking back ----
@@ -757,18 +769,19 @@ int Position::writePlacement(char* out) const {
   int n = 0;
   for (int r = 0; r < 8; ++r) {
     const std::uint8_t* rank = board_.data() + r * 16;
-    int empty = 0;
-    for (int f = 0; f < 8; ++f) {
-      const std::uint8_t code = rank[f];
-      if (!code) {
-        ++empty;
-        continue;
-      }
-      if (empty) out[n++] = static_cast<char>('0' + empty);
-      empty = 0;
-      out[n++] = kLetters[code];
+    std::uint64_t cells;
+    std::memcpy(&cells, rank, sizeof cells);
+    // Cell codes are below 0x10, so adding 0x7f to each byte sets its top bit exactly when it is occupied.
+    std::uint64_t occupied = (cells + 0x7f7f7f7f7f7f7f7fULL) & 0x8080808080808080ULL;
+    int file = 0;
+    while (occupied) {
+      const int next = std::countr_zero(occupied) >> 3;
+      if (next > file) out[n++] = static_cast<char>('0' + next - file);
+      out[n++] = kLetters[rank[next]];
+      file = next + 1;
+      occupied &= occupied - 1;
     }
-    if (empty) out[n++] = static_cast<char>('0' + empty);
+    if (file < 8) out[n++] = static_cast<char>('0' + 8 - file);
     out[n++] = '/';
   }
   return n - 1;

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -56,6 +57,17 @@ class GameCollector {
   bool firstLine_ = true;
 };
 
+// Where the line starting at `pos` ends: at the next CR or LF, or at the end of the text.
+std::size_t lineEnd(std::string_view text, std::size_t pos) {
+  const char* begin = text.data() + pos;
+  const std::size_t rest = text.size() - pos;
+  const void* lineFeed = std::memchr(begin, '\n', rest);
+  const std::size_t searched = lineFeed ? static_cast<const char*>(lineFeed) - begin : rest;
+  const void* carriageReturn = std::memchr(begin, '\r', searched);
+  if (carriageReturn) return pos + (static_cast<const char*>(carriageReturn) - begin);
+  return pos + searched;
+}
+
 }  // namespace
 
 std::vector<RawGame> splitGames(std::string_view input) {
@@ -69,8 +81,7 @@ std::vector<RawGame> splitGames(std::string_view input) {
   GameCollector collector;
   std::size_t pos = 0;
   while (pos <= input.size()) {
-    std::size_t end = pos;
-    while (end < input.size() && input[end] != '\n' && input[end] != '\r') ++end;
+    const std::size_t end = lineEnd(input, pos);
     const std::string_view line = input.substr(pos, end - pos);
     if (auto pair = parseTagPairLine(line)) {
       collector.headerLine(std::move(*pair));

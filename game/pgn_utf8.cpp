@@ -1,5 +1,8 @@
 #include "game/pgn_utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quorvel::game {
 
 namespace {
@@ -41,7 +44,16 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
 
 bool isValidUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {  // most PGN text is ASCII
+    // Most PGN text is ASCII: skip it eight bytes at a time.
+    std::uint64_t word = 0;
+    if (pos + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + pos, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        pos += sizeof word;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
       continue;
     }
