@@ -838,24 +838,30 @@ bool Position::epCaptureLegal() const {
 }
 
 std::string Position::fen() const {
-  char out[128];
-  int n = writePlacement(out);
-  out[n++] = ' ';
-  out[n++] = colorChar(turn_);
-  out[n++] = ' ';
-  n += writeCastlingField(out + n);
-  out[n++] = ' ';
+  char placement[72];
+  const int placementLength = writePlacement(placement);
+  char castling[4];
+  const int castlingLength = writeCastlingField(castling);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(placementLength) + 48);
+  out.append(placement, static_cast<std::size_t>(placementLength));
+  out += ' ';
+  out += colorChar(turn_);
+  out += ' ';
+  out.append(castling, static_cast<std::size_t>(castlingLength));
+  out += ' ';
   if (epCaptureLegal()) {
-    out[n++] = static_cast<char>('a' + fileOf(epSquare_));
-    out[n++] = static_cast<char>('8' - rankIndexOf(epSquare_));
+    out += static_cast<char>('a' + fileOf(epSquare_));
+    out += static_cast<char>('8' - rankIndexOf(epSquare_));
   } else {
-    out[n++] = '-';
+    out += '-';
   }
-  out[n++] = ' ';
-  n = static_cast<int>(std::to_chars(out + n, out + sizeof out, halfMoves_).ptr - out);
-  out[n++] = ' ';
-  n = static_cast<int>(std::to_chars(out + n, out + sizeof out, moveNumber_).ptr - out);
-  return std::string(out, n);
+  for (const std::int64_t number : {halfMoves_, moveNumber_}) {
+    char digits[24];
+    out += ' ';
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  }
+  return out;
 }
 
 }  // namespace quorvel::chess
