@@ -771,17 +771,27 @@ int Position::writePlacement(char* out) const {
     const std::uint8_t* rank = board_.data() + r * 16;
     std::uint64_t cells;
     std::memcpy(&cells, rank, sizeof cells);
-    // Cell codes are below 0x10, so adding 0x7f to each byte sets its top bit exactly when it is occupied.
-    std::uint64_t occupied = (cells + 0x7f7f7f7f7f7f7f7fULL) & 0x8080808080808080ULL;
-    int file = 0;
-    while (occupied) {
-      const int next = std::countr_zero(occupied) >> 3;
-      if (next > file) out[n++] = static_cast<char>('0' + next - file);
-      out[n++] = kLetters[rank[next]];
-      file = next + 1;
-      occupied &= occupied - 1;
+    RankText& text = rankTexts_[r];
+    // A move changes one or two ranks; the others are written as they were last time.
+    if (!text.valid || text.cells != cells) {
+      // Cell codes are below 0x10, so adding 0x7f to a byte sets its top bit exactly when it is occupied.
+      std::uint64_t occupied = (cells + 0x7f7f7f7f7f7f7f7fULL) & 0x8080808080808080ULL;
+      int length = 0;
+      int file = 0;
+      while (occupied) {
+        const int next = std::countr_zero(occupied) >> 3;
+        if (next > file) text.chars[length++] = static_cast<char>('0' + next - file);
+        text.chars[length++] = kLetters[rank[next]];
+        file = next + 1;
+        occupied &= occupied - 1;
+      }
+      if (file < 8) text.chars[length++] = static_cast<char>('0' + 8 - file);
+      text.cells = cells;
+      text.length = static_cast<std::uint8_t>(length);
+      text.valid = true;
     }
-    if (file < 8) out[n++] = static_cast<char>('0' + 8 - file);
+    std::memcpy(out + n, text.chars.data(), 8);  // out has room for the full eight
+    n += text.length;
     out[n++] = '/';
   }
   return n - 1;

@@ -170,7 +170,7 @@ class Position {
   void refreshCastling();
   std::uint64_t computeHash() const;
   bool hasLegalMove();
-  int writePlacement(char* out) const;      // at most 71 characters
+  int writePlacement(char* out) const;      // at most 71 characters; `out` must hold 72
   int writeCastlingField(char* out) const;  // at most 4 characters
   bool epCaptureLegal() const;
   std::string sanCore(const InternalMove& m, const MoveList& legal) const;
@@ -208,6 +208,14 @@ class Position {
   std::size_t historyLength_ = 0;
   std::size_t historyAllocated_ = 0;
   RepetitionCounter positionCount_;
+  // The FEN text of each rank as last written, with the cells it was written from.
+  struct RankText {
+    std::uint64_t cells = 0;
+    std::array<char, 8> chars{};
+    std::uint8_t length = 0;
+    bool valid = false;
+  };
+  mutable std::array<RankText, 8> rankTexts_{};
   // Whether the side to move is in check, when already worked out for the current position.
   bool checkKnown_ = false;
   bool checkValue_ = false;
