@@ -191,6 +191,7 @@ class Position {
   void countCurrent() { positionCount_.add(hash_); }
   void uncountCurrent();
   Move playAndDescribe(const InternalMove& m, const MoveList& legal);
+  Move describeAndMake(const InternalMove& m, const MoveList& legal);
 
   std::array<std::uint8_t, 128> board_{};  // 0 empty, else type | color << 3
   bool castling960_ = false;

@@ -214,7 +214,8 @@ std::optional<InternalMove> Position::findMove(const CoordinateMove& record, con
   return std::nullopt;
 }
 
-Move Position::describe(const InternalMove& m, const MoveList& legal) {
+// Describes a legal move and makes it (without counting the new position).
+Move Position::describeAndMake(const InternalMove& m, const MoveList& legal) {
   Move out;
   out.color = m.color == 0 ? 'w' : 'b';
   out.from = squareName(m.from);
@@ -228,24 +229,18 @@ Move Position::describe(const InternalMove& m, const MoveList& legal) {
   out.before = fen();
   makeMove(m);
   out.after = fen();
+  return out;
+}
+
+Move Position::describe(const InternalMove& m, const MoveList& legal) {
+  Move out = describeAndMake(m, legal);
   unmakeMove();
   return out;
 }
 
 Move Position::playAndDescribe(const InternalMove& m, const MoveList& legal) {
-  Move out;
-  out.color = m.color == 0 ? 'w' : 'b';
-  out.from = squareName(m.from);
-  out.to = externalTo(m);
-  out.piece = pieceLetter(static_cast<PieceType>(m.piece));
-  if (m.captured) out.captured = pieceLetter(static_cast<PieceType>(m.captured));
-  if (m.promotion) out.promotion = pieceLetter(static_cast<PieceType>(m.promotion));
-  out.flags = flagLetters(m.flags);
-  out.san = sanOf(m, legal);
-  out.lan = out.from + out.to + (out.promotion ? std::string(1, *out.promotion) : std::string());
-  out.before = fen();
-  play(m);
-  out.after = fen();
+  Move out = describeAndMake(m, legal);
+  countCurrent();
   return out;
 }
 

@@ -32,28 +32,30 @@ std::optional<std::string> readInput(const std::string& path, Streams io) {
   return text.str();
 }
 
-int pgnCheck(const std::string& path, Streams io) {
+// Every game of a PGN file, or none after the reason went to standard error.
+std::optional<game::ReadGamesResult> readPgnFile(const std::string& path, Streams io) {
   const auto text = readInput(path, io);
-  if (!text) return 1;
-  const auto read = game::readGames(*text, std::numeric_limits<std::size_t>::max());
+  if (!text) return std::nullopt;
+  auto read = game::readGames(*text, std::numeric_limits<std::size_t>::max());
   if (const auto* error = std::get_if<game::PgnError>(&read)) {
     io.err << error->message << "\n";
-    return 1;
+    return std::nullopt;
   }
-  io.out << std::get<game::ReadGamesResult>(read).games.size() << "\n";
+  return std::move(std::get<game::ReadGamesResult>(read));
+}
+
+int pgnCheck(const std::string& path, Streams io) {
+  const auto read = readPgnFile(path, io);
+  if (!read) return 1;
+  io.out << read->games.size() << "\n";
   return 0;
 }
 
 int pgnNormalize(const std::string& path, Streams io) {
-  const auto text = readInput(path, io);
-  if (!text) return 1;
-  const auto read = game::readGames(*text, std::numeric_limits<std::size_t>::max());
-  if (const auto* error = std::get_if<game::PgnError>(&read)) {
-    io.err << error->message << "\n";
-    return 1;
-  }
+  const auto read = readPgnFile(path, io);
+  if (!read) return 1;
   bool first = true;
-  for (const game::ReadGame& g : std::get<game::ReadGamesResult>(read).games) {
+  for (const game::ReadGame& g : read->games) {
     if (!first) io.out << "\n";
     first = false;
     io.out << game::writePgn(g.tree, g.headers, g.result);
