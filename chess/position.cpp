@@ -433,10 +433,6 @@ void Position::generateCastles(MoveList& out, Color us) const {
   }
 }
 
-bool Position::attacked(int sq, Color by) const {
-  return attackedOn(board_, sq, by);
-}
-
 // Called after makeMove(m): whether the mover's king is safe. Outside check, a move by anything but
 // the king (and not en passant) can only expose the king along the line through its origin.
 bool Position::leavesKingSafe(const InternalMove& m, bool wasInCheck) {
@@ -795,11 +791,6 @@ int Position::writePlacement(char* out) const {
     out[n++] = '/';
   }
   return n - 1;
-}
-
-std::string Position::placement() const {
-  char out[72];
-  return std::string(out, writePlacement(out));
 }
 
 int Position::writeCastlingField(char* out) const {

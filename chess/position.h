@@ -61,7 +61,6 @@ class MoveList {
   const InternalMove* begin() const { return moves_.data(); }
   const InternalMove* end() const { return moves_.data() + size_; }
   void clear() { size_ = 0; }
-  void removeAt(int i) { moves_[i] = moves_[--size_]; }
 
  private:
   std::array<InternalMove, 256> moves_;
@@ -148,7 +147,6 @@ class Position {
   // Replaces the castling rights after a load and restarts the repetition count from here.
   void setCastling(const Rights& rights, bool castling960);
   const Rights& rights() const { return rights_; }
-  std::string placement() const;
   Move describe(const InternalMove& m, const MoveList& legal);
 
  private:
@@ -182,7 +180,6 @@ class Position {
   void generatePseudo(MoveList& out, int onlySquare, PieceType onlyType) const;
   void generateCastles(MoveList& out, Color us) const;
   void generateLegal(MoveList& out, int onlySquare, PieceType onlyType);
-  bool attacked(int sq, Color by) const;
   bool checkAfter(const InternalMove& m) const;
   bool leavesKingSafe(const InternalMove& m, bool wasInCheck);
   void makeMove(const InternalMove& m);
