@@ -1,0 +1,21 @@
+#pragma once
+// The only way the core reaches JSON values in storage. None of these throws: a read gives none when
+// the key is absent, the storage cannot be reached or the text is not JSON; a write reports success.
+
+#include <optional>
+#include <string_view>
+
+#include "core/ports/key_value_store.h"
+#include "game/game_state.h"
+
+namespace quorvel::core {
+
+using StoredJson = game::StoredJson;
+
+std::optional<StoredJson> readStored(KeyValueStore& store, std::string_view key);
+// False when the value cannot be written as JSON text or the store refuses it (quota, failure).
+bool writeStored(KeyValueStore& store, std::string_view key, const StoredJson& value);
+// Failures are ignored: there is nothing a caller could do about them.
+void removeStored(KeyValueStore& store, std::string_view key);
+
+}  // namespace quorvel::core
