@@ -1,0 +1,114 @@
+#include "core/stores/archive_store.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "core/storage/storage_keys.h"
+#include "core/storage/stored_value.h"
+
+namespace quorvel::core {
+namespace {
+
+std::vector<ArchiveEntry> readArchive(KeyValueStore& storage) {
+  std::vector<ArchiveEntry> entries;
+  const std::optional<StoredJson> stored = readStored(storage, kArchiveKey);
+  if (!stored || !stored->is_array()) return entries;
+  for (const StoredJson& element : *stored) {
+    if (auto entry = archiveEntryFromJson(element)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+}  // namespace
+
+ArchiveStore::ArchiveStore(KeyValueStore& storage, WallClock now, game::GameContext context)
+    : storage_(&storage),
+      now_(std::move(now)),
+      context_(std::move(context)),
+      entries_(readArchive(storage)) {}
+
+const ArchiveEntry* ArchiveStore::get(std::string_view id) const {
+  const auto found =
+      std::find_if(entries_.begin(), entries_.end(), [&](const ArchiveEntry& e) { return e.id == id; });
+  return found != entries_.end() ? &*found : nullptr;
+}
+
+bool ArchiveStore::upsert(const game::GameState& game, std::optional<std::string> result) {
+  ArchiveEntry made = makeArchiveEntry(game, result, now_());
+  if (const ArchiveEntry* existing = get(made.id)) {
+    if (made.result == existing->result && sameGameApartFromPath(made.game, existing->game)) return true;
+  }
+  std::vector<ArchiveEntry> one;
+  one.push_back(std::move(made));
+  return store(std::move(one)) == 1;
+}
+
+std::size_t ArchiveStore::upsertMany(std::span<const GameToArchive> games) {
+  const std::int64_t savedAt = now_();
+  std::vector<ArchiveEntry> made;
+  made.reserve(games.size());
+  for (const GameToArchive& item : games) made.push_back(makeArchiveEntry(item.game, item.result, savedAt));
+  return store(std::move(made));
+}
+
+std::size_t ArchiveStore::upsertGames(std::span<const game::ReadGame> games, std::string_view idPrefix) {
+  std::vector<game::GameState> states;
+  std::vector<std::optional<std::string>> results;
+  states.reserve(games.size());
+  for (std::size_t n = 0; n < games.size(); ++n) {
+    const game::ReadGame& read = games[n];
+    game::Headers headers = game::defaultHeaders(context_.today());
+    for (const auto& [tag, value] : read.headers) headers.set(tag, value);
+    auto state = game::GameState::create(context_, read.tree.rootFen(), headers);
+    if (!state) continue;
+    game::GameLoadOptions options;
+    options.id = std::string(idPrefix) + std::to_string(n);
+    if (!state->load(read.tree.clone(), std::move(headers), std::move(options))) continue;
+    states.push_back(std::move(*state));
+    results.push_back(read.result);
+  }
+  std::vector<GameToArchive> items;
+  items.reserve(states.size());
+  for (std::size_t i = 0; i < states.size(); ++i) items.push_back(GameToArchive{states[i], results[i]});
+  return upsertMany(items);
+}
+
+std::size_t ArchiveStore::store(std::vector<ArchiveEntry> made) {
+  if (made.empty()) return 0;
+  std::unordered_set<std::string> newIds;
+  std::vector<ArchiveEntry> next;
+  next.reserve(made.size() + entries_.size());
+  for (ArchiveEntry& entry : made) {
+    if (newIds.insert(entry.id).second) next.push_back(std::move(entry));
+  }
+  const std::size_t stored = next.size();
+  for (const ArchiveEntry& old : entries_) {
+    if (!newIds.contains(old.id)) next.push_back(old);
+  }
+  if (!write(next)) return 0;  // memory keeps the archive as it was
+  entries_ = std::move(next);
+  events_.emit(kChangeEvent);
+  return stored;
+}
+
+void ArchiveStore::remove(std::string_view id) {
+  const auto erased = std::erase_if(entries_, [&](const ArchiveEntry& e) { return e.id == id; });
+  if (erased == 0) return;
+  write(entries_);  // a failure leaves the entry in storage; it comes back on the next start
+  events_.emit(kChangeEvent);
+}
+
+void ArchiveStore::clear() {
+  entries_.clear();
+  if (!write(entries_)) removeStored(*storage_, kArchiveKey);
+  events_.emit(kChangeEvent);
+}
+
+bool ArchiveStore::write(const std::vector<ArchiveEntry>& entries) {
+  StoredJson array = StoredJson::array();
+  for (const ArchiveEntry& entry : entries) array.push_back(archiveEntryToJson(entry));
+  return writeStored(*storage_, kArchiveKey, array);
+}
+
+}  // namespace quorvel::core
