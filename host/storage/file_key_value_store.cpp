@@ -1,0 +1,179 @@
+#include "host/storage/file_key_value_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "host/storage/unique_fd.h"
+
+namespace quorvel::host {
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".tmp-";
+constexpr std::size_t kMaxKeyLength = 128;
+
+bool isKeyCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+         c == '-';
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::optional<std::string> readAll(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// mkdir -p where each folder created is private to the user.
+bool makeFolders(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error);
+}
+
+}  // namespace
+
+FileKeyValueStore::FileKeyValueStore(std::filesystem::path folder, std::uint64_t quotaBytes)
+    : folder_(std::move(folder)), quotaBytes_(quotaBytes) {
+  if (ensureFolder()) removeLeftoverTemporaries();
+}
+
+bool FileKeyValueStore::isValidKey(std::string_view key) {
+  if (key.empty() || key.size() > kMaxKeyLength || key.front() == '.') return false;
+  for (char c : key) {
+    if (!isKeyCharacter(c)) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> FileKeyValueStore::read(std::string_view key) {
+  if (!isValidKey(key)) return std::nullopt;
+  try {
+    const std::filesystem::path target = folder_ / key;
+    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) return std::nullopt;
+    return readAll(fd.get());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool FileKeyValueStore::write(std::string_view key, std::string_view value) {
+  if (!isValidKey(key)) return false;
+  try {
+    if (!ensureFolder()) return false;
+    const std::optional<std::uint64_t> others = sizeOfOtherValues(key);
+    if (!others || value.size() > quotaBytes_ || *others > quotaBytes_ - value.size()) return false;
+    return replaceFile(folder_ / key, value);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool FileKeyValueStore::remove(std::string_view key) {
+  if (!isValidKey(key)) return false;
+  try {
+    const std::filesystem::path target = folder_ / key;
+    if (::unlink(target.c_str()) != 0) return errno == ENOENT;
+    syncFolder();  // as after a write: the key is gone either way
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool FileKeyValueStore::ensureFolder() const {
+  try {
+    return makeFolders(folder_);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void FileKeyValueStore::removeLeftoverTemporaries() const {
+  std::error_code error;
+  std::vector<std::filesystem::path> leftovers;
+  for (auto entry = std::filesystem::directory_iterator(folder_, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    if (entry->path().filename().native().starts_with(kTemporaryPrefix)) leftovers.push_back(entry->path());
+  }
+  for (const auto& leftover : leftovers) ::unlink(leftover.c_str());
+}
+
+std::optional<std::uint64_t> FileKeyValueStore::sizeOfOtherValues(std::string_view key) const {
+  std::error_code error;
+  std::uint64_t total = 0;
+  auto entry = std::filesystem::directory_iterator(folder_, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().native();
+    if (name == key || !isValidKey(name)) continue;
+    struct stat info {};
+    if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      total += static_cast<std::uint64_t>(info.st_size);
+    }
+  }
+  if (error) return std::nullopt;
+  return total;
+}
+
+bool FileKeyValueStore::replaceFile(const std::filesystem::path& target, std::string_view value) const {
+  std::string temporaryName = (folder_ / kTemporaryPrefix).native() + "XXXXXX";
+  UniqueFd fd(::mkostemp(temporaryName.data(), O_CLOEXEC));
+  if (!fd.valid()) return false;
+  // The value reaches the disk before the rename makes it visible under the key; otherwise a power
+  // loss could leave the new name pointing at an empty or partial file.
+  const bool written = writeAll(fd.get(), value) && ::fsync(fd.get()) == 0 && fd.close();
+  if (!written || ::rename(temporaryName.c_str(), target.c_str()) != 0) {
+    ::unlink(temporaryName.c_str());
+    return false;
+  }
+  // The value is in place and readable even if the folder cannot be synced, so the write counts as
+  // done; reporting failure would claim the old value was kept.
+  syncFolder();
+  return true;
+}
+
+bool FileKeyValueStore::syncFolder() const {
+  UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.valid() && ::fsync(folder.get()) == 0;
+}
+
+std::optional<FileKeyValueStore> openDefaultFileStore() {
+  auto folder = defaultStorageFolder();
+  if (!folder) return std::nullopt;
+  return FileKeyValueStore(std::move(*folder), storageQuotaFromEnvironment());
+}
+
+}  // namespace quorvel::host
