@@ -1,6 +1,6 @@
 #pragma once
 // The user's preferences: one flat record, every key always present. The member initialisers are the
-// defaults; the allowed values and ranges live with the repair rules (settings_repair.h).
+// defaults; the allowed values and ranges are checked by `repairSettings` (settings_repair.h).
 
 #include <string>
 

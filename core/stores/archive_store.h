@@ -14,15 +14,13 @@
 
 #include "core/ports/key_value_store.h"
 #include "core/stores/archive_entry.h"
+#include "core/stores/wall_clock.h"
 #include "game/event_channel.h"
 #include "game/game_context.h"
 #include "game/game_state.h"
 #include "game/pgn_reader.h"
 
 namespace quorvel::core {
-
-// Milliseconds since the epoch, for the time an entry is made.
-using WallClock = std::function<std::int64_t()>;
 
 struct GameToArchive {
   std::reference_wrapper<const game::GameState> game;
@@ -39,6 +37,7 @@ class ArchiveStore {
   ArchiveStore(KeyValueStore& storage, WallClock now, game::GameContext context);
 
   const std::vector<ArchiveEntry>& list() const { return entries_; }
+  // Null when no entry has that id; valid until the archive next changes.
   const ArchiveEntry* get(std::string_view id) const;
   Events& events() { return events_; }
 

@@ -37,7 +37,7 @@ std::optional<PuzzleOutcome> puzzleOutcomeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-PuzzleResultsStore::PuzzleResultsStore(KeyValueStore& storage, std::function<std::int64_t()> now)
+PuzzleResultsStore::PuzzleResultsStore(KeyValueStore& storage, WallClock now)
     : storage_(&storage), now_(std::move(now)), games_(readGames(storage)) {}
 
 PuzzleResults PuzzleResultsStore::get(std::string_view gameId) const {

@@ -13,6 +13,7 @@
 
 #include "core/ports/key_value_store.h"
 #include "core/storage/stored_value.h"
+#include "core/stores/wall_clock.h"
 
 namespace quorvel::core {
 
@@ -36,7 +37,7 @@ class PuzzleResultsStore {
   static constexpr std::size_t kMaxGames = 200;
 
   // A stored value that is not an object gives no results. `storage` must outlive this object.
-  PuzzleResultsStore(KeyValueStore& storage, std::function<std::int64_t()> now);
+  PuzzleResultsStore(KeyValueStore& storage, WallClock now);
 
   // The game's results that are `solved` or `failed`; other stored values are left out.
   PuzzleResults get(std::string_view gameId) const;
@@ -51,7 +52,7 @@ class PuzzleResultsStore {
   void prune();
 
   KeyValueStore* storage_;
-  std::function<std::int64_t()> now_;
+  WallClock now_;
   StoredJson games_;  // kept as stored, so values this program does not know survive a rewrite
 };
 
