@@ -163,8 +163,7 @@ bool isChess960Variant(std::string_view variant) {
 }
 
 Chess960Position::Chess960Position(std::string_view fen, Chess960Options options)
-    : Position("8/8/8/8/8/8/8/8 w - - 0 1", LoadOptions{.skipValidation = true}),
-      chess960_(options.chess960) {
+    : Position(EmptyBoard{}), chess960_(options.chess960) {
   load(fen, LoadOptions{.skipValidation = options.skipValidation});
 }
 

@@ -839,30 +839,32 @@ bool Position::epCaptureLegal() const {
 }
 
 std::string Position::fen() const {
-  char placement[72];
-  const int placementLength = writePlacement(placement);
+  std::array<char, 128> out;  // at most 71 + 3 + 4 + 3 + 2 * 18 characters
+  const int placementLength = writePlacement(out.data());
+  std::size_t n = static_cast<std::size_t>(placementLength);
+  auto put = [&](char c) {
+    if (n < out.size()) out[n++] = c;
+  };
+  put(' ');
+  put(colorChar(turn_));
+  put(' ');
   char castling[4];
   const int castlingLength = writeCastlingField(castling);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(placementLength) + 48);
-  out.append(placement, static_cast<std::size_t>(placementLength));
-  out += ' ';
-  out += colorChar(turn_);
-  out += ' ';
-  out.append(castling, static_cast<std::size_t>(castlingLength));
-  out += ' ';
+  for (int i = 0; i < castlingLength; ++i) put(castling[i]);
+  put(' ');
   if (epCaptureLegal()) {
-    out += static_cast<char>('a' + fileOf(epSquare_));
-    out += static_cast<char>('8' - rankIndexOf(epSquare_));
+    put(static_cast<char>('a' + fileOf(epSquare_)));
+    put(static_cast<char>('8' - rankIndexOf(epSquare_)));
   } else {
-    out += '-';
+    put('-');
   }
   for (const std::int64_t number : {halfMoves_, moveNumber_}) {
     char digits[24];
-    out += ' ';
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    put(' ');
+    for (const char* d = digits; d != end; ++d) put(*d);
   }
-  return out;
+  return std::string(out.data(), n);
 }
 
 }  // namespace quorvel::chess

@@ -144,6 +144,9 @@ class Position {
     bool operator==(const Rights&) const = default;
   };
 
+  // An empty board, for derived classes that load their own way.
+  struct EmptyBoard {};
+  explicit Position(EmptyBoard) { clear(); }
   // Replaces the castling rights after a load and restarts the repetition count from here.
   void setCastling(const Rights& rights, bool castling960);
   const Rights& rights() const { return rights_; }
