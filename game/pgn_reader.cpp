@@ -1,5 +1,6 @@
 #include "game/pgn_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -237,6 +238,7 @@ PgnResult<ReadGamesResult> readGames(std::string_view text, std::size_t maxGames
   if (raw.empty()) return error(kNoGameMessage);
   ReadGamesResult out;
   out.total = raw.size();
+  out.games.reserve(std::min(raw.size(), maxGames));
   for (std::size_t i = 0; i < raw.size() && i < maxGames; ++i) {
     auto game = readGame(std::move(raw[i]), maxPlies);
     if (auto* failure = std::get_if<PgnError>(&game)) return std::move(*failure);
