@@ -293,6 +293,12 @@ void GameState::setHeader(std::string_view tag, std::string_view value) {
   changed(ChangeKind::Headers);
 }
 
+void GameState::replaceHeaders(Headers headers) {
+  const bool wasChess960 = chess960();
+  headers_ = std::move(headers);
+  if (chess960() != wasChess960) rebuildPosition();
+}
+
 GameStatus GameState::status() const {
   if (auto ending = rulesEnding(chess_)) return *ending;
   GameStatus status;

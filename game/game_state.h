@@ -98,6 +98,9 @@ class GameState {
   void resign(char side);
   void timeout(char side);
   void setHeader(std::string_view tag, std::string_view value);
+  // Replaces every header without an event, for the owner's own bookkeeping (the result written at the
+  // end of a game, the headers of a freshly prepared game).
+  void replaceHeaders(Headers headers);
   GameStatus status() const;
   // "1-0", "0-1", "1/2-1/2" or "*" for the game as a whole.
   std::string mainlineResult() const;

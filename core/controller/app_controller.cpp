@@ -1,0 +1,169 @@
+// Construction and the game flow: the reaction to every game change, user moves, take-backs,
+// resignation and the board's orientation.
+
+#include "core/controller/app_controller.h"
+
+#include <utility>
+
+#include "core/storage/storage_keys.h"
+
+namespace quorvel::core {
+namespace {
+
+constexpr std::string_view kUndoQuestion = "Eliminare questa mossa e tutte quelle che la seguono?";
+constexpr std::string_view kEndNotArchivedText =
+    "Partita conclusa ma non archiviata: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
+    "archivio».";
+constexpr std::string_view kSettingsNotSavedText =
+    "Impostazioni non salvate: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».";
+constexpr std::string_view kAutosaveFailedText =
+    "Salvataggio automatico non riuscito: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
+    "archivio».";
+
+}  // namespace
+
+AppController::AppController(ControllerPorts ports)
+    : AppController(ports,
+                    restoreCurrentGame(readStored(ports.storage, kCurrentGameKey), ports.gameContext)) {}
+
+AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> restored)
+    : scheduler_(ports.scheduler),
+      storage_(ports.storage),
+      confirmation_(ports.confirmation),
+      random_(ports.random),
+      page_(ports.page),
+      gameContext_(ports.gameContext),
+      seams_(ports.seams),
+      settings_(ports.storage),
+      archive_(
+          ports.storage, [&scheduler = ports.scheduler] { return scheduler.nowMs(); }, ports.gameContext),
+      puzzleResults_(ports.storage, [&scheduler = ports.scheduler] { return scheduler.nowMs(); }),
+      sound_(ports.sound, settings_),
+      state_(restored ? std::move(restored->game) : game::GameState(ports.gameContext)),
+      autosave_(
+          ports.scheduler, ports.storage, [this] { return currentRecord(); },
+          [this] { toast(std::string(kAutosaveFailedText), ToastKind::Error); }),
+      import_(ports.scheduler, ImportSteps{
+                                   [this](Done<bool> done) { confirmDiscardCurrent(std::move(done)); },
+                                   [this](std::span<const game::ReadGame> games) { archiveImported(games); },
+                                   [this](game::ReadGame& read) { return openImported(read); },
+                               }) {
+  if (restored) {
+    orientation_ = restored->orientation;
+    humanColor_ = restored->humanColor;
+    if (seams_.clock && restored->clock) seams_.clock->restoreSaved(*restored->clock);
+  }
+  state_.events().on(std::string(game::GameState::kChangeEvent),
+                     [this](game::ChangeKind kind) { onGameChange(kind); });
+  settings_.events().on(std::string(SettingsStore::kChangeEvent),
+                        [this](const std::vector<std::string>& keys) { onSettingsChange(keys); });
+  settings_.events().on(std::string(SettingsStore::kSaveFailedEvent),
+                        [this](const std::vector<std::string>&) {
+                          toast(std::string(kSettingsNotSavedText), ToastKind::Error);
+                        });
+  if (!restored) newGameSetup();
+  applyAppearance();
+}
+
+void AppController::onGameChange(game::ChangeKind kind) {
+  if (kind == game::ChangeKind::Reset) {
+    if (seams_.engine) seams_.engine->setChess960(state_.chess960());
+    if (seams_.review) seams_.review->forgetReviewed();
+    if (seams_.training && seams_.training->active()) seams_.training->stop();
+  }
+  if (kind == game::ChangeKind::Move) {
+    if (auto sound = moveSound(state_.current(), state_.status().over)) sound_.play(*sound);
+    if (seams_.clock) seams_.clock->onMove();
+  }
+  if (seams_.review) seams_.review->classifyCurrent();
+  const game::GameStatus status = state_.status();
+  checkGameEnd(status);
+  if (status.over && seams_.clock) seams_.clock->onGameOver();
+  emit(controller_event::kPosition);
+  if (seams_.engine) seams_.engine->sync();
+  scheduleSave();
+}
+
+void AppController::checkGameEnd(const game::GameStatus& status) {
+  if (!status.over) return;
+  std::string key = state_.gameId() + "|" + std::to_string(state_.current().id()) + "|" + status.result;
+  // Remembered even off the main line, so coming back to this position never ends the game again.
+  if (!endHandled_.insert(std::move(key)).second) return;
+  if (!state_.atMainlineEnd()) return;
+  game::Headers headers = state_.headers();
+  headers.set("Result", status.result);
+  state_.replaceHeaders(std::move(headers));
+  sound_.play(SoundKind::End);
+  if (!archive_.upsert(state_, status.result)) toast(std::string(kEndNotArchivedText), ToastKind::Error);
+}
+
+bool AppController::canUserMove() const {
+  if (seams_.review && seams_.review->fullReviewRunning()) return false;
+  if (seams_.training && seams_.training->active()) return false;
+  if (seams_.clock && seams_.clock->flagged()) return false;
+  if (state_.status().over) return false;
+  return !isMode("play") || state_.turn() == humanColor_;
+}
+
+bool AppController::userMove(std::string_view from, std::string_view to, std::optional<char> promotion) {
+  if (!canUserMove()) return false;
+  if (state_.move(from, to, promotion) == nullptr) {
+    sound_.play(SoundKind::Error);
+    return false;
+  }
+  return true;
+}
+
+void AppController::undoMove() {
+  if (seams_.review && seams_.review->fullReviewRunning()) return;
+  const game::GameNode& current = state_.current();
+  if (current.isRoot()) return;
+  if (current.children().empty()) {
+    takeBack();
+    return;
+  }
+  confirmation_.ask(std::string(kUndoQuestion),
+                    whileAlive([this, gameId = state_.gameId(), nodeId = current.id()](bool agreed) {
+                      // The answer counts only for the move it was asked about.
+                      if (agreed && state_.gameId() == gameId && state_.current().id() == nodeId) takeBack();
+                    }));
+}
+
+void AppController::takeBack() {
+  state_.deleteNode(state_.current());
+  if (isMode("play")) {
+    while (!state_.current().isRoot() && state_.turn() != humanColor_) state_.deleteNode(state_.current());
+  }
+  if (seams_.clock) seams_.clock->restoreFromTree();
+}
+
+void AppController::resign() {
+  if (!isMode("play") || state_.status().over) return;
+  state_.resign(humanColor_);
+}
+
+void AppController::flip() {
+  orientation_ = orientation_ == Orientation::White ? Orientation::Black : Orientation::White;
+  emit(controller_event::kPosition);
+  scheduleSave();
+}
+
+void AppController::setMode(std::string_view mode) {
+  settings_.set(StoredJson{{"mode", mode}});
+}
+
+void AppController::chooseHumanColor() {
+  const Settings& settings = settings_.get();
+  if (settings.playerColor == "random") {
+    humanColor_ = random_.nextDouble() < 0.5 ? 'w' : 'b';
+  } else {
+    humanColor_ = settings.playerColor == "black" ? 'b' : 'w';
+  }
+  if (settings.mode == "play") orientation_ = humanColor_ == 'b' ? Orientation::Black : Orientation::White;
+}
+
+void AppController::toast(std::string text, ToastKind kind) {
+  events_.emit(controller_event::kToast, Toast{std::move(text), kind});
+}
+
+}  // namespace quorvel::core

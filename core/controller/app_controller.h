@@ -1,0 +1,186 @@
+#pragma once
+// The application controller: holds the game in progress, the settings, the archive and the puzzle
+// results, turns every game change into its own events in a fixed order, starts and ends games, moves
+// games in and out of the archive, and keeps the game in progress saved. Views read its fields, call its
+// operations and redraw on its events; everything runs on the logic thread.
+//
+// Operations that may need the user's consent (replacing or cutting the game) finish through a callback,
+// since the question is answered later; without a question the callback runs before the call returns.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/controller/autosave.h"
+#include "core/controller/collaborator_seams.h"
+#include "core/controller/controller_events.h"
+#include "core/controller/current_game_record.h"
+#include "core/controller/page_appearance.h"
+#include "core/controller/page_services.h"
+#include "core/controller/pgn_import.h"
+#include "core/controller/sound_player.h"
+#include "core/ports/confirmation.h"
+#include "core/ports/key_value_store.h"
+#include "core/ports/random_source.h"
+#include "core/ports/scheduler.h"
+#include "core/ports/sound_sink.h"
+#include "core/settings/settings_store.h"
+#include "core/stores/archive_store.h"
+#include "core/stores/puzzle_results_store.h"
+#include "game/game_state.h"
+#include "game/share_link.h"
+
+namespace quorvel::core {
+
+// Everything the controller works through; each must outlive it.
+struct ControllerPorts {
+  KeyValueStore& storage;
+  Scheduler& scheduler;
+  Confirmation& confirmation;
+  SoundSink& sound;
+  RandomSource& random;
+  PageServices& page;
+  game::GameContext gameContext;
+  CollaboratorSeams seams = {};
+};
+
+class AppController {
+ public:
+  template <class T>
+  using Done = std::function<void(T)>;
+  // None on success, else the user's message.
+  using TextDone = Done<std::optional<std::string>>;
+
+  // Reads settings, archive and puzzle results, restores the game in progress or prepares a new one.
+  // Whatever storage holds, the controller starts.
+  explicit AppController(ControllerPorts ports);
+  AppController(const AppController&) = delete;
+  AppController& operator=(const AppController&) = delete;
+
+  ControllerEvents& events() { return events_; }
+  SettingsStore& settings() { return settings_; }
+  ArchiveStore& archive() { return archive_; }
+  PuzzleResultsStore& puzzleResults() { return puzzleResults_; }
+  const game::GameState& state() const { return state_; }
+  char humanColor() const { return humanColor_; }
+  Orientation orientation() const { return orientation_; }
+  bool importing() const { return import_.running(); }
+  bool pageHidden() const { return pageHidden_; }
+  bool resetting() const { return autosave_.stopped(); }
+  bool autosaveWarned() const { return autosave_.warned(); }
+  // Milliseconds since the epoch at which the pending autosave falls due.
+  std::optional<std::int64_t> saveDue() const { return autosave_.due(); }
+  const PageAppearance& appearance() const { return appearance_; }
+
+  // Game flow.
+  bool canUserMove() const;
+  // False when the user may not move now or the move is illegal (then the error sound plays).
+  bool userMove(std::string_view from, std::string_view to, std::optional<char> promotion = std::nullopt);
+  // Takes back the current move (asking first when moves follow it); in mode `play` also the engine's
+  // reply, so that it is the user's turn again.
+  void undoMove();
+  void resign();
+  void flip();
+  void setMode(std::string_view mode);
+
+  // New games and positions. `done` hears whether a new game was started.
+  void startNewGame(std::optional<std::string> fen = std::nullopt, bool chess960 = false,
+                    Done<bool> done = {});
+  game::Headers headersForMode(bool chess960) const;
+  // The FEN's error message, or the kept-game message when the user keeps the current game.
+  void loadFen(std::string_view text, TextDone done);
+
+  // Archive. True when the game has no moves worth keeping or is stored.
+  bool archiveCurrent();
+  // True when the current game is archived, or the user agrees to lose it.
+  void confirmDiscardCurrent(Done<bool> done);
+  void saveToArchive();
+  void openArchived(std::string_view id);
+
+  // Import, links, export.
+  void importPgn(std::string_view text, game::ReadProgress progress, std::optional<ImportLimits> limits,
+                 TextDone done);
+  // Opens the game a share fragment carries; any other fragment is ignored.
+  void loadSharedHash(std::string fragment);
+  // The page's address with its fragment replaced by the share link of this game.
+  game::ShareLinkResult shareUrl() const;
+  std::string exportPgnText() const;
+  std::string exportPgnUpTo(const game::GameNode& node) const;
+
+  // Saving. The host also calls `saveNow` when the window is closed or hidden for good.
+  void scheduleSave(std::int64_t delayMs = Autosave::kDefaultDelayMs);
+  void saveNow();
+  void onVisibilityChange(bool hidden);
+  // Erases everything stored and starts over; nothing is saved any more in this run.
+  void resetAllData();
+
+  void toast(std::string text, ToastKind kind = ToastKind::Info);
+
+ private:
+  AppController(ControllerPorts ports, std::optional<RestoredGame> restored);
+
+  // Game flow.
+  void onGameChange(game::ChangeKind kind);
+  void checkGameEnd(const game::GameStatus& status);
+  void takeBack();
+  void chooseHumanColor();
+  bool isMode(std::string_view mode) const { return settings_.get().mode == mode; }
+
+  // Games replacing the current one.
+  bool beginNewGame(std::optional<std::string> fen, bool chess960);
+  int randomChess960Number();
+  void newGameSetup();
+  bool loadForAnalysis(game::MoveTree tree, game::Headers headers, game::GameLoadOptions options);
+  bool openImported(game::ReadGame& read);
+  void archiveImported(std::span<const game::ReadGame> games);
+  void announceSharedImport(const ImportOutcome& outcome);
+
+  // Settings.
+  void onSettingsChange(const std::vector<std::string>& keys);
+  void applyAppearance();
+
+  StoredJson currentRecord() const;
+  void emit(std::string_view event) { events_.emit(event, std::nullopt); }
+  // Wraps a callback that may arrive after the controller is gone (an answer to a question).
+  template <class F>
+  auto whileAlive(F callback);
+
+  Scheduler& scheduler_;
+  KeyValueStore& storage_;
+  Confirmation& confirmation_;
+  RandomSource& random_;
+  PageServices& page_;
+  game::GameContext gameContext_;
+  CollaboratorSeams seams_;
+
+  ControllerEvents events_;
+  SettingsStore settings_;
+  ArchiveStore archive_;
+  PuzzleResultsStore puzzleResults_;
+  SoundPlayer sound_;
+  game::GameState state_;
+  char humanColor_ = 'w';
+  Orientation orientation_ = Orientation::White;
+  PageAppearance appearance_;
+  bool pageHidden_ = false;
+  // Game ends already handled: "{gameId}|{node id}|{result}".
+  std::set<std::string, std::less<>> endHandled_;
+  Autosave autosave_;
+  PgnImport import_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+template <class F>
+auto AppController::whileAlive(F callback) {
+  return [alive = std::weak_ptr<bool>(alive_), callback = std::move(callback)](auto&&... args) mutable {
+    if (alive.lock()) callback(std::forward<decltype(args)>(args)...);
+  };
+}
+
+}  // namespace quorvel::core
