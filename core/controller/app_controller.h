@@ -67,6 +67,8 @@ class AppController {
   SettingsStore& settings() { return settings_; }
   ArchiveStore& archive() { return archive_; }
   PuzzleResultsStore& puzzleResults() { return puzzleResults_; }
+  // Views navigate and annotate through the game state itself; its `change` event reaches the controller.
+  game::GameState& state() { return state_; }
   const game::GameState& state() const { return state_; }
   char humanColor() const { return humanColor_; }
   Orientation orientation() const { return orientation_; }
