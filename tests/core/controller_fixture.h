@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/controller/app_controller.h"
@@ -30,6 +32,49 @@ class FakePage final : public PageServices {
   std::string currentAddress = "quorvel://app/index.html";
   int fragmentClears = 0;
   int restarts = 0;
+};
+
+// Stands in for the engine jobs, clock, review and training: logs each call in one list and answers the
+// questions the controller asks with the values the test sets.
+class RecordingSeams final : public EngineSeam, public ClockSeam, public ReviewSeam, public TrainingSeam {
+ public:
+  CollaboratorSeams all() { return CollaboratorSeams{this, this, this, this}; }
+
+  void setChess960(bool chess960) override {
+    log.push_back(chess960 ? "engine.chess960" : "engine.standard");
+  }
+  void newGame() override { log.push_back("engine.newGame"); }
+  void applyOptions() override { log.push_back("engine.applyOptions"); }
+  void sync() override { log.push_back("engine.sync"); }
+
+  void restoreSaved(const StoredJson& saved) override { log.push_back("clock.restore " + saved.dump()); }
+  void create() override { log.push_back("clock.create"); }
+  void onMove() override { log.push_back("clock.onMove"); }
+  void onGameOver() override { log.push_back("clock.onGameOver"); }
+  void restoreFromTree() override { log.push_back("clock.restoreFromTree"); }
+  void onSettingsChange() override { log.push_back("clock.onSettingsChange"); }
+  bool flagged() const override { return clockFlagged; }
+  std::optional<StoredJson> savedForm() const override { return clockRecord; }
+
+  void classifyCurrent() override { log.push_back("review.classify"); }
+  void forgetReviewed() override { log.push_back("review.forget"); }
+  void resetFullAnalysis() override { log.push_back("review.resetFull"); }
+  void refreshSummary() override { log.push_back("review.refreshSummary"); }
+  bool fullReviewRunning() const override { return reviewRunning; }
+
+  bool active() const override { return trainingActive; }
+  void stop() override {
+    log.push_back("training.stop");
+    trainingActive = false;
+  }
+
+  std::vector<std::string> take() { return std::exchange(log, {}); }
+
+  std::vector<std::string> log;
+  bool clockFlagged = false;
+  bool reviewRunning = false;
+  bool trainingActive = false;
+  std::optional<StoredJson> clockRecord;
 };
 
 class ControllerTest : public ::testing::Test {
