@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "support/seeded_random_source.h"
 
 namespace quorvel::core {
+
+inline void PrintTo(const Toast& toast, std::ostream* out) {
+  *out << toastKindName(toast.kind) << ": " << toast.text;
+}
 
 class FakePage final : public PageServices {
  public:
