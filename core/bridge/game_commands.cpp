@@ -1,0 +1,109 @@
+// Commands that play and navigate the game in progress, edit its tree and start other games.
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/bridge/command_reply.h"
+
+namespace quorvel::core {
+namespace {
+
+constexpr std::string_view kModes[] = {"play", "two", "analysis"};
+
+// A command without arguments that answers null once the action ran.
+CommandTable::Handler plain(std::function<void()> action) {
+  return [action = std::move(action)](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    action();
+    reply(StoredJson());
+  };
+}
+
+// A command taking the id of a node of the current game as `node`.
+CommandTable::Handler onNode(AppController& controller, std::function<void(const game::GameNode&)> action) {
+  return [&controller, action = std::move(action)](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"node"}, reply)) return;
+    const game::GameNode* node = nodeArg(controller.state(), args, "node", reply);
+    if (node == nullptr) return;
+    action(*node);
+    reply(StoredJson());
+  };
+}
+
+}  // namespace
+
+const game::GameNode* nodeArg(const game::GameState& state, const StoredJson& args, std::string_view name,
+                              const Reply& reply) {
+  std::int64_t id = 0;
+  if (!take(intArg(args, name, 0, INT_MAX), id, reply)) return nullptr;
+  const game::GameNode* node = state.tree().get(static_cast<int>(id));
+  if (node == nullptr) reply(CommandError{"no node with id " + std::to_string(id)});
+  return node;
+}
+
+void addGameCommands(HandlerMap& handlers, AppController& controller) {
+  AppController& c = controller;
+  handlers["userMove"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"from", "to", "promotion"}, reply)) return;
+    std::string from, to;
+    std::optional<char> promotion;
+    if (!take(squareArg(args, "from"), from, reply) || !take(squareArg(args, "to"), to, reply) ||
+        !take(promotionArg(args, "promotion"), promotion, reply)) {
+      return;
+    }
+    reply(StoredJson(c.userMove(from, to, promotion)));
+  };
+  handlers["undoMove"] = plain([&c] { c.undoMove(); });
+  handlers["resign"] = plain([&c] { c.resign(); });
+  handlers["flip"] = plain([&c] { c.flip(); });
+  handlers["setMode"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"mode"}, reply)) return;
+    std::string mode;
+    if (!take(textArg(args, "mode"), mode, reply)) return;
+    if (std::find(std::begin(kModes), std::end(kModes), mode) == std::end(kModes)) {
+      reply(CommandError{"mode must be play, two or analysis"});
+      return;
+    }
+    c.setMode(mode);
+    reply(StoredJson());
+  };
+
+  // A new game from the settings; a position typed or set up by the user goes through `loadFen`, which
+  // checks it first.
+  handlers["startNewGame"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    c.startNewGame(std::nullopt, false, [reply](bool started) { reply(StoredJson(started)); });
+  };
+  handlers["loadFen"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"fen"}, reply)) return;
+    std::string fen;
+    if (!take(textArg(args, "fen"), fen, reply)) return;
+    c.loadFen(fen, [reply](std::optional<std::string> error) {
+      reply(error ? StoredJson(std::move(*error)) : StoredJson());
+    });
+  };
+
+  handlers["back"] = plain([&c] { c.state().back(); });
+  handlers["forward"] = plain([&c] { c.state().forward(); });
+  handlers["toStart"] = plain([&c] { c.state().toStart(); });
+  handlers["toEnd"] = plain([&c] { c.state().toEnd(); });
+  handlers["goTo"] = onNode(c, [&c](const game::GameNode& node) { c.state().goTo(node); });
+  handlers["deleteNode"] = onNode(c, [&c](const game::GameNode& node) { c.state().deleteNode(node); });
+  handlers["promoteVariation"] =
+      onNode(c, [&c](const game::GameNode& node) { c.state().promoteVariation(node); });
+  handlers["setComment"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"node", "text"}, reply)) return;
+    std::string text;
+    if (!take(textArg(args, "text"), text, reply)) return;
+    const game::GameNode* node = nodeArg(c.state(), args, "node", reply);
+    if (node == nullptr) return;
+    c.state().setComment(*node, text);
+    reply(StoredJson());
+  };
+}
+
+}  // namespace quorvel::core

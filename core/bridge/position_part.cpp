@@ -1,0 +1,93 @@
+#include "core/bridge/position_part.h"
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+namespace quorvel::core {
+namespace {
+
+// The square of the king of `side` in the FEN's placement field, or none.
+std::optional<std::string> kingSquare(std::string_view fen, char side) {
+  const char king = side == 'w' ? 'K' : 'k';
+  int rank = 8;
+  int file = 0;
+  for (const char c : fen) {
+    if (c == ' ') break;
+    if (c == '/') {
+      --rank;
+      file = 0;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      file += c - '0';
+    } else {
+      if (c == king && file < 8 && rank >= 1) {
+        return std::string{static_cast<char>('a' + file), static_cast<char>('0' + rank)};
+      }
+      ++file;
+    }
+  }
+  return std::nullopt;
+}
+
+StoredJson destsJson(const chess::DestMap& dests) {
+  StoredJson json = StoredJson::object();
+  for (const auto& [from, targets] : dests) json[from] = targets;
+  return json;
+}
+
+StoredJson optionalChar(const std::optional<char>& value) {
+  return value ? StoredJson(std::string(1, *value)) : StoredJson();
+}
+
+StoredJson gameOverJson(const game::GameState& state, const game::GameStatus& status) {
+  if (!status.over) return nullptr;
+  return StoredJson{
+      {"key", state.gameId() + "|" + std::to_string(state.current().id()) + "|" + status.result},
+      {"result", status.result},
+      {"reason", status.reason ? StoredJson(*status.reason) : StoredJson()},
+      {"winner", optionalChar(status.winner)},
+      {"message", status.message}};
+}
+
+}  // namespace
+
+std::string statusText(const game::GameStatus& status, char turn) {
+  if (status.over) return status.message;
+  std::string text = turn == 'w' ? "Tocca al Bianco" : "Tocca al Nero";
+  if (status.check) text += " — scacco!";
+  return text;
+}
+
+StoredJson positionPart(const AppController& controller, const Settings& settings) {
+  const game::GameState& state = controller.state();
+  const game::GameNode& current = state.current();
+  const game::GameStatus status = state.status();
+  const bool userMayMove = controller.canUserMove();
+  const char turn = state.turn();
+
+  std::string movable = "both";
+  if (settings.mode == "play") movable = controller.humanColor() == 'b' ? "black" : "white";
+  StoredJson lastMove = current.isRoot() ? StoredJson() : StoredJson::array({current.from, current.to});
+  std::optional<std::string> checkSquare = status.check ? kingSquare(state.fen(), turn) : std::nullopt;
+
+  return StoredJson{{"gameId", state.gameId()},
+                    {"fen", state.fen()},
+                    {"orientation", orientationName(controller.orientation())},
+                    {"turn", std::string(1, turn)},
+                    {"mode", settings.mode},
+                    {"humanColor", std::string(1, controller.humanColor())},
+                    {"canUserMove", userMayMove},
+                    {"movable", movable},
+                    {"dests", destsJson(userMayMove ? state.dests() : chess::DestMap{})},
+                    {"current", current.id()},
+                    {"parent", current.isRoot() ? StoredJson() : StoredJson(current.parent()->id())},
+                    {"hasNext", !current.children().empty()},
+                    {"atMainlineEnd", state.atMainlineEnd()},
+                    {"lastMove", std::move(lastMove)},
+                    {"check", status.check},
+                    {"checkSquare", checkSquare ? StoredJson(*checkSquare) : StoredJson()},
+                    {"statusText", statusText(status, turn)},
+                    {"gameOver", gameOverJson(state, status)}};
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,128 @@
+// Commands that keep, bring in and give out games (archive, PGN, share links), change settings and
+// report the page's visibility.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/bridge/command_reply.h"
+#include "core/settings/settings_repair.h"
+
+namespace quorvel::core {
+namespace {
+
+StoredJson textOrNull(std::optional<std::string> text) {
+  return text ? StoredJson(std::move(*text)) : StoredJson();
+}
+
+// The settings store repairs what it is given (a value of the wrong kind becomes the default, a number
+// out of range the nearest bound); from the page only a value that needs no repair is accepted.
+std::optional<CommandError> checkSetting(const Settings& current, const std::string& key,
+                                         const StoredJson& value) {
+  const auto& keys = settingsKeyNames();
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+    return CommandError{"unknown setting: " + key};
+  }
+  // Only a plain value is looked at further (comparing or copying nested values walks them).
+  if (!value.is_boolean() && !value.is_number() && !value.is_string()) {
+    return CommandError{"setting " + key + " takes a plain value"};
+  }
+  StoredJson candidate = settingsToJson(current);
+  candidate[key] = value;
+  if (settingsToJson(repairSettings(candidate))[key] != value) {
+    return CommandError{"value not allowed for setting " + key};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void addRecordCommands(HandlerMap& handlers, AppController& controller, const CommandHooks& hooks) {
+  AppController& c = controller;
+  handlers["setSetting"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"key", "value"}, reply)) return;
+    std::string key;
+    if (!take(textArg(args, "key"), key, reply)) return;
+    auto value = args.find("value");
+    if (value == args.end()) {
+      reply(CommandError{"missing argument: value"});
+      return;
+    }
+    if (auto error = checkSetting(c.settings().get(), key, *value)) {
+      reply(std::move(*error));
+      return;
+    }
+    StoredJson partial = StoredJson::object();
+    partial[key] = *value;
+    // True when the settings are stored (or nothing changed).
+    reply(StoredJson(c.settings().set(partial)));
+  };
+
+  handlers["saveToArchive"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    c.saveToArchive();
+    reply(StoredJson());
+  };
+  handlers["openArchived"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"id"}, reply)) return;
+    std::string id;
+    if (!take(textArg(args, "id"), id, reply)) return;
+    c.openArchived(id);
+    reply(StoredJson());
+  };
+
+  handlers["importPgn"] = [&c, progress = hooks.importProgress](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"text"}, reply)) return;
+    std::string text;
+    if (!take(textArg(args, "text"), text, reply)) return;
+    game::ReadProgress onProgress;
+    if (progress) {
+      onProgress = [progress](std::size_t done, std::size_t total) { progress(ImportProgress{done, total}); };
+    }
+    c.importPgn(text, onProgress, std::nullopt,
+                [reply](std::optional<std::string> error) { reply(textOrNull(std::move(error))); });
+  };
+  handlers["loadSharedHash"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"fragment"}, reply)) return;
+    std::string fragment;
+    if (!take(textArg(args, "fragment"), fragment, reply)) return;
+    c.loadSharedHash(std::move(fragment));
+    reply(StoredJson());
+  };
+  // A link that cannot be made is the user's message, not a failed call.
+  handlers["shareUrl"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    game::ShareLinkResult link = c.shareUrl();
+    if (auto* url = std::get_if<std::string>(&link)) {
+      reply(StoredJson{{"url", std::move(*url)}});
+    } else {
+      reply(StoredJson{{"message", std::get<game::ShareLinkError>(link).message}});
+    }
+  };
+  handlers["exportPgnText"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    reply(StoredJson(c.exportPgnText()));
+  };
+  handlers["exportPgnUpTo"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"node"}, reply)) return;
+    const game::GameNode* node = nodeArg(c.state(), args, "node", reply);
+    if (node != nullptr) reply(StoredJson(c.exportPgnUpTo(*node)));
+  };
+
+  handlers["onVisibilityChange"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"hidden"}, reply)) return;
+    bool hidden = false;
+    if (!take(boolArg(args, "hidden"), hidden, reply)) return;
+    c.onVisibilityChange(hidden);
+    reply(StoredJson());
+  };
+  // The page asks the user before calling this.
+  handlers["resetAllData"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    c.resetAllData();
+    reply(StoredJson());
+  };
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,151 @@
+#include "core/bridge/view_state.h"
+
+#include <array>
+#include <string>
+
+#include "core/bridge/game_part.h"
+#include "core/bridge/position_part.h"
+#include "core/settings/settings_repair.h"
+
+namespace quorvel::core {
+namespace {
+
+using namespace view_part;
+
+constexpr std::array<std::string_view, 1> kPositionParts = {kPosition};
+constexpr std::array<std::string_view, 3> kSettingsParts = {kSettings, kAppearance, kPosition};
+constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
+// The stored evaluations live in the game's nodes without raising its version.
+constexpr std::array<std::string_view, 1> kEvalsParts = {kGame};
+constexpr std::array<std::string_view, 8> kAllParts = {kGame,    kPosition, kSettings, kAppearance,
+                                                       kArchive, kToasts,   kSound,    kImport};
+
+StoredJson appearancePart(const PageAppearance& page) {
+  StoredJson images = StoredJson::array();
+  for (const PieceImage& image : page.pieceImages) {
+    images.push_back(StoredJson{{"colour", std::string(1, image.colour)},
+                                {"letter", std::string(1, image.letter)},
+                                {"path", image.path}});
+  }
+  const Appearance& look = page.appearance;
+  return StoredJson{{"theme", look.theme},   {"pieceSet", look.pieceSet}, {"boardTheme", look.boardTheme},
+                    {"light", look.light},   {"dark", look.dark},         {"pieceImages", std::move(images)}};
+}
+
+StoredJson toastJson(const Toast& toast) {
+  return StoredJson{{"text", toast.text},
+                    {"kind", toastKindName(toast.kind)},
+                    {"durationMs", toastDurationMs(toast.kind)}};
+}
+
+}  // namespace
+
+std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
+  namespace event = controller_event;
+  if (eventName == event::kPosition) return kPositionParts;
+  if (eventName == event::kSettings) return kSettingsParts;
+  if (eventName == event::kToast) return kToastParts;
+  if (eventName == event::kEvals) return kEvalsParts;
+  // engine, analysis, review, fullAnalysis, training, clock and openings carry only the parts that
+  // changed on their own until their subsystems add parts of their own.
+  return {};
+}
+
+ViewState::ViewState(AppController& controller, const LatestSound& sound)
+    : controller_(&controller), sound_(&sound) {
+  stopArchiveWatch_ = controller.archive().events().on(std::string(ArchiveStore::kChangeEvent),
+                                                        [this](const auto&) { archiveChanged_ = true; });
+}
+
+ViewState::~ViewState() {
+  if (stopArchiveWatch_) stopArchiveWatch_();
+}
+
+StoredJson ViewState::forEvent(std::string_view eventName, const std::optional<Toast>& toast) {
+  StoredJson parts = StoredJson::object();
+  for (std::string_view name : partsChangedBy(eventName)) parts[std::string(name)] = part(name, toast);
+  addPendingChanges(parts);
+  return parts;
+}
+
+StoredJson ViewState::pendingChanges() {
+  StoredJson parts = StoredJson::object();
+  addPendingChanges(parts);
+  return parts;
+}
+
+StoredJson ViewState::snapshot() {
+  StoredJson parts = StoredJson::object();
+  for (std::string_view name : kAllParts) parts[std::string(name)] = part(name, std::nullopt);
+  return parts;
+}
+
+void ViewState::noteImportProgress(ImportProgress progress) {
+  importProgress_ = progress;
+  importChanged_ = true;
+}
+
+void ViewState::addPendingChanges(StoredJson& parts) {
+  auto addIfMissing = [&](std::string_view name) {
+    if (!parts.contains(name)) parts[std::string(name)] = part(name, std::nullopt);
+  };
+  if (sentGameVersion_ != controller_->state().version()) addIfMissing(kGame);
+  if (sound_->latest() && sound_->latest()->sequence != sentSoundSequence_) addIfMissing(kSound);
+  if (archiveChanged_) addIfMissing(kArchive);
+  if (importChanged_ || sentImporting_ != controller_->importing()) addIfMissing(kImport);
+}
+
+StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& toast) {
+  if (name == kGame) {
+    sentGameVersion_ = controller_->state().version();
+    return gamePart(controller_->state());
+  }
+  if (name == kPosition) return positionPart(*controller_, controller_->settings().get());
+  if (name == kSettings) return settingsToJson(controller_->settings().get());
+  if (name == kAppearance) return appearancePart(controller_->appearance());
+  if (name == kArchive) {
+    archiveChanged_ = false;
+    return archivePart();
+  }
+  if (name == kToasts) return toast ? StoredJson::array({toastJson(*toast)}) : StoredJson::array();
+  if (name == kSound) {
+    if (sound_->latest()) sentSoundSequence_ = sound_->latest()->sequence;
+    return soundPart();
+  }
+  if (name == kImport) {
+    importChanged_ = false;
+    sentImporting_ = controller_->importing();
+    return importPart();
+  }
+  return nullptr;
+}
+
+StoredJson ViewState::archivePart() const {
+  StoredJson entries = StoredJson::array();
+  for (const ArchiveEntry& entry : controller_->archive().list()) {
+    entries.push_back(StoredJson{{"id", entry.id},
+                                 {"savedAt", entry.savedAt},
+                                 {"white", entry.white},
+                                 {"black", entry.black},
+                                 {"event", entry.event},
+                                 {"date", entry.date},
+                                 {"result", entry.result},
+                                 {"plies", entry.plies}});
+  }
+  return entries;
+}
+
+StoredJson ViewState::soundPart() const {
+  const std::optional<ChosenSound>& latest = sound_->latest();
+  if (!latest) return nullptr;
+  return StoredJson{
+      {"sequence", latest->sequence}, {"name", soundName(latest->kind)}, {"volume", latest->volume}};
+}
+
+StoredJson ViewState::importPart() const {
+  return StoredJson{{"running", controller_->importing()},
+                    {"done", importProgress_.done},
+                    {"total", importProgress_.total}};
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,84 @@
+#pragma once
+// The view state the page mirrors, built in parts from the controller. Each controller event names the
+// parts it may have changed; a few parts are sent with whatever event comes next once they changed:
+// the game (its version rose, or the evaluations changed), a newly chosen sound, the archive and the
+// import progress. A page that connects gets every part at once.
+//
+// Parts that belong to subsystems not attached yet (engine, analysis lines, clock, review, training,
+// openings) join the table below when those subsystems exist.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/bridge/latest_sound.h"
+#include "core/controller/app_controller.h"
+#include "core/storage/stored_value.h"
+
+namespace quorvel::core {
+
+namespace view_part {
+inline constexpr std::string_view kGame = "game";
+inline constexpr std::string_view kPosition = "position";
+inline constexpr std::string_view kSettings = "settings";
+inline constexpr std::string_view kAppearance = "appearance";
+inline constexpr std::string_view kArchive = "archive";
+inline constexpr std::string_view kToasts = "toasts";
+inline constexpr std::string_view kSound = "sound";
+inline constexpr std::string_view kImport = "import";
+}  // namespace view_part
+
+// Events the bridge sends of its own, when no controller event follows the change.
+namespace bridge_event {
+inline constexpr std::string_view kSnapshot = "snapshot";
+inline constexpr std::string_view kImport = "import";
+inline constexpr std::string_view kSound = "sound";
+}  // namespace bridge_event
+
+// The parts a controller event may have changed, besides those sent whenever they changed. Empty for an
+// event the table does not know.
+std::span<const std::string_view> partsChangedBy(std::string_view eventName);
+
+struct ImportProgress {
+  std::size_t done = 0;
+  std::size_t total = 0;
+};
+
+class ViewState {
+ public:
+  // Both must outlive this object.
+  ViewState(AppController& controller, const LatestSound& sound);
+  ViewState(const ViewState&) = delete;
+  ViewState& operator=(const ViewState&) = delete;
+  ~ViewState();
+
+  // The parts to send with this event (an object, possibly empty); remembers what it sent.
+  StoredJson forEvent(std::string_view eventName, const std::optional<Toast>& toast = std::nullopt);
+  // Only the parts that changed on their own since they were last sent (possibly none).
+  StoredJson pendingChanges();
+  // Every part; remembers what it sent.
+  StoredJson snapshot();
+
+  void noteImportProgress(ImportProgress progress);
+
+ private:
+  void addPendingChanges(StoredJson& parts);
+  StoredJson part(std::string_view name, const std::optional<Toast>& toast);
+  StoredJson archivePart() const;
+  StoredJson soundPart() const;
+  StoredJson importPart() const;
+
+  AppController* controller_;
+  const LatestSound* sound_;
+  std::optional<std::int64_t> sentGameVersion_;
+  std::uint64_t sentSoundSequence_ = 0;
+  bool archiveChanged_ = true;
+  bool importChanged_ = false;
+  bool sentImporting_ = false;
+  ImportProgress importProgress_;
+  game::EventChannel<>::Remover stopArchiveWatch_;
+};
+
+}  // namespace quorvel::core
