@@ -28,7 +28,8 @@ ArgResult<std::optional<std::string>> optionalTextArg(const StoredJson& args, st
 ArgResult<bool> boolArg(const StoredJson& args, std::string_view name);
 ArgResult<std::optional<bool>> optionalBoolArg(const StoredJson& args, std::string_view name);
 // A whole number in [min, max]; a number with a fraction is refused.
-ArgResult<std::int64_t> intArg(const StoredJson& args, std::string_view name, std::int64_t min, std::int64_t max);
+ArgResult<std::int64_t> intArg(const StoredJson& args, std::string_view name, std::int64_t min,
+                               std::int64_t max);
 // A board square, "a1" to "h8".
 ArgResult<std::string> squareArg(const StoredJson& args, std::string_view name);
 // A promotion piece: one of "q", "r", "b", "n"; absent or null gives none.

@@ -28,14 +28,13 @@ StoredJson appearancePart(const PageAppearance& page) {
                                 {"path", image.path}});
   }
   const Appearance& look = page.appearance;
-  return StoredJson{{"theme", look.theme},   {"pieceSet", look.pieceSet}, {"boardTheme", look.boardTheme},
-                    {"light", look.light},   {"dark", look.dark},         {"pieceImages", std::move(images)}};
+  return StoredJson{{"theme", look.theme}, {"pieceSet", look.pieceSet}, {"boardTheme", look.boardTheme},
+                    {"light", look.light}, {"dark", look.dark},         {"pieceImages", std::move(images)}};
 }
 
 StoredJson toastJson(const Toast& toast) {
-  return StoredJson{{"text", toast.text},
-                    {"kind", toastKindName(toast.kind)},
-                    {"durationMs", toastDurationMs(toast.kind)}};
+  return StoredJson{
+      {"text", toast.text}, {"kind", toastKindName(toast.kind)}, {"durationMs", toastDurationMs(toast.kind)}};
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
 ViewState::ViewState(AppController& controller, const LatestSound& sound)
     : controller_(&controller), sound_(&sound) {
   stopArchiveWatch_ = controller.archive().events().on(std::string(ArchiveStore::kChangeEvent),
-                                                        [this](const auto&) { archiveChanged_ = true; });
+                                                       [this](const auto&) { archiveChanged_ = true; });
 }
 
 ViewState::~ViewState() {

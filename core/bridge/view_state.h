@@ -34,7 +34,8 @@ inline constexpr std::string_view kImport = "import";
 namespace bridge_event {
 inline constexpr std::string_view kSnapshot = "snapshot";
 inline constexpr std::string_view kImport = "import";
-inline constexpr std::string_view kSound = "sound";
+// After a call, for what changed without a controller event (a refused move's sound).
+inline constexpr std::string_view kChanged = "changed";
 }  // namespace bridge_event
 
 // The parts a controller event may have changed, besides those sent whenever they changed. Empty for an

@@ -1,0 +1,98 @@
+#include "core/bridge/bridge_session.h"
+
+#include <array>
+#include <utility>
+#include <variant>
+
+namespace quorvel::core {
+namespace {
+
+constexpr std::array<std::string_view, 11> kControllerEvents = {
+    controller_event::kPosition, controller_event::kEngine,   controller_event::kAnalysis,
+    controller_event::kEvals,    controller_event::kReview,   controller_event::kFullAnalysis,
+    controller_event::kTraining, controller_event::kSettings, controller_event::kClock,
+    controller_event::kOpenings, controller_event::kToast};
+
+}  // namespace
+
+BridgeSession::BridgeSession(BridgeSessionPorts ports)
+    : controller_(&ports.controller),
+      questions_(ports.questions),
+      key_(std::move(ports.key)),
+      send_(std::move(ports.send)),
+      viewState_(ports.controller, ports.sound),
+      commands_(ports.controller, CommandHooks{[this](ImportProgress progress) {
+                  viewState_.noteImportProgress(progress);
+                  sendPendingChanges(bridge_event::kImport);
+                }}) {
+  for (std::string_view name : kControllerEvents) {
+    subscriptions_.push_back(controller_->events().on(
+        std::string(name),
+        [this, name](const std::optional<Toast>& toast) {
+          sendEvent(name, viewState_.forEvent(name, toast));
+        },
+        this));
+  }
+}
+
+BridgeSession::~BridgeSession() {
+  for (auto& unsubscribe : subscriptions_) unsubscribe();
+}
+
+void BridgeSession::connect() {
+  sendEvent(bridge_event::kSnapshot, viewState_.snapshot());
+}
+
+bool BridgeSession::receive(std::string_view text) {
+  IncomingMessage message = parseIncoming(text, key_);
+  if (auto* refused = std::get_if<RefusedMessage>(&message)) {
+    if (refused->replyId) send_(formatErrorReply(key_, *refused->replyId, refused->reason));
+    return false;
+  }
+  if (auto* answer = std::get_if<AnswerMessage>(&message)) {
+    if (questions_ == nullptr || !questions_->answer(answer->id, answer->value)) return false;
+    sendPendingChanges(bridge_event::kChanged);
+    drainWaitingCalls();
+    return true;
+  }
+  auto& call = std::get<CallMessage>(message);
+  if (questionOpen()) {
+    waiting_.push_back(std::move(call));
+  } else {
+    handleCall(std::move(call));
+  }
+  return true;
+}
+
+void BridgeSession::handleCall(CallMessage call) {
+  const std::int64_t id = call.id;
+  commands_.dispatch(call.op, call.args,
+                     [this, alive = std::weak_ptr<bool>(alive_), id](CommandResult result) {
+                       if (!alive.lock()) return;
+                       if (auto* value = std::get_if<StoredJson>(&result)) {
+                         send_(formatReply(key_, id, *value));
+                       } else {
+                         send_(formatErrorReply(key_, id, std::get<CommandError>(result).message));
+                       }
+                     });
+  sendPendingChanges(bridge_event::kChanged);
+}
+
+void BridgeSession::drainWaitingCalls() {
+  while (!waiting_.empty() && !questionOpen()) {
+    CallMessage call = std::move(waiting_.front());
+    waiting_.pop_front();
+    handleCall(std::move(call));
+  }
+}
+
+void BridgeSession::sendEvent(std::string_view name, const StoredJson& parts) {
+  send_(formatEvent(key_, name, parts));
+}
+
+void BridgeSession::sendPendingChanges(std::string_view eventName) {
+  StoredJson parts = viewState_.pendingChanges();
+  if (!parts.empty()) sendEvent(eventName, parts);
+}
+
+}  // namespace quorvel::core

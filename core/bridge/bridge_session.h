@@ -1,0 +1,67 @@
+#pragma once
+// One page connected to the core: forwards every controller event with its view-state parts, runs the
+// page's calls through the command table and sends their replies, and settles confirmation questions the
+// page answers. While a question the page was asked is open, its further calls wait in order, as they
+// would behind a modal dialog. Transports only carry the texts.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bridge/command_table.h"
+#include "core/bridge/latest_sound.h"
+#include "core/bridge/page_questions.h"
+#include "core/bridge/protocol_message.h"
+#include "core/bridge/view_state.h"
+#include "core/controller/app_controller.h"
+
+namespace quorvel::core {
+
+struct BridgeSessionPorts {
+  AppController& controller;
+  // The controller's sound sink.
+  const LatestSound& sound;
+  // The controller's confirmation port when the page answers the questions; null when the host asks
+  // with its own dialogs.
+  PageQuestions* questions = nullptr;
+  std::string key;
+  std::function<void(std::string message)> send;
+};
+
+class BridgeSession {
+ public:
+  // Everything in `ports` must outlive the session.
+  explicit BridgeSession(BridgeSessionPorts ports);
+  BridgeSession(const BridgeSession&) = delete;
+  BridgeSession& operator=(const BridgeSession&) = delete;
+  ~BridgeSession();
+
+  // Sends the whole view state, for a page that just loaded.
+  void connect();
+  // False when the message was refused (no key, a wrong key, malformed); a refused call whose key and id
+  // could be read still gets an error reply.
+  bool receive(std::string_view text);
+
+ private:
+  void handleCall(CallMessage call);
+  void drainWaitingCalls();
+  bool questionOpen() const { return questions_ != nullptr && questions_->openCount() > 0; }
+  void sendEvent(std::string_view name, const StoredJson& parts);
+  void sendPendingChanges(std::string_view eventName);
+
+  AppController* controller_;
+  PageQuestions* questions_;
+  std::string key_;
+  std::function<void(std::string)> send_;
+  ViewState viewState_;
+  CommandTable commands_;
+  std::deque<CallMessage> waiting_;
+  std::vector<game::EventChannel<>::Remover> subscriptions_;
+  // Replies of calls still running when the session ends find it gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quorvel::core
