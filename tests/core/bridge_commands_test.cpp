@@ -1,0 +1,130 @@
+// Commands from the page: checked arguments, refused calls that change nothing, values of the
+// controller's results, and operations that reply only once the user has answered.
+
+#include <string>
+#include <vector>
+
+#include "bridge_test_fixture.h"
+#include "core/settings/settings_repair.h"
+
+namespace quorvel::core {
+namespace {
+
+TEST_F(BridgeTest, BadCallsGetAnErrorReplyAndChangeNothing) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  const std::string fen = app.state().fen();
+  const StoredJson settingsBefore = settingsToJson(app.settings().get());
+  const std::int64_t versionBefore = app.state().version();
+
+  struct Case {
+    std::string op;
+    StoredJson args;
+  };
+  const std::vector<Case> cases = {
+      {"noSuchOp", StoredJson::object()},
+      {"userMove", {{"from", "e7"}}},
+      {"userMove", {{"from", "e7"}, {"to", "e9"}}},
+      {"userMove", {{"from", "E7"}, {"to", "e5"}}},
+      {"userMove", {{"from", "e7"}, {"to", "e5"}, {"promotion", "k"}}},
+      {"userMove", {{"from", "e7"}, {"to", "e5"}, {"promotion", 113}}},
+      {"userMove", {{"from", "e7"}, {"to", "e5"}, {"speed", 1}}},
+      {"flip", {{"now", true}}},
+      {"setMode", {{"mode", "chess"}}},
+      {"setMode", {{"mode", 2}}},
+      {"goTo", {{"node", 99}}},
+      {"goTo", {{"node", -1}}},
+      {"goTo", {{"node", 1.5}}},
+      {"goTo", {{"node", "1"}}},
+      {"deleteNode", StoredJson::object()},
+      {"setComment", {{"node", 1}}},
+      {"setComment", {{"node", 1}, {"text", StoredJson::array({"x"})}}},
+      {"setSetting", {{"key", "nope"}, {"value", 1}}},
+      {"setSetting", {{"key", "volume"}, {"value", "loud"}}},
+      {"setSetting", {{"key", "skill"}, {"value", 99}}},
+      {"setSetting", {{"key", "skill"}, {"value", 4.5}}},
+      {"setSetting", {{"key", "theme"}, {"value", "neon"}}},
+      {"setSetting", {{"key", "sound"}, {"value", StoredJson::object()}}},
+      {"setSetting", {{"key", "sound"}}},
+      {"loadFen", {{"fen", StoredJson()}}},
+      {"importPgn", StoredJson::object()},
+      {"onVisibilityChange", {{"hidden", "yes"}}},
+      {"exportPgnUpTo", {{"node", 42}}},
+  };
+  for (const Case& c : cases) {
+    const StoredJson answer = reply(call(c.op, c.args));
+    EXPECT_TRUE(answer.contains("error") && answer["error"].is_string()) << c.op << " " << c.args.dump();
+    EXPECT_FALSE(answer.contains("value")) << c.op << " " << c.args.dump();
+  }
+  EXPECT_EQ(app.state().fen(), fen);
+  EXPECT_EQ(app.state().version(), versionBefore);
+  EXPECT_EQ(settingsToJson(app.settings().get()), settingsBefore);
+  EXPECT_TRUE(questions.openCount() == 0);
+}
+
+TEST_F(BridgeTest, CommandsReplyWithTheControllersResults) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  EXPECT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], true);
+  EXPECT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], false) << "no pawn on e2";
+  const int e4 = app.state().current().id();
+
+  EXPECT_EQ(reply(call("back"))["value"], nullptr);
+  EXPECT_TRUE(app.state().current().isRoot());
+  call("goTo", {{"node", e4}});
+  EXPECT_EQ(app.state().current().id(), e4);
+  call("setComment", {{"node", e4}, {"text", "Apertura di re"}});
+  EXPECT_EQ(app.state().current().comment, "Apertura di re");
+  EXPECT_NE(reply(call("exportPgnUpTo", {{"node", e4}}))["value"].get<std::string>().find("1. e4"),
+            std::string::npos);
+
+  EXPECT_EQ(reply(call("setSetting", {{"key", "volume"}, {"value", 0.25}}))["value"], true);
+  EXPECT_EQ(app.settings().get().volume, 0.25);
+  EXPECT_EQ(
+      reply(call("loadFen", {{"fen", "not a fen"}}))["value"].get<std::string>().rfind("FEN non valida", 0),
+      0u);
+  const StoredJson link = reply(call("shareUrl"))["value"];
+  EXPECT_NE(link.value("url", "").find("#g="), std::string::npos);
+}
+
+TEST_F(BridgeTest, NewGameRepliesOnlyOnceTheQuestionIsAnswered) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  storage.setFailing(true);  // the game cannot be archived, so the user is asked before losing it
+
+  std::vector<StoredJson> messages = call("startNewGame");
+  EXPECT_TRUE(ofKind(messages, "reply").empty());
+  const std::vector<StoredJson> confirms = ofKind(messages, "confirm");
+  ASSERT_EQ(confirms.size(), 1u);
+  EXPECT_EQ(confirms.front()["k"], kKey);
+
+  // A call made meanwhile waits behind the question, as behind a dialog.
+  EXPECT_TRUE(call("flip").empty());
+  EXPECT_EQ(app.orientation(), Orientation::White);
+
+  messages = answer(confirms.front()["id"], true);
+  const std::vector<StoredJson> replies = ofKind(messages, "reply");
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0]["id"], lastId - 1);
+  EXPECT_EQ(replies[0]["value"], true);
+  EXPECT_EQ(replies[1]["id"], lastId);
+  EXPECT_EQ(app.state().plies(), 0);
+  EXPECT_EQ(app.orientation(), Orientation::Black);
+  EXPECT_TRUE(answer(confirms.front()["id"], true).empty()) << "an answer counts once";
+}
+
+TEST_F(BridgeTest, RefusedAnswerKeepsTheGameAndRepliesFalse) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  storage.setFailing(true);
+  const StoredJson confirm =
+      ofKind(call("loadFen", {{"fen", "8/8/8/8/8/8/8/K1k5 w - - 0 1"}}), "confirm").at(0);
+  EXPECT_EQ(reply(answer(confirm["id"], false))["value"], kKeptCurrentGameText);
+  EXPECT_EQ(app.state().plies(), 1);
+}
+
+}  // namespace
+}  // namespace quorvel::core
