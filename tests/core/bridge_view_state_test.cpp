@@ -1,0 +1,150 @@
+// The view state the page receives: what each event carries, the game sent only when it changed, sounds
+// handed over once, and the whole state for a page that connects.
+
+#include <string>
+#include <vector>
+
+#include "bridge_test_fixture.h"
+#include "core/bridge/position_part.h"
+
+namespace quorvel::core {
+namespace {
+
+TEST_F(BridgeTest, MoveSentAsCommandBringsThePositionWithNewFenAndDestinations) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  const std::vector<StoredJson> messages = call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  const std::optional<StoredJson> state = event(messages, "position");
+  ASSERT_TRUE(state);
+  const StoredJson& position = (*state)["position"];
+  EXPECT_EQ(position["fen"], "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  EXPECT_EQ(position["turn"], "b");
+  EXPECT_EQ(position["movable"], "both");
+  EXPECT_EQ(position["dests"]["e7"], StoredJson::array({"e6", "e5"}));
+  EXPECT_FALSE(position["dests"].contains("e2"));
+  EXPECT_EQ(position["lastMove"], StoredJson::array({"e2", "e4"}));
+  EXPECT_EQ(position["statusText"], "Tocca al Nero");
+  EXPECT_EQ(position["checkSquare"], nullptr);
+  EXPECT_EQ(position["gameOver"], nullptr);
+  EXPECT_EQ((*state)["sound"]["name"], "move");
+  const StoredJson& nodes = (*state)["game"]["nodes"];
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[1]["san"], "e4");
+  EXPECT_EQ(nodes[0]["children"], StoredJson::array({nodes[1]["id"]}));
+  // The reply follows the events the move caused.
+  EXPECT_EQ(messages.back()["t"], "reply");
+}
+
+TEST_F(BridgeTest, GameIsSentOnlyWhenItsVersionChanged) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  for (const char* op : {"flip", "back", "forward"}) {
+    const std::optional<StoredJson> state = event(call(op), "position");
+    ASSERT_TRUE(state) << op;
+    EXPECT_FALSE(state->contains("game")) << op;
+  }
+  const int e4 = controller->state().current().id();
+  const std::optional<StoredJson> commented =
+      event(call("setComment", {{"node", e4}, {"text", "bene"}}), "position");
+  ASSERT_TRUE(commented);
+  EXPECT_EQ((*commented)["game"]["nodes"][1]["comment"], "bene");
+  EXPECT_EQ((*commented)["game"]["version"], controller->state().version());
+
+  // Evaluations are stored without a new version; their event sends the game anyway.
+  controller->state().setEval(controller->state().current(),
+                              game::Evaluation{chess::Score::centipawns(31), 12});
+  sent.clear();
+  controller->events().emit(controller_event::kEvals, std::nullopt);
+  ASSERT_TRUE(event(sent, "evals"));
+  EXPECT_EQ((*event(sent, "evals"))["game"]["nodes"][1]["eval"]["score"]["cp"], 31);
+}
+
+TEST_F(BridgeTest, EachSoundIsHandedOverOnceEvenWithoutAnEvent) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  const std::uint64_t first = event(call("userMove", {{"from", "e2"}, {"to", "e4"}}), "position")
+                                  ->at("sound")
+                                  .at("sequence")
+                                  .get<std::uint64_t>();
+  EXPECT_FALSE(event(call("flip"), "position")->contains("sound"));
+
+  // A refused move changes no view, yet the page must sound the error.
+  const std::vector<StoredJson> messages = call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  const std::optional<StoredJson> changed = event(messages, "changed");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ((*changed)["sound"]["name"], "error");
+  EXPECT_EQ((*changed)["sound"]["sequence"], first + 1);
+  EXPECT_FALSE(event(call("flip"), "changed"));
+}
+
+TEST_F(BridgeTest, PlayModeLimitsWhatTheUserMayMove) {
+  putSettings({{"mode", "play"}, {"playerColor", "white"}});
+  startBridge();
+  StoredJson position = (*event(call("userMove", {{"from", "e2"}, {"to", "e4"}}), "position"))["position"];
+  EXPECT_EQ(position["movable"], "white");
+  EXPECT_EQ(position["canUserMove"], false);
+  EXPECT_EQ(position["dests"], StoredJson::object()) << "the engine is to move";
+}
+
+TEST_F(BridgeTest, FinishedGameShowsCheckGameOverAndTheArchivedEntry) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  for (const char* uci : {"f2f3", "e7e5", "g2g4"}) {
+    call("userMove", {{"from", std::string(uci, 2)}, {"to", std::string(uci + 2, 2)}});
+  }
+  const std::optional<StoredJson> state = event(call("userMove", {{"from", "d8"}, {"to", "h4"}}), "position");
+  ASSERT_TRUE(state);
+  const StoredJson& position = (*state)["position"];
+  EXPECT_EQ(position["check"], true);
+  EXPECT_EQ(position["checkSquare"], "e1");
+  EXPECT_EQ(position["gameOver"]["result"], "0-1");
+  EXPECT_EQ(position["gameOver"]["key"],
+            controller->state().gameId() + "|" + std::to_string(controller->state().current().id()) + "|0-1");
+  EXPECT_EQ(position["statusText"], controller->state().status().message);
+  EXPECT_EQ((*state)["sound"]["name"], "end");
+  ASSERT_EQ((*state)["archive"].size(), 1u);
+  EXPECT_EQ((*state)["archive"][0]["result"], "0-1");
+  EXPECT_FALSE((*state)["archive"][0].contains("game")) << "only the summary goes to the page";
+}
+
+TEST(BridgeStatusText, NamesTheSideToMoveAndCheck) {
+  game::GameStatus status;
+  EXPECT_EQ(statusText(status, 'w'), "Tocca al Bianco");
+  status.check = true;
+  EXPECT_EQ(statusText(status, 'b'), "Tocca al Nero — scacco!");
+  status.over = true;
+  status.message = "Scacco matto";
+  EXPECT_EQ(statusText(status, 'b'), "Scacco matto");
+}
+
+TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
+  startBridge();
+  session->connect();
+  const std::optional<StoredJson> snapshot = event(sent, "snapshot");
+  ASSERT_TRUE(snapshot);
+  for (const char* part :
+       {"game", "position", "settings", "appearance", "archive", "toasts", "sound", "import"}) {
+    EXPECT_TRUE(snapshot->contains(part)) << part;
+  }
+  EXPECT_EQ((*snapshot)["position"]["orientation"], "white");
+  EXPECT_EQ((*snapshot)["import"]["running"], false);
+
+  const std::vector<StoredJson> themed = call("setSetting", {{"key", "theme"}, {"value", "light"}});
+  const std::optional<StoredJson> settings = event(themed, "settings");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ((*settings)["settings"]["theme"], "light");
+  EXPECT_EQ((*settings)["appearance"]["theme"], "light");
+  EXPECT_TRUE(event(themed, "position"));
+
+  sent.clear();
+  controller->toast("Partita salvata in archivio.", ToastKind::Error);
+  const std::optional<StoredJson> toast = event(sent, "toast");
+  ASSERT_TRUE(toast);
+  EXPECT_EQ((*toast)["toasts"],
+            StoredJson::array({StoredJson{
+                {"text", "Partita salvata in archivio."}, {"kind", "error"}, {"durationMs", 7000}}}));
+}
+
+}  // namespace
+}  // namespace quorvel::core
