@@ -1,5 +1,6 @@
 #include "core/controller/pgn_import.h"
 
+#include <exception>
 #include <utility>
 #include <variant>
 
@@ -15,14 +16,26 @@ void PgnImport::run(std::string_view text, game::ReadProgress progress, std::opt
     return;
   }
   running_ = true;
+  try {
+    read(text, std::move(progress), limits, done);
+  } catch (const std::exception&) {
+    // A failure while reading ends the import, so that the next one may start; a failure of the
+    // caller's own callback (the import has finished by then) is not ours to hide.
+    if (!running_) throw;
+    finish(done, ImportOutcome{std::string(kImportFailedText)});
+  }
+}
+
+void PgnImport::read(std::string_view text, game::ReadProgress progress, std::optional<ImportLimits> limits,
+                     const Done& done) {
   if (limits) {
-    auto read = game::readGames(text, limits->maxGames, limits->maxPlies);
-    if (auto* failure = std::get_if<game::PgnError>(&read)) {
+    auto parsed = game::readGames(text, limits->maxGames, limits->maxPlies);
+    if (auto* failure = std::get_if<game::PgnError>(&parsed)) {
       finish(done, ImportOutcome{std::move(failure->message)});
       return;
     }
-    auto& result = std::get<game::ReadGamesResult>(read);
-    proceed(std::move(result.games), result.total, std::move(done));
+    auto& result = std::get<game::ReadGamesResult>(parsed);
+    proceed(std::move(result.games), result.total, done);
     return;
   }
   std::weak_ptr<PgnImport*> self = self_;

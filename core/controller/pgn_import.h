@@ -58,6 +58,8 @@ class PgnImport {
   void run(std::string_view text, game::ReadProgress progress, std::optional<ImportLimits> limits, Done done);
 
  private:
+  void read(std::string_view text, game::ReadProgress progress, std::optional<ImportLimits> limits,
+            const Done& done);
   void proceed(std::vector<game::ReadGame> games, std::size_t total, Done done);
   void finish(const Done& done, ImportOutcome outcome);
 

@@ -5,10 +5,38 @@
 
 namespace quorvel::core {
 
+namespace {
+
+// Whether the JSON text nests arrays and objects deeper than `limit`. Copying and writing a value
+// recurse once per level, so a hostile or damaged value must be refused before it is parsed.
+bool nestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<StoredJson> readStored(KeyValueStore& store, std::string_view key) {
   try {
     const std::optional<std::string> text = store.read(key);
-    if (!text) return std::nullopt;
+    if (!text || nestsDeeperThan(*text, kMaxStoredNesting)) return std::nullopt;
     StoredJson value = StoredJson::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;

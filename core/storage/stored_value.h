@@ -12,6 +12,10 @@ namespace quorvel::core {
 
 using StoredJson = game::StoredJson;
 
+// Values nested deeper than this read as damaged. Games stored in the old nested format need two
+// levels per half-move, so real games stay far below it.
+inline constexpr int kMaxStoredNesting = 2500;
+
 std::optional<StoredJson> readStored(KeyValueStore& store, std::string_view key);
 // False when the value cannot be written as JSON text or the store refuses it (quota, failure).
 bool writeStored(KeyValueStore& store, std::string_view key, const StoredJson& value);

@@ -35,9 +35,11 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> readAll(int fd) {
+// The whole content of a regular file no larger than `limit` bytes.
+std::optional<std::string> readAll(int fd, std::uint64_t limit) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
   std::string text;
   text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[64 * 1024];
@@ -49,6 +51,7 @@ std::optional<std::string> readAll(int fd) {
     }
     if (got == 0) return text;
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > limit) return std::nullopt;
   }
 }
 
@@ -82,9 +85,11 @@ std::optional<std::string> FileKeyValueStore::read(std::string_view key) {
   if (!isValidKey(key)) return std::nullopt;
   try {
     const std::filesystem::path target = folder_ / key;
-    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // Non-blocking, so that a named pipe put in place of a value cannot hold the program up; such a
+    // file is then refused as not regular. A value larger than the quota was not written by us.
+    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!fd.valid()) return std::nullopt;
-    return readAll(fd.get());
+    return readAll(fd.get(), quotaBytes_);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -47,6 +47,15 @@ TEST_F(FileKeyValueStoreTest, WritesReplacesAndRemovesOneFilePerKey) {
   EXPECT_FALSE(fs::exists(temp.path() / "qvgui.tab"));
 }
 
+TEST_F(FileKeyValueStoreTest, OnlyRegularFilesWithinTheQuotaAreRead) {
+  // A named pipe must not hold the program up, and a file larger than the quota was not written by us.
+  ASSERT_EQ(::mkfifo((temp.path() / "qvgui.settings.v1").c_str(), 0600), 0);
+  std::ofstream(temp.path() / "qvgui.archive.v1", std::ios::binary) << std::string(2000, ' ') << "[]";
+  FileKeyValueStore store(temp.path(), 1000);
+  EXPECT_EQ(store.read("qvgui.settings.v1"), std::nullopt);
+  EXPECT_EQ(store.read("qvgui.archive.v1"), std::nullopt);
+}
+
 TEST_F(FileKeyValueStoreTest, KeysThatAreNotPlainFileNamesAreRefused) {
   const fs::path folder = temp.path() / "store";
   FileKeyValueStore store(folder);

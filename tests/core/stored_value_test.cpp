@@ -35,6 +35,23 @@ TEST(StoredValue, ReadGivesNoneForAbsentOrInvalidText) {
   }
 }
 
+// Copying and writing a value recurse once per level, so a deeply nested value must never get in.
+TEST(StoredValue, ValuesNestedTooDeeplyReadAsDamaged) {
+  MemoryKeyValueStore store;
+  auto nested = [](int depth) {
+    return "{\"game\":" + std::string(depth, '[') + std::string(depth, ']') + ",\"s\":\"[[[\\\"\"}";
+  };
+  store.put(std::string(kArchiveKey), nested(kMaxStoredNesting - 1));
+  const auto deepButFine = readStored(store, kArchiveKey);
+  ASSERT_TRUE(deepButFine);
+  EXPECT_EQ((*deepButFine)["s"], "[[[\"");
+  StoredJson copy = *deepButFine;
+  EXPECT_TRUE(writeStored(store, kCurrentGameKey, copy));
+
+  store.put(std::string(kArchiveKey), nested(100000));
+  EXPECT_EQ(readStored(store, kArchiveKey), std::nullopt);
+}
+
 TEST(StoredValue, FailuresOfTheStoreAreReportedNotThrown) {
   MemoryKeyValueStore store;
   ASSERT_TRUE(writeStored(store, kCurrentGameKey, {{"game", 1}}));
