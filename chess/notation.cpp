@@ -30,14 +30,14 @@ MoveRecord makeMoveRecord(Position& position, const MoveText& move, bool strict)
   MoveRecord record;
   record.moveNumber = displayedMoveNumber(position);
   const auto* text = std::get_if<std::string>(&move);
-  const auto played =
+  auto played =
       text ? position.playText(*text, strict) : position.playCoordinate(std::get<CoordinateMove>(move));
   if (!played) {
     throw ChessError("Invalid move: " + (text ? *text : coordinateMoveJson(std::get<CoordinateMove>(move))));
   }
   const InternalMove& m = played->move;
   record.color = m.color == 0 ? 'w' : 'b';
-  record.san = played->san;
+  record.san = std::move(played->san);
   record.uci = position.uciOf(m);
   record.from = squareName(m.from);
   record.to = position.externalTo(m);

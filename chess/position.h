@@ -178,6 +178,8 @@ class Position {
   bool isLegal(const InternalMove& m, bool wasInCheck);
   std::string sanCoreOfPseudo(const InternalMove& m, const MoveList& pseudo, bool wasInCheck);
   PlayedMove playWithSan(const InternalMove& m, std::string san);
+  bool playIfLegal(const InternalMove& m, bool wasInCheck);
+  PlayedMove afterPlay(const InternalMove& m, std::string san);
   std::optional<InternalMove> findCastleByText(std::string_view text, const MoveList& legal) const;
 
   void generatePseudo(MoveList& out, int onlySquare, PieceType onlyType) const;

@@ -36,6 +36,14 @@ std::string withoutFirst(std::string s, char c) {
   return s;
 }
 
+// Whether `text` equals `clean` once the first `skipped` character of `text` is left out.
+bool equalsIgnoringFirst(std::string_view text, std::string_view clean, char skipped) {
+  const std::size_t at = text.find(skipped);
+  if (at == std::string_view::npos) return text == clean;
+  return text.size() == clean.size() + 1 && text.substr(0, at) == clean.substr(0, at) &&
+         text.substr(at + 1) == clean.substr(at);
+}
+
 // Removes the first '=' and a trailing check/mate sign followed by any run of '!' and '?'.
 std::string cleanMoveText(std::string_view text) {
   std::string s = withoutFirst(std::string(text), '=');
@@ -351,6 +359,22 @@ std::string Position::sanCoreOfPseudo(const InternalMove& m, const MoveList& pse
 
 Position::PlayedMove Position::playWithSan(const InternalMove& m, std::string san) {
   play(m);
+  return afterPlay(m, std::move(san));
+}
+
+// Makes a pseudo-legal move and keeps it (counted) when it is legal; otherwise takes it back.
+bool Position::playIfLegal(const InternalMove& m, bool wasInCheck) {
+  makeMove(m);
+  if (!leavesKingSafe(m, wasInCheck)) {
+    unmakeMove();
+    return false;
+  }
+  countCurrent();
+  return true;
+}
+
+// Completes the SAN of a move just played with its check or mate sign.
+Position::PlayedMove Position::afterPlay(const InternalMove& m, std::string san) {
   const bool check = checkAfter(m);
   if (check) san += hasLegalMove() ? '+' : '#';
   checkKnown_ = true;
@@ -372,7 +396,7 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
     for (const InternalMove& m : castles) {
       const bool named =
           ((m.flags & kKingsideCastle) && t == "O-O") || ((m.flags & kQueensideCastle) && t == "O-O-O");
-      if (named && isLegal(m, check)) return playWithSan(m, t);
+      if (named && playIfLegal(m, check)) return afterPlay(m, t);
     }
   }
   std::string clean = cleanMoveText(text);
@@ -398,7 +422,7 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
     if (castleText ? !isCastle(m) : (isCastle(m) || m.to != tail.target)) continue;
     if (!castleText && (tail.promotion != 0) != (m.promotion != 0)) continue;
     std::string san = sanCoreOfPseudo(m, pseudo, check);
-    if (withoutFirst(san, '=') == clean && isLegal(m, check)) return playWithSan(m, std::move(san));
+    if (equalsIgnoringFirst(san, clean, '=') && playIfLegal(m, check)) return afterPlay(m, std::move(san));
   }
   if (strict) return std::nullopt;
   // Long algebraic, over-disambiguated or sloppy texts: the complete reading over all legal moves.
