@@ -68,6 +68,7 @@ bool sameKey(std::string_view given, std::string_view expected) {
 
 IncomingMessage parseIncoming(std::string_view text, std::string_view expectedKey) {
   if (text.size() > kMaxMessageBytes) return refused("message too large");
+  if (nestsDeeperThan(text, kMaxMessageNesting)) return refused("message nested too deeply");
   StoredJson message = StoredJson::parse(text.begin(), text.end(), nullptr, false);
   if (message.is_discarded()) return refused("not JSON");
   if (!message.is_object()) return refused("not a JSON object");

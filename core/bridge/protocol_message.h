@@ -17,6 +17,8 @@ namespace quorvel::core {
 
 // Larger messages are refused unread (a whole PGN collection still fits).
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
+// No call needs deeply nested arguments; deeper messages are refused unread.
+inline constexpr int kMaxMessageNesting = 64;
 // Ids are whole numbers the page's JavaScript can hold exactly.
 inline constexpr std::int64_t kMaxMessageId = (std::int64_t{1} << 53) - 1;
 

@@ -5,10 +5,6 @@
 
 namespace quorvel::core {
 
-namespace {
-
-// Whether the JSON text nests arrays and objects deeper than `limit`. Copying and writing a value
-// recurse once per level, so a hostile or damaged value must be refused before it is parsed.
 bool nestsDeeperThan(std::string_view text, int limit) {
   int depth = 0;
   bool inString = false;
@@ -30,8 +26,6 @@ bool nestsDeeperThan(std::string_view text, int limit) {
   }
   return false;
 }
-
-}  // namespace
 
 std::optional<StoredJson> readStored(KeyValueStore& store, std::string_view key) {
   try {

@@ -16,6 +16,10 @@ using StoredJson = game::StoredJson;
 // levels per half-move, so real games stay far below it.
 inline constexpr int kMaxStoredNesting = 2500;
 
+// Whether a JSON text nests arrays and objects deeper than `limit`. Copying and writing a value recurse
+// once per level, so text from outside is checked before it is parsed.
+bool nestsDeeperThan(std::string_view text, int limit);
+
 std::optional<StoredJson> readStored(KeyValueStore& store, std::string_view key);
 // False when the value cannot be written as JSON text or the store refuses it (quota, failure).
 bool writeStored(KeyValueStore& store, std::string_view key, const StoredJson& value);

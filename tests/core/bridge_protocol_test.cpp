@@ -79,13 +79,17 @@ TEST(BridgeProtocol, ReadsCallsAndAnswers) {
   EXPECT_FALSE(answer->value);
 }
 
-TEST(BridgeProtocol, DeeplyNestedArgumentsDoNotOverflowTheStack) {
-  const std::size_t depth = 200'000;
-  std::string text = R"({"k":"run-key-7f3a","t":"call","id":1,"op":"flip","args":{"x":)";
-  text += std::string(depth, '[') + std::string(depth, ']') + "}}";
-  EXPECT_TRUE(std::holds_alternative<CallMessage>(parseIncoming(text, kKey)));
-  text.pop_back();
-  EXPECT_TRUE(std::holds_alternative<RefusedMessage>(parseIncoming(text, kKey)));
+// Copying or writing a value recurses per level, so deep nesting is refused before parsing.
+TEST(BridgeProtocol, DeeplyNestedArgumentsAreRefusedUnread) {
+  auto nested = [](std::size_t depth) {
+    std::string text = R"({"k":"run-key-7f3a","t":"call","id":1,"op":"flip","args":{"x":)";
+    return text + std::string(depth, '[') + std::string(depth, ']') + "}}";
+  };
+  EXPECT_TRUE(std::holds_alternative<CallMessage>(parseIncoming(nested(10), kKey)));
+  EXPECT_TRUE(std::holds_alternative<RefusedMessage>(parseIncoming(nested(200'000), kKey)));
+  std::string unbalanced = nested(10);
+  unbalanced.pop_back();
+  EXPECT_TRUE(std::holds_alternative<RefusedMessage>(parseIncoming(unbalanced, kKey)));
 }
 
 TEST(BridgeProtocol, OutgoingMessagesCarryTheKeyAndSurviveInvalidText) {
