@@ -21,7 +21,10 @@ BridgeSession::BridgeSession(BridgeSessionPorts ports)
       key_(std::move(ports.key)),
       send_(std::move(ports.send)),
       viewState_(ports.controller, ports.sound),
-      commands_(ports.controller, CommandHooks{[this](ImportProgress progress) {
+      commands_(ports.controller,
+                CommandHooks{[this, alive = std::weak_ptr<bool>(alive_)](ImportProgress progress) {
+                  // The reading job may outlive the session.
+                  if (!alive.lock()) return;
                   viewState_.noteImportProgress(progress);
                   sendPendingChanges(bridge_event::kImport);
                 }}) {

@@ -56,12 +56,13 @@ class BridgeSession {
   PageQuestions* questions_;
   std::string key_;
   std::function<void(std::string)> send_;
+  // Replies and import progress of jobs still running when the session ends find it gone. Declared
+  // before the command table, whose hooks hold it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   ViewState viewState_;
   CommandTable commands_;
   std::deque<CallMessage> waiting_;
   std::vector<game::EventChannel<>::Remover> subscriptions_;
-  // Replies of calls still running when the session ends find it gone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quorvel::core

@@ -126,5 +126,18 @@ TEST_F(BridgeTest, RefusedAnswerKeepsTheGameAndRepliesFalse) {
   EXPECT_EQ(app.state().plies(), 1);
 }
 
+TEST_F(BridgeTest, ImportProgressAfterTheSessionEndedIsDropped) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += "[Round \"" + std::to_string(i) + "\"]\n\n1. e4 *\n\n";
+  call("importPgn", {{"text", text}});
+  ASSERT_TRUE(controller->importing()) << "the reading goes on in chunks";
+  session.reset();
+  sent.clear();
+  scheduler.advance(1000);
+  EXPECT_TRUE(sent.empty());
+}
+
 }  // namespace
 }  // namespace quorvel::core
