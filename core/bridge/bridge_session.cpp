@@ -1,6 +1,7 @@
 #include "core/bridge/bridge_session.h"
 
 #include <array>
+#include <exception>
 #include <utility>
 #include <variant>
 
@@ -49,12 +50,19 @@ void BridgeSession::connect() {
 bool BridgeSession::receive(std::string_view text) {
   IncomingMessage message = parseIncoming(text, key_);
   if (auto* refused = std::get_if<RefusedMessage>(&message)) {
-    if (refused->replyId) send_(formatErrorReply(key_, *refused->replyId, refused->reason));
+    if (refused->replyId) deliver(formatErrorReply(key_, *refused->replyId, refused->reason));
     return false;
   }
   if (auto* answer = std::get_if<AnswerMessage>(&message)) {
-    if (questions_ == nullptr || !questions_->answer(answer->id, answer->value)) return false;
-    sendPendingChanges(bridge_event::kChanged);
+    if (questions_ == nullptr) return false;
+    bool settled = false;
+    try {
+      settled = questions_->answer(answer->id, answer->value);
+      if (settled) sendPendingChanges(bridge_event::kChanged);
+    } catch (const std::exception&) {
+      // The question is settled either way; what failed after it must not reach the transport.
+    }
+    if (!settled) return false;
     drainWaitingCalls();
     return true;
   }
@@ -69,16 +77,20 @@ bool BridgeSession::receive(std::string_view text) {
 
 void BridgeSession::handleCall(CallMessage call) {
   const std::int64_t id = call.id;
-  commands_.dispatch(call.op, call.args,
-                     [this, alive = std::weak_ptr<bool>(alive_), id](CommandResult result) {
-                       if (!alive.lock()) return;
-                       if (auto* value = std::get_if<StoredJson>(&result)) {
-                         send_(formatReply(key_, id, *value));
-                       } else {
-                         send_(formatErrorReply(key_, id, std::get<CommandError>(result).message));
-                       }
-                     });
-  sendPendingChanges(bridge_event::kChanged);
+  try {
+    commands_.dispatch(call.op, call.args,
+                       [this, alive = std::weak_ptr<bool>(alive_), id](CommandResult result) {
+                         if (!alive.lock()) return;
+                         if (auto* value = std::get_if<StoredJson>(&result)) {
+                           deliver(formatReply(key_, id, *value));
+                         } else {
+                           deliver(formatErrorReply(key_, id, std::get<CommandError>(result).message));
+                         }
+                       });
+    sendPendingChanges(bridge_event::kChanged);
+  } catch (const std::exception&) {
+    // The call has had its reply (the table always replies); the changes go with the next event.
+  }
 }
 
 void BridgeSession::drainWaitingCalls() {
@@ -90,7 +102,15 @@ void BridgeSession::drainWaitingCalls() {
 }
 
 void BridgeSession::sendEvent(std::string_view name, const StoredJson& parts) {
-  send_(formatEvent(key_, name, parts));
+  deliver(formatEvent(key_, name, parts));
+}
+
+void BridgeSession::deliver(std::string message) {
+  // A failing transport must not stop the controller halfway through its reaction to a change.
+  try {
+    send_(std::move(message));
+  } catch (const std::exception&) {
+  }
 }
 
 void BridgeSession::sendPendingChanges(std::string_view eventName) {

@@ -50,6 +50,8 @@ class BridgeSession {
   void drainWaitingCalls();
   bool questionOpen() const { return questions_ != nullptr && questions_->openCount() > 0; }
   void sendEvent(std::string_view name, const StoredJson& parts);
+  // Sends one message; a transport that throws loses the message, nothing more.
+  void deliver(std::string message);
   void sendPendingChanges(std::string_view eventName);
 
   AppController* controller_;

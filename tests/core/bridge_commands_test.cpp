@@ -1,6 +1,7 @@
 // Commands from the page: checked arguments, refused calls that change nothing, values of the
 // controller's results, and operations that reply only once the user has answered.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,26 @@ TEST_F(BridgeTest, ImportProgressAfterTheSessionEndedIsDropped) {
   sent.clear();
   scheduler.advance(1000);
   EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(BridgeTest, FailingTransportNeitherThrowsNorStopsTheController) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  session = std::make_unique<BridgeSession>(
+      BridgeSessionPorts{app, latestSound, &questions, std::string(kKey), [this](std::string message) {
+                           StoredJson parsed = StoredJson::parse(message);
+                           if (parsed["t"] == "event") throw std::runtime_error("page gone");
+                           sent.push_back(std::move(parsed));
+                         }});
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  storage.setFailing(true);
+  const StoredJson confirm = ofKind(call("startNewGame"), "confirm").at(0);
+  std::vector<StoredJson> messages;
+  EXPECT_NO_THROW(messages = answer(confirm["id"], true));
+  EXPECT_EQ(reply(messages)["value"], true);
+  EXPECT_EQ(app.state().plies(), 0);
+  EXPECT_NO_THROW(messages = call("userMove", {{"from", "d2"}, {"to", "d4"}}));
+  EXPECT_EQ(reply(messages)["value"], true) << "the move's reply, not an error of the failed event";
 }
 
 }  // namespace
