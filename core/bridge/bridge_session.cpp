@@ -8,6 +8,9 @@
 namespace quorvel::core {
 namespace {
 
+// Calls beyond this many, made while the user is being asked, are refused rather than kept.
+constexpr std::size_t kMaxWaitingCalls = 256;
+
 constexpr std::array<std::string_view, 11> kControllerEvents = {
     controller_event::kPosition, controller_event::kEngine,   controller_event::kAnalysis,
     controller_event::kEvals,    controller_event::kReview,   controller_event::kFullAnalysis,
@@ -37,14 +40,23 @@ BridgeSession::BridgeSession(BridgeSessionPorts ports)
         },
         this));
   }
+  // Whoever settled the question, the calls waiting behind it may run now.
+  if (questions_ != nullptr) settledListener_ = questions_->onSettled([this] { drainWaitingCalls(); });
 }
 
 BridgeSession::~BridgeSession() {
+  if (questions_ != nullptr) questions_->removeListener(settledListener_);
   for (auto& unsubscribe : subscriptions_) unsubscribe();
 }
 
 void BridgeSession::connect() {
   sendEvent(bridge_event::kSnapshot, viewState_.snapshot());
+  // A page that reloaded while asked must be asked again, or its calls would wait for good.
+  if (questions_ == nullptr) return;
+  try {
+    questions_->resendOpen();
+  } catch (const std::exception&) {
+  }
 }
 
 bool BridgeSession::receive(std::string_view text) {
@@ -60,7 +72,9 @@ bool BridgeSession::receive(std::string_view text) {
       settled = questions_->answer(answer->id, answer->value);
       if (settled) sendPendingChanges(bridge_event::kChanged);
     } catch (const std::exception&) {
-      // The question is settled either way; what failed after it must not reach the transport.
+      // Only an open question's callback can fail: it is settled either way, and what failed after it
+      // must not reach the transport.
+      settled = true;
     }
     if (!settled) return false;
     drainWaitingCalls();
@@ -68,7 +82,11 @@ bool BridgeSession::receive(std::string_view text) {
   }
   auto& call = std::get<CallMessage>(message);
   if (questionOpen()) {
-    waiting_.push_back(std::move(call));
+    if (waiting_.size() >= kMaxWaitingCalls) {
+      deliver(formatErrorReply(key_, call.id, "too many calls waiting for the user's answer"));
+    } else {
+      waiting_.push_back(std::move(call));
+    }
   } else {
     handleCall(std::move(call));
   }

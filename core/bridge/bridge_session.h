@@ -2,7 +2,8 @@
 // One page connected to the core: forwards every controller event with its view-state parts, runs the
 // page's calls through the command table and sends their replies, and settles confirmation questions the
 // page answers. While a question the page was asked is open, its further calls wait in order, as they
-// would behind a modal dialog. Transports only carry the texts.
+// would behind a modal dialog (up to a limit; further calls get an error reply). Transports only carry
+// the texts.
 
 #include <deque>
 #include <functional>
@@ -39,7 +40,7 @@ class BridgeSession {
   BridgeSession& operator=(const BridgeSession&) = delete;
   ~BridgeSession();
 
-  // Sends the whole view state, for a page that just loaded.
+  // Sends the whole view state, for a page that just loaded, and asks the open questions again.
   void connect();
   // False when the message was refused (no key, a wrong key, malformed); a refused call whose key and id
   // could be read still gets an error reply.
@@ -65,6 +66,7 @@ class BridgeSession {
   CommandTable commands_;
   std::deque<CallMessage> waiting_;
   std::vector<game::EventChannel<>::Remover> subscriptions_;
+  PageQuestions::ListenerId settledListener_ = 0;
 };
 
 }  // namespace quorvel::core

@@ -160,5 +160,29 @@ TEST_F(BridgeTest, FailingTransportNeitherThrowsNorStopsTheController) {
   EXPECT_EQ(reply(messages)["value"], true) << "the move's reply, not an error of the failed event";
 }
 
+TEST_F(BridgeTest, ReconnectingPageIsAskedAgainAndItsWaitingCallsRunOnceSettled) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  storage.setFailing(true);
+  const StoredJson confirm = ofKind(call("startNewGame"), "confirm").at(0);
+
+  sent.clear();
+  session->connect();
+  const std::vector<StoredJson> asked = ofKind(sent, "confirm");
+  ASSERT_EQ(asked.size(), 1u) << "the reloaded page is asked the open question again";
+  EXPECT_EQ(asked.front(), confirm);
+
+  for (int i = 0; i < 256; ++i) EXPECT_TRUE(call("flip").empty());
+  EXPECT_TRUE(reply(call("flip")).contains("error")) << "the waiting calls are capped";
+
+  // Settled without this session's help, the question still releases the calls behind it.
+  sent.clear();
+  ASSERT_TRUE(questions.answer(confirm["id"], true));
+  EXPECT_EQ(ofKind(sent, "reply").size(), 257u);
+  EXPECT_EQ(app.state().plies(), 0);
+  EXPECT_EQ(app.orientation(), Orientation::White) << "an even number of flips ran";
+}
+
 }  // namespace
 }  // namespace quorvel::core
