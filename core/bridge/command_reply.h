@@ -34,7 +34,8 @@ inline bool refuseOtherArgs(const StoredJson& args, std::initializer_list<std::s
   return false;
 }
 
-// The node named by the whole-number argument `name`, or null after an error reply.
+// The node named by the whole-number argument `name`, or null after an error reply. Node ids restart in
+// every game, so the call must also name the current game by its `gameId`; any other id is refused.
 const game::GameNode* nodeArg(const game::GameState& state, const StoredJson& args, std::string_view name,
                               const Reply& reply);
 

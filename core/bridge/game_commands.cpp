@@ -23,10 +23,10 @@ CommandTable::Handler plain(std::function<void()> action) {
   };
 }
 
-// A command taking the id of a node of the current game as `node`.
+// A command taking the id of a node of the current game as `node`, with that game's id as `gameId`.
 CommandTable::Handler onNode(AppController& controller, std::function<void(const game::GameNode&)> action) {
   return [&controller, action = std::move(action)](const StoredJson& args, const Reply& reply) {
-    if (refuseOtherArgs(args, {"node"}, reply)) return;
+    if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
     const game::GameNode* node = nodeArg(controller.state(), args, "node", reply);
     if (node == nullptr) return;
     action(*node);
@@ -38,6 +38,12 @@ CommandTable::Handler onNode(AppController& controller, std::function<void(const
 
 const game::GameNode* nodeArg(const game::GameState& state, const StoredJson& args, std::string_view name,
                               const Reply& reply) {
+  std::string gameId;
+  if (!take(textArg(args, "gameId"), gameId, reply)) return nullptr;
+  if (gameId != state.gameId()) {
+    reply(CommandError{"gameId " + gameId + " is not the current game"});
+    return nullptr;
+  }
   std::int64_t id = 0;
   if (!take(intArg(args, name, 0, INT_MAX), id, reply)) return nullptr;
   const game::GameNode* node = state.tree().get(static_cast<int>(id));
@@ -96,7 +102,7 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
   handlers["promoteVariation"] =
       onNode(c, [&c](const game::GameNode& node) { c.state().promoteVariation(node); });
   handlers["setComment"] = [&c](const StoredJson& args, const Reply& reply) {
-    if (refuseOtherArgs(args, {"node", "text"}, reply)) return;
+    if (refuseOtherArgs(args, {"gameId", "node", "text"}, reply)) return;
     std::string text;
     if (!take(textArg(args, "text"), text, reply)) return;
     const game::GameNode* node = nodeArg(c.state(), args, "node", reply);

@@ -105,7 +105,7 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
     reply(StoredJson(c.exportPgnText()));
   };
   handlers["exportPgnUpTo"] = [&c](const StoredJson& args, const Reply& reply) {
-    if (refuseOtherArgs(args, {"node"}, reply)) return;
+    if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
     const game::GameNode* node = nodeArg(c.state(), args, "node", reply);
     if (node != nullptr) reply(StoredJson(c.exportPgnUpTo(*node)));
   };

@@ -18,6 +18,7 @@ TEST_F(BridgeTest, BadCallsGetAnErrorReplyAndChangeNothing) {
   const std::string fen = app.state().fen();
   const StoredJson settingsBefore = settingsToJson(app.settings().get());
   const std::int64_t versionBefore = app.state().version();
+  const std::string game = app.state().gameId();
 
   struct Case {
     std::string op;
@@ -34,13 +35,13 @@ TEST_F(BridgeTest, BadCallsGetAnErrorReplyAndChangeNothing) {
       {"flip", {{"now", true}}},
       {"setMode", {{"mode", "chess"}}},
       {"setMode", {{"mode", 2}}},
-      {"goTo", {{"node", 99}}},
-      {"goTo", {{"node", -1}}},
-      {"goTo", {{"node", 1.5}}},
-      {"goTo", {{"node", "1"}}},
-      {"deleteNode", StoredJson::object()},
-      {"setComment", {{"node", 1}}},
-      {"setComment", {{"node", 1}, {"text", StoredJson::array({"x"})}}},
+      {"goTo", {{"gameId", game}, {"node", 99}}},
+      {"goTo", {{"gameId", game}, {"node", -1}}},
+      {"goTo", {{"gameId", game}, {"node", 1.5}}},
+      {"goTo", {{"gameId", game}, {"node", "1"}}},
+      {"deleteNode", {{"gameId", game}}},
+      {"setComment", {{"gameId", game}, {"node", 1}}},
+      {"setComment", {{"gameId", game}, {"node", 1}, {"text", StoredJson::array({"x"})}}},
       {"setSetting", {{"key", "nope"}, {"value", 1}}},
       {"setSetting", {{"key", "volume"}, {"value", "loud"}}},
       {"setSetting", {{"key", "skill"}, {"value", 99}}},
@@ -51,7 +52,7 @@ TEST_F(BridgeTest, BadCallsGetAnErrorReplyAndChangeNothing) {
       {"loadFen", {{"fen", StoredJson()}}},
       {"importPgn", StoredJson::object()},
       {"onVisibilityChange", {{"hidden", "yes"}}},
-      {"exportPgnUpTo", {{"node", 42}}},
+      {"exportPgnUpTo", {{"gameId", game}, {"node", 42}}},
   };
   for (const Case& c : cases) {
     const StoredJson answer = reply(call(c.op, c.args));
@@ -70,14 +71,16 @@ TEST_F(BridgeTest, CommandsReplyWithTheControllersResults) {
   EXPECT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], true);
   EXPECT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], false) << "no pawn on e2";
   const int e4 = app.state().current().id();
+  const std::string game = app.state().gameId();
 
   EXPECT_EQ(reply(call("back"))["value"], nullptr);
   EXPECT_TRUE(app.state().current().isRoot());
-  call("goTo", {{"node", e4}});
+  call("goTo", {{"gameId", game}, {"node", e4}});
   EXPECT_EQ(app.state().current().id(), e4);
-  call("setComment", {{"node", e4}, {"text", "Apertura di re"}});
+  call("setComment", {{"gameId", game}, {"node", e4}, {"text", "Apertura di re"}});
   EXPECT_EQ(app.state().current().comment, "Apertura di re");
-  EXPECT_NE(reply(call("exportPgnUpTo", {{"node", e4}}))["value"].get<std::string>().find("1. e4"),
+  EXPECT_NE(reply(call("exportPgnUpTo", {{"gameId", game}, {"node", e4}}))["value"].get<std::string>().find(
+                "1. e4"),
             std::string::npos);
 
   EXPECT_EQ(reply(call("setSetting", {{"key", "volume"}, {"value", 0.25}}))["value"], true);
@@ -182,6 +185,32 @@ TEST_F(BridgeTest, ReconnectingPageIsAskedAgainAndItsWaitingCallsRunOnceSettled)
   EXPECT_EQ(ofKind(sent, "reply").size(), 257u);
   EXPECT_EQ(app.state().plies(), 0);
   EXPECT_EQ(app.orientation(), Orientation::White) << "an even number of flips ran";
+}
+
+TEST_F(BridgeTest, NodeCallsNamingAnotherGameAreRefused) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  const std::string oldGame = app.state().gameId();
+  const int oldNode = app.state().current().id();
+  ASSERT_EQ(reply(call("startNewGame"))["value"], true);
+  const std::optional<StoredJson> moved = event(call("userMove", {{"from", "d2"}, {"to", "d4"}}), "position");
+  ASSERT_TRUE(moved);
+  const std::string newGame = (*moved)["position"]["gameId"].get<std::string>();
+  ASSERT_EQ(newGame, app.state().gameId());
+  ASSERT_NE(newGame, oldGame);
+  ASSERT_EQ(app.state().current().id(), oldNode) << "node ids restart in every game";
+
+  for (const char* op : {"goTo", "deleteNode", "promoteVariation", "exportPgnUpTo"}) {
+    EXPECT_TRUE(reply(call(op, {{"gameId", oldGame}, {"node", oldNode}})).contains("error")) << op;
+    EXPECT_TRUE(reply(call(op, {{"node", oldNode}})).contains("error")) << op;
+  }
+  EXPECT_TRUE(
+      reply(call("setComment", {{"gameId", oldGame}, {"node", oldNode}, {"text", "x"}})).contains("error"));
+  EXPECT_EQ(app.state().plies(), 1);
+  EXPECT_FALSE(app.state().current().comment);
+  EXPECT_FALSE(reply(call("deleteNode", {{"gameId", newGame}, {"node", oldNode}})).contains("error"));
+  EXPECT_EQ(app.state().plies(), 0);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST_F(BridgeTest, GameIsSentOnlyWhenItsVersionChanged) {
   }
   const int e4 = controller->state().current().id();
   const std::optional<StoredJson> commented =
-      event(call("setComment", {{"node", e4}, {"text", "bene"}}), "position");
+      event(call("setComment", {{"gameId", controller->state().gameId()}, {"node", e4}, {"text", "bene"}}),
+            "position");
   ASSERT_TRUE(commented);
   EXPECT_EQ((*commented)["game"]["nodes"][1]["comment"], "bene");
   EXPECT_EQ((*commented)["game"]["version"], controller->state().version());
