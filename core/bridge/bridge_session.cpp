@@ -95,16 +95,21 @@ bool BridgeSession::receive(std::string_view text) {
 
 void BridgeSession::handleCall(CallMessage call) {
   const std::int64_t id = call.id;
+  auto dispatched = std::make_shared<bool>(false);
   try {
     commands_.dispatch(call.op, call.args,
-                       [this, alive = std::weak_ptr<bool>(alive_), id](CommandResult result) {
+                       [this, alive = std::weak_ptr<bool>(alive_), id, dispatched](CommandResult result) {
                          if (!alive.lock()) return;
                          if (auto* value = std::get_if<StoredJson>(&result)) {
                            deliver(formatReply(key_, id, *value));
                          } else {
                            deliver(formatErrorReply(key_, id, std::get<CommandError>(result).message));
                          }
+                         // A late reply may come after the last event of its operation (an import
+                         // that finished), so what changed goes with it.
+                         if (*dispatched) sendPendingChanges(bridge_event::kChanged);
                        });
+    *dispatched = true;
     sendPendingChanges(bridge_event::kChanged);
   } catch (const std::exception&) {
     // The call has had its reply (the table always replies); the changes go with the next event.

@@ -213,5 +213,23 @@ TEST_F(BridgeTest, NodeCallsNamingAnotherGameAreRefused) {
   EXPECT_EQ(app.state().plies(), 0);
 }
 
+TEST_F(BridgeTest, PageSeesTheImportEndAfterTheLastChunk) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += "[Round \"" + std::to_string(i) + "\"]\n\n1. e4 *\n\n";
+  call("importPgn", {{"text", text}});
+  ASSERT_TRUE(controller->importing());
+  scheduler.advance(1000);
+  ASSERT_FALSE(controller->importing());
+  EXPECT_EQ(reply(sent)["value"], nullptr);
+  std::optional<StoredJson> lastImport;
+  for (const StoredJson& message : ofKind(sent, "event")) {
+    if (message["state"].contains("import")) lastImport = message["state"]["import"];
+  }
+  ASSERT_TRUE(lastImport);
+  EXPECT_EQ((*lastImport)["running"], false);
+}
+
 }  // namespace
 }  // namespace quorvel::core
