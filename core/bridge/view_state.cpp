@@ -76,6 +76,8 @@ StoredJson ViewState::pendingChanges() {
 StoredJson ViewState::snapshot() {
   StoredJson parts = StoredJson::object();
   for (std::string_view name : kAllParts) parts[std::string(name)] = part(name, std::nullopt);
+  // A sound chosen before the page connected is not played to it.
+  parts[std::string(kSound)] = nullptr;
   return parts;
 }
 

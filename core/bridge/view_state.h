@@ -59,7 +59,7 @@ class ViewState {
   StoredJson forEvent(std::string_view eventName, const std::optional<Toast>& toast = std::nullopt);
   // Only the parts that changed on their own since they were last sent (possibly none).
   StoredJson pendingChanges();
-  // Every part; remembers what it sent.
+  // Every part, the sound as none (an earlier sound counts as sent); remembers what it sent.
   StoredJson snapshot();
 
   void noteImportProgress(ImportProgress progress);

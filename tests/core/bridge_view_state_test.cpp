@@ -147,5 +147,18 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
                 {"text", "Partita salvata in archivio."}, {"kind", "error"}, {"durationMs", 7000}}}));
 }
 
+TEST_F(BridgeTest, ConnectingPageDoesNotReplayTheLastSound) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  ASSERT_TRUE(latestSound.latest());
+  sent.clear();
+  session->connect();
+  const std::optional<StoredJson> snapshot = event(sent, "snapshot");
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ((*snapshot)["sound"], nullptr);
+  EXPECT_FALSE(event(call("flip"), "position")->contains("sound"));
+}
+
 }  // namespace
 }  // namespace quorvel::core
