@@ -68,7 +68,6 @@ StoredJson gamePart(const game::GameState& state) {
                     {"headers", std::move(headers)},
                     {"chess960", state.chess960()},
                     {"mainlineResult", state.mainlineResult()},
-                    {"current", state.current().id()},
                     {"nodes", std::move(nodes)}};
 }
 

@@ -160,5 +160,16 @@ TEST_F(BridgeTest, ConnectingPageDoesNotReplayTheLastSound) {
   EXPECT_FALSE(event(call("flip"), "position")->contains("sound"));
 }
 
+TEST_F(BridgeTest, OnlyThePositionNamesTheNodeShown) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  const std::optional<StoredJson> moved = event(call("userMove", {{"from", "e2"}, {"to", "e4"}}), "position");
+  ASSERT_TRUE(moved);
+  EXPECT_FALSE((*moved)["game"].contains("current"));
+  const std::optional<StoredJson> back = event(call("back"), "position");
+  ASSERT_TRUE(back);
+  EXPECT_EQ((*back)["position"]["current"], controller->state().tree().root().id());
+}
+
 }  // namespace
 }  // namespace quorvel::core
