@@ -23,12 +23,20 @@ CommandTable::Handler plain(std::function<void()> action) {
   };
 }
 
-// A command taking the id of a node of the current game as `node`, with that game's id as `gameId`.
-CommandTable::Handler onNode(AppController& controller, std::function<void(const game::GameNode&)> action) {
-  return [&controller, action = std::move(action)](const StoredJson& args, const Reply& reply) {
+constexpr std::string_view kRootRefused = "the start of the game cannot be changed";
+
+// A command taking the id of a node of the current game as `node`, with that game's id as `gameId`. An
+// edit of the tree refuses the root, where it would do nothing.
+CommandTable::Handler onNode(AppController& controller, std::function<void(const game::GameNode&)> action,
+                             bool editsTree) {
+  return [&controller, action = std::move(action), editsTree](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
     const game::GameNode* node = nodeArg(controller.state(), args, "node", reply);
     if (node == nullptr) return;
+    if (editsTree && node->isRoot()) {
+      reply(CommandError{std::string(kRootRefused)});
+      return;
+    }
     action(*node);
     reply(StoredJson());
   };
@@ -97,16 +105,22 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
   handlers["forward"] = plain([&c] { c.state().forward(); });
   handlers["toStart"] = plain([&c] { c.state().toStart(); });
   handlers["toEnd"] = plain([&c] { c.state().toEnd(); });
-  handlers["goTo"] = onNode(c, [&c](const game::GameNode& node) { c.state().goTo(node); });
-  handlers["deleteNode"] = onNode(c, [&c](const game::GameNode& node) { c.state().deleteNode(node); });
-  handlers["promoteVariation"] =
-      onNode(c, [&c](const game::GameNode& node) { c.state().promoteVariation(node); });
+  handlers["goTo"] = onNode(
+      c, [&c](const game::GameNode& node) { c.state().goTo(node); }, false);
+  handlers["deleteNode"] = onNode(
+      c, [&c](const game::GameNode& node) { c.state().deleteNode(node); }, true);
+  handlers["promoteVariation"] = onNode(
+      c, [&c](const game::GameNode& node) { c.state().promoteVariation(node); }, true);
   handlers["setComment"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node", "text"}, reply)) return;
     std::string text;
     if (!take(textArg(args, "text"), text, reply)) return;
     const game::GameNode* node = nodeArg(c.state(), args, "node", reply);
     if (node == nullptr) return;
+    if (node->isRoot()) {
+      reply(CommandError{std::string(kRootRefused)});
+      return;
+    }
     c.state().setComment(*node, text);
     reply(StoredJson());
   };

@@ -231,5 +231,21 @@ TEST_F(BridgeTest, PageSeesTheImportEndAfterTheLastChunk) {
   EXPECT_EQ((*lastImport)["running"], false);
 }
 
+TEST_F(BridgeTest, TreeEditsOfTheStartAreRefused) {
+  putSettings({{"mode", "two"}});
+  AppController& app = startBridge();
+  call("userMove", {{"from", "e2"}, {"to", "e4"}});
+  const std::string game = app.state().gameId();
+  const int root = app.state().tree().root().id();
+  const std::int64_t version = app.state().version();
+  for (const char* op : {"deleteNode", "promoteVariation"}) {
+    EXPECT_TRUE(reply(call(op, {{"gameId", game}, {"node", root}})).contains("error")) << op;
+  }
+  EXPECT_TRUE(reply(call("setComment", {{"gameId", game}, {"node", root}, {"text", "x"}})).contains("error"));
+  EXPECT_EQ(app.state().version(), version);
+  EXPECT_EQ(reply(call("goTo", {{"gameId", game}, {"node", root}}))["value"], nullptr);
+  EXPECT_TRUE(app.state().current().isRoot());
+}
+
 }  // namespace
 }  // namespace quorvel::core
