@@ -103,10 +103,14 @@ void AppController::confirmDiscardCurrent(Done<bool> done) {
     done(true);
     return;
   }
+  // The OK applies to the game the question was about: if that game changed meanwhile, its new
+  // moves were never offered for discarding, so the answer counts as a refusal.
   confirmation_.ask(std::string(kArchiveFullQuestion),
-                    whileAlive([this, done = std::move(done)](bool agreed) {
-                      if (agreed) toast(std::string(kPreviousGameLostText), ToastKind::Error);
-                      done(agreed);
+                    whileAlive([this, gameId = state_.gameId(), version = state_.version(),
+                                done = std::move(done)](bool agreed) {
+                      const bool sameGame = state_.gameId() == gameId && state_.version() == version;
+                      if (agreed && sameGame) toast(std::string(kPreviousGameLostText), ToastKind::Error);
+                      done(agreed && sameGame);
                     }));
 }
 

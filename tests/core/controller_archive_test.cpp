@@ -51,6 +51,23 @@ TEST_F(ArchiveFlowTest, FullArchiveAsksBeforeDiscardingAndRefusalKeepsTheGame) {
                                      "futuro esporta il PGN o usa «Svuota archivio»."});
 }
 
+TEST_F(ArchiveFlowTest, AnOkGivenAfterTheGameChangedDiscardsNothing) {
+  putSettings({{"mode", "two"}});
+  AppController& app = start();
+  userMoves({"e2e4", "e7e5"});
+  fillStorage();
+
+  std::optional<std::string> answer = "no answer";
+  app.loadFen(kFen, [&](std::optional<std::string> result) { answer = std::move(result); });
+  userMoves({"g1f3"});  // played while the question is still open
+  ASSERT_TRUE(confirmation.answerOldest(true));
+  scheduler.runReady();
+
+  EXPECT_EQ(answer, kKeptText);
+  EXPECT_EQ(app.state().plies(), 3);
+  EXPECT_EQ(app.state().rootFen(), chess::kStartFen);
+}
+
 TEST_F(ArchiveFlowTest, ReplacedGamesAreArchivedWithoutAskingAndEmptyOnesAreNotStored) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
