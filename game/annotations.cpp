@@ -1,28 +1,16 @@
 #include "game/annotations.h"
 
+#include "game/pgn_comment.h"
+
 namespace quorvel::game {
-namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-}  // namespace
 
 std::string cleanComment(std::string_view text) {
-  std::string cleaned;
-  bool pendingSpace = false;
+  std::string withoutBraces;
+  withoutBraces.reserve(text.size());
   for (char c : text) {
-    if (c == '{' || c == '}') continue;
-    if (isBlank(c)) {
-      pendingSpace = !cleaned.empty();
-      continue;
-    }
-    if (pendingSpace) cleaned += ' ';
-    pendingSpace = false;
-    cleaned += c;
+    if (c != '{' && c != '}') withoutBraces += c;
   }
-  return cleaned;
+  return collapseWhiteSpace(withoutBraces);
 }
 
 std::vector<int> withMoveGlyph(const std::vector<int>& nags, std::optional<int> glyph) {

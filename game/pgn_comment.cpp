@@ -123,12 +123,10 @@ std::string collapseWhiteSpace(std::string_view text) {
 }
 
 std::string commentText(std::string_view comment) {
-  std::string text;
-  bool pendingBlank = false;
+  std::string withoutCommands;
   bool commandsMayClose = true;  // false once a "[%" has no "]" after it: none later has one either
   for (std::size_t pos = 0; pos < comment.size(); ++pos) {
-    const char c = comment[pos];
-    if (c == '[' && commandsMayClose && pos + 1 < comment.size() && comment[pos + 1] == '%') {
+    if (comment[pos] == '[' && commandsMayClose && pos + 1 < comment.size() && comment[pos + 1] == '%') {
       const std::size_t close = comment.find(']', pos + 2);
       if (close != std::string_view::npos) {
         pos = close;
@@ -136,15 +134,9 @@ std::string commentText(std::string_view comment) {
       }
       commandsMayClose = false;
     }
-    if (isPgnWhiteSpace(c)) {
-      pendingBlank = !text.empty();
-      continue;
-    }
-    if (pendingBlank) text += ' ';
-    pendingBlank = false;
-    text += c;
+    withoutCommands += comment[pos];
   }
-  return text;
+  return collapseWhiteSpace(withoutCommands);
 }
 
 }  // namespace quorvel::game
