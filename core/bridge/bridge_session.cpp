@@ -24,6 +24,7 @@ BridgeSession::BridgeSession(BridgeSessionPorts ports)
       questions_(ports.questions),
       key_(std::move(ports.key)),
       send_(std::move(ports.send)),
+      onReady_(std::move(ports.onReady)),
       viewState_(ports.controller, ports.sound),
       commands_(ports.controller,
                 CommandHooks{[this, alive = std::weak_ptr<bool>(alive_)](ImportProgress progress) {
@@ -80,7 +81,16 @@ bool BridgeSession::receive(std::string_view text) {
     drainWaitingCalls();
     return true;
   }
+  if (std::holds_alternative<HelloMessage>(message)) {
+    connect();
+    return true;
+  }
   auto& call = std::get<CallMessage>(message);
+  if (call.op == "ready") {
+    deliver(formatReply(key_, call.id, StoredJson()));
+    if (onReady_) onReady_();
+    return true;
+  }
   if (questionOpen()) {
     if (waiting_.size() >= kMaxWaitingCalls) {
       deliver(formatErrorReply(key_, call.id, "too many calls waiting for the user's answer"));

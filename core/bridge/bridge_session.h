@@ -30,6 +30,8 @@ struct BridgeSessionPorts {
   PageQuestions* questions = nullptr;
   std::string key;
   std::function<void(std::string message)> send;
+  // The page has drawn the view state it was sent on connecting (its `ready` call).
+  std::function<void()> onReady = {};
 };
 
 class BridgeSession {
@@ -59,6 +61,7 @@ class BridgeSession {
   PageQuestions* questions_;
   std::string key_;
   std::function<void(std::string)> send_;
+  std::function<void()> onReady_;
   // Replies and import progress of jobs still running when the session ends find it gone. Declared
   // before the command table, whose hooks hold it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

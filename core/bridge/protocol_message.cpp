@@ -76,9 +76,10 @@ IncomingMessage parseIncoming(std::string_view text, std::string_view expectedKe
   if (key == nullptr || !key->is_string() || !sameKey(key->get_ref<const std::string&>(), expectedKey)) {
     return refused("wrong or missing key");
   }
+  const StoredJson* kind = member(message, "t");
+  if (kind != nullptr && *kind == "hello") return HelloMessage{};
   const std::optional<std::int64_t> id = messageId(member(message, "id"));
   if (!id) return refused("missing or invalid id");
-  const StoredJson* kind = member(message, "t");
   if (kind != nullptr && *kind == "call") return parseCall(message, *id);
   if (kind != nullptr && *kind == "answer") return parseAnswer(message, *id);
   return refused("unknown message kind");

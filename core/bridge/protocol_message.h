@@ -1,8 +1,9 @@
 #pragma once
-// The messages between the core and the page, as JSON text. Page to core: `call` (an operation with
-// arguments) and `answer` (to a confirmation question). Core to page: `reply`, `event` and `confirm`.
-// Every message carries the per-run key in "k"; a message without the expected key is refused before
-// anything else in it is looked at. Pure functions: no transport, nothing thrown.
+// The messages between the core and the page, as JSON text. Page to core: `hello` (loaded, send me
+// everything), `call` (an operation with arguments) and `answer` (to a confirmation question). Core to page:
+// `reply`, `event` and `confirm`. Every message carries the per-run key in "k"; a message without the
+// expected key is refused before anything else in it is looked at. Pure functions: no transport, nothing
+// thrown.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,13 +34,16 @@ struct AnswerMessage {
   bool value = false;
 };
 
+// The page is loaded and listening: it wants the whole view state.
+struct HelloMessage {};
+
 struct RefusedMessage {
   std::string reason;
   // Set when the key matched and the id could be read: the sender may be told why with an error reply.
   std::optional<std::int64_t> replyId;
 };
 
-using IncomingMessage = std::variant<CallMessage, AnswerMessage, RefusedMessage>;
+using IncomingMessage = std::variant<CallMessage, AnswerMessage, HelloMessage, RefusedMessage>;
 
 // Compares the whole of both texts whatever they hold, so the time taken does not tell how much of a
 // guessed key was right.

@@ -117,6 +117,16 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
     c.onVisibilityChange(hidden);
     reply(StoredJson());
   };
+  handlers["setTab"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"tab"}, reply)) return;
+    std::string tab;
+    if (!take(textArg(args, "tab"), tab, reply)) return;
+    if (!c.storeTab(tab)) {
+      reply(CommandError{"tab must be play, analysis, moves or settings"});
+      return;
+    }
+    reply(StoredJson());
+  };
   // The page asks the user before calling this.
   handlers["resetAllData"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;

@@ -17,8 +17,8 @@ constexpr std::array<std::string_view, 3> kSettingsParts = {kSettings, kAppearan
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
 constexpr std::array<std::string_view, 1> kEvalsParts = {kGame};
-constexpr std::array<std::string_view, 8> kAllParts = {kGame,    kPosition, kSettings, kAppearance,
-                                                       kArchive, kToasts,   kSound,    kImport};
+constexpr std::array<std::string_view, 9> kAllParts = {kGame,   kPosition, kSettings, kAppearance, kArchive,
+                                                       kToasts, kSound,    kImport,   kShell};
 
 StoredJson appearancePart(const PageAppearance& page) {
   StoredJson images = StoredJson::array();
@@ -113,6 +113,7 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
     if (sound_->latest()) sentSoundSequence_ = sound_->latest()->sequence;
     return soundPart();
   }
+  if (name == kShell) return StoredJson{{"tab", controller_->storedTab()}};
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();

@@ -7,6 +7,7 @@
 // Operations that may need the user's consent (replacing or cutting the game) finish through a callback,
 // since the question is answered later; without a question the callback runs before the call returns.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +122,12 @@ class AppController {
   void onVisibilityChange(bool hidden);
   // Erases everything stored and starts over; nothing is saved any more in this run.
   void resetAllData();
+
+  // The side tab shown last: one of `kSideTabs`, else "play". Storing it may fail quietly.
+  static constexpr std::array<std::string_view, 4> kSideTabs = {"play", "analysis", "moves", "settings"};
+  std::string storedTab() const;
+  // False for a name that is not one of the tabs.
+  bool storeTab(std::string_view tab);
 
   void toast(std::string text, ToastKind kind = ToastKind::Info);
 

@@ -66,4 +66,16 @@ void AppController::resetAllData() {
   page_.restart();
 }
 
+std::string AppController::storedTab() const {
+  const std::optional<std::string> stored = storage_.read(kTabKey);
+  if (stored && std::find(kSideTabs.begin(), kSideTabs.end(), *stored) != kSideTabs.end()) return *stored;
+  return std::string(kSideTabs.front());
+}
+
+bool AppController::storeTab(std::string_view tab) {
+  if (std::find(kSideTabs.begin(), kSideTabs.end(), tab) == kSideTabs.end()) return false;
+  if (!resetting()) storage_.write(kTabKey, tab);
+  return true;
+}
+
 }  // namespace quorvel::core

@@ -125,7 +125,7 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   const std::optional<StoredJson> snapshot = event(sent, "snapshot");
   ASSERT_TRUE(snapshot);
   for (const char* part :
-       {"game", "position", "settings", "appearance", "archive", "toasts", "sound", "import"}) {
+       {"game", "position", "settings", "appearance", "archive", "toasts", "sound", "import", "shell"}) {
     EXPECT_TRUE(snapshot->contains(part)) << part;
   }
   EXPECT_EQ((*snapshot)["position"]["orientation"], "white");
@@ -145,6 +145,36 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   EXPECT_EQ((*toast)["toasts"],
             StoredJson::array({StoredJson{
                 {"text", "Partita salvata in archivio."}, {"kind", "error"}, {"durationMs", 7000}}}));
+}
+
+TEST_F(BridgeTest, PageSaysHelloThenReadyAndTheTabIsRemembered) {
+  storage.write("qvgui.tab", "archivio");
+  startBridge();
+  int ready = 0;
+  session = std::make_unique<BridgeSession>(BridgeSessionPorts{
+      *controller, latestSound, &questions, std::string(kKey),
+      [this](std::string message) { sent.push_back(StoredJson::parse(message)); }, [&ready] { ++ready; }});
+
+  sent.clear();
+  EXPECT_FALSE(session->receive(R"({"t":"hello"})")) << "a hello without the key is refused";
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(session->receive(StoredJson{{"k", kKey}, {"t", "hello"}}.dump()));
+  std::optional<StoredJson> snapshot = event(sent, "snapshot");
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ((*snapshot)["shell"]["tab"], "play") << "an unknown stored tab falls back to play";
+
+  EXPECT_EQ(reply(call("ready"))["value"], nullptr);
+  EXPECT_EQ(ready, 1);
+
+  EXPECT_EQ(reply(call("setTab", {{"tab", "moves"}}))["value"], nullptr);
+  EXPECT_EQ(storage.read("qvgui.tab"), "moves");
+  EXPECT_TRUE(reply(call("setTab", {{"tab", "archive"}})).contains("error"));
+  EXPECT_EQ(storage.read("qvgui.tab"), "moves");
+  sent.clear();
+  session->receive(StoredJson{{"k", kKey}, {"t", "hello"}}.dump());
+  snapshot = event(sent, "snapshot");
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ((*snapshot)["shell"]["tab"], "moves");
 }
 
 TEST_F(BridgeTest, ConnectingPageDoesNotReplayTheLastSound) {
