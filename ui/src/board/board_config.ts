@@ -1,0 +1,43 @@
+// The board widget's options at creation.
+
+import type { Config } from 'chessground/config';
+import type { DrawBrushes } from 'chessground/draw';
+import type { Key } from 'chessground/types';
+
+export const animationMs = 180;
+
+export const brushes: DrawBrushes = {
+  green: { key: 'g', color: '#15781B', opacity: 1, lineWidth: 10 },
+  paleBlue: { key: 'pb', color: '#003088', opacity: 0.4, lineWidth: 15 },
+  red: { key: 'r', color: '#882020', opacity: 1, lineWidth: 10 },
+  blue: { key: 'b', color: '#003088', opacity: 1, lineWidth: 10 },
+  yellow: { key: 'y', color: '#e68f00', opacity: 1, lineWidth: 10 },
+};
+
+export interface BoardHandlers {
+  afterMove(from: Key, to: Key): void;
+  premoveSet(): void;
+  premoveUnset(): void;
+}
+
+export function creationConfig(fen: string, animate: boolean, handlers: BoardHandlers): Config {
+  return {
+    fen,
+    coordinates: true,
+    highlight: { lastMove: true, check: true },
+    animation: { enabled: animate, duration: animationMs },
+    draggable: { enabled: true, showGhost: true },
+    selectable: { enabled: true },
+    premovable: {
+      enabled: false,
+      showDests: true,
+      events: { set: handlers.premoveSet, unset: handlers.premoveUnset },
+    },
+    movable: {
+      free: false,
+      showDests: true,
+      events: { after: (from, to) => handlers.afterMove(from, to) },
+    },
+    drawable: { enabled: true, visible: true, autoShapes: [], brushes },
+  };
+}

@@ -1,0 +1,69 @@
+// The promotion chooser: a darkened layer over the board with a column of the four promotion pieces on the
+// promotion square's file.
+
+import { chooserPlacement, promotionLabel, type PromotionLetter } from './promotion_layout';
+import type { PieceColour } from './speech_text';
+import type { Orientation } from './view_parts';
+
+export interface PromotionRequest {
+  destination: string;
+  orientation: Orientation;
+  colour: PieceColour;
+  // Called once with the chosen letter, or null when the user dismissed the chooser. Not called when the
+  // chooser is closed by close().
+  done(letter: PromotionLetter | null): void;
+}
+
+export interface PromotionChooser {
+  isOpen(): boolean;
+  open(request: PromotionRequest): void;
+  close(): void;
+}
+
+// `host` holds the layer; `focusHome` gets the focus back when the chooser closes while holding it.
+export function createPromotionChooser(host: HTMLElement, focusHome: HTMLElement): PromotionChooser {
+  let layer: HTMLElement | null = null;
+
+  const close = (): void => {
+    if (!layer) return;
+    const hadFocus = layer.contains(host.ownerDocument.activeElement);
+    layer.remove();
+    layer = null;
+    if (hadFocus) focusHome.focus({ preventScroll: true });
+  };
+
+  const open = (request: PromotionRequest): void => {
+    close();
+    const doc = host.ownerDocument;
+    const placement = chooserPlacement(request.destination, request.orientation);
+    const chooser = doc.createElement('div');
+    chooser.className = 'promotion-chooser';
+    const column = doc.createElement('div');
+    column.className = `promotion-column cg-wrap ${placement.fromTop ? 'from-top' : 'from-bottom'}`;
+    column.style.left = `${placement.column * 12.5}%`;
+    for (const piece of placement.pieces) {
+      const button = doc.createElement('button');
+      button.type = 'button';
+      button.className = 'promotion-piece';
+      button.dataset.piece = piece.letter;
+      button.title = piece.title;
+      button.setAttribute('aria-label', promotionLabel(piece));
+      const image = doc.createElement('piece');
+      image.className = `${piece.role} ${request.colour}`;
+      button.appendChild(image);
+      column.appendChild(button);
+    }
+    chooser.appendChild(column);
+    chooser.addEventListener('click', (event) => {
+      const button = (event.target as Element | null)?.closest<HTMLButtonElement>('button.promotion-piece');
+      const letter = (button?.dataset.piece ?? null) as PromotionLetter | null;
+      close();
+      request.done(letter);
+    });
+    host.appendChild(chooser);
+    layer = chooser;
+    column.querySelector<HTMLButtonElement>('button')?.focus({ preventScroll: true });
+  };
+
+  return { isOpen: () => layer !== null, open, close };
+}

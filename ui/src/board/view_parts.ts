@@ -1,0 +1,88 @@
+// The view-state parts the board reads, as the core sends them.
+
+export type Side = 'w' | 'b';
+export type Orientation = 'white' | 'black';
+
+export interface GameOverPart {
+  key: string;
+  result: string;
+  reason: string | null;
+  winner: Side | null;
+  message: string;
+}
+
+export interface PositionPart {
+  gameId: string;
+  fen: string;
+  orientation: Orientation;
+  turn: Side;
+  mode: 'play' | 'two' | 'analysis';
+  humanColor: Side;
+  canUserMove: boolean;
+  movable: Orientation | 'both';
+  dests: Record<string, string[]>;
+  current: number;
+  parent: number | null;
+  hasNext: boolean;
+  atMainlineEnd: boolean;
+  lastMove: [string, string] | null;
+  check: boolean;
+  checkSquare: string | null;
+  statusText: string;
+  gameOver: GameOverPart | null;
+}
+
+export interface GameNodePart {
+  id: number;
+  parent: number | null;
+  san?: string;
+  color?: Side;
+  promotion?: string;
+  check?: boolean;
+  checkmate?: boolean;
+  castle?: boolean;
+}
+
+export interface GamePart {
+  gameId: string;
+  nodes: GameNodePart[];
+}
+
+export interface PieceImagePart {
+  colour: Side;
+  letter: string;
+  path: string;
+}
+
+export interface AppearancePart {
+  theme: string;
+  pieceSet: string;
+  boardTheme: string;
+  light: string;
+  dark: string;
+  pieceImages: PieceImagePart[];
+}
+
+export interface SettingsPart {
+  mode: 'play' | 'two' | 'analysis';
+  premove: boolean;
+  [key: string]: unknown;
+}
+
+export interface SoundPart {
+  sequence: number;
+  name: string;
+  volume: number;
+}
+
+export interface BoardParts {
+  position?: PositionPart;
+  game?: GamePart;
+  appearance?: AppearancePart;
+  settings?: SettingsPart;
+  sound?: SoundPart | null;
+}
+
+export function sideColour(side: Side): Orientation {
+  return side === 'w' ? 'white' : 'black';
+}
