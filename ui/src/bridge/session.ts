@@ -1,0 +1,107 @@
+import type { ViewStore } from '../store';
+import { answerMessage, callMessage, helloMessage, parseIncoming, type Incoming } from './protocol';
+import type { Transport } from './transport';
+
+export type AskUser = (text: string) => Promise<boolean>;
+
+interface PendingCall {
+  resolve(value: unknown): void;
+  reject(error: Error): void;
+}
+
+// Speaks the protocol over one transport: says hello on every connection, matches replies to calls by
+// id, feeds events into the store, and puts the core's questions to the user.
+export class BridgeSession {
+  private nextId = 1;
+  private connected = false;
+  private readonly pending = new Map<number, PendingCall>();
+  // Messages written while there is no connection; sent right after the next hello.
+  private readonly outbox: string[] = [];
+  private readonly openQuestions = new Set<number>();
+  // The core asks open questions again after a reconnection; one the user already settled is
+  // answered again without asking.
+  private readonly answered = new Map<number, boolean>();
+
+  constructor(
+    private readonly transport: Transport,
+    private readonly store: ViewStore,
+    private readonly ask: AskUser,
+  ) {
+    store.setCaller((op, args) => this.call(op, args));
+  }
+
+  start(): void {
+    this.transport.start({
+      opened: () => this.opened(),
+      closed: () => this.closed(),
+      received: (text) => this.received(text),
+    });
+  }
+
+  call(op: string, args: Record<string, unknown>): Promise<unknown> {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.send(callMessage(this.transport.key, id, op, args));
+    });
+  }
+
+  private send(text: string): void {
+    if (this.connected) this.transport.send(text);
+    else this.outbox.push(text);
+  }
+
+  private opened(): void {
+    this.connected = true;
+    this.transport.send(helloMessage(this.transport.key));
+    for (const text of this.outbox.splice(0)) this.transport.send(text);
+  }
+
+  // Calls in flight on a lost connection will never be answered.
+  private closed(): void {
+    this.connected = false;
+    const lost = [...this.pending.values()];
+    this.pending.clear();
+    for (const call of lost) call.reject(new Error('connection to the core lost'));
+  }
+
+  private received(text: string): void {
+    const message = parseIncoming(text);
+    if (message) this.handle(message);
+  }
+
+  private handle(message: Incoming): void {
+    switch (message.t) {
+      case 'reply': {
+        const call = this.pending.get(message.id);
+        if (!call) return;
+        this.pending.delete(message.id);
+        if (message.error !== undefined) call.reject(new Error(message.error));
+        else call.resolve(message.value ?? null);
+        return;
+      }
+      case 'event':
+        this.store.apply(message.name, message.state);
+        if (message.name === 'snapshot') this.call('ready', {}).catch(() => undefined);
+        return;
+      case 'confirm':
+        this.question(message.id, message.text);
+        return;
+    }
+  }
+
+  private question(id: number, text: string): void {
+    const earlier = this.answered.get(id);
+    if (earlier !== undefined) {
+      this.send(answerMessage(this.transport.key, id, earlier));
+      return;
+    }
+    if (this.openQuestions.has(id)) return;
+    this.openQuestions.add(id);
+    this.ask(text).then((value) => {
+      this.openQuestions.delete(id);
+      this.answered.set(id, value);
+      this.send(answerMessage(this.transport.key, id, value));
+    });
+  }
+}

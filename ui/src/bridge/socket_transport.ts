@@ -1,0 +1,53 @@
+import type { Transport, TransportListener } from './transport';
+
+const FIRST_RETRY_MS = 250;
+const LONGEST_RETRY_MS = 5000;
+
+export function keyFromLocation(search: string): string {
+  return new URLSearchParams(search).get('k') ?? '';
+}
+
+export function bridgeUrl(location: Location, key: string): string {
+  const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
+  return `${scheme}://${location.host}/bridge?k=${encodeURIComponent(key)}`;
+}
+
+// Serve mode: a WebSocket to the core, reopened after a loss with a growing pause.
+export class SocketTransport implements Transport {
+  private socket: WebSocket | null = null;
+  private retryMs = FIRST_RETRY_MS;
+  private listener: TransportListener | null = null;
+
+  constructor(
+    readonly key: string,
+    private readonly url: string,
+  ) {}
+
+  start(listener: TransportListener): void {
+    this.listener = listener;
+    this.connect();
+  }
+
+  send(text: string): void {
+    if (this.socket && this.socket.readyState === WebSocket.OPEN) this.socket.send(text);
+  }
+
+  private connect(): void {
+    const socket = new WebSocket(this.url);
+    this.socket = socket;
+    socket.addEventListener('open', () => {
+      this.retryMs = FIRST_RETRY_MS;
+      this.listener?.opened();
+    });
+    socket.addEventListener('message', (event: MessageEvent) => {
+      if (typeof event.data === 'string') this.listener?.received(event.data);
+    });
+    socket.addEventListener('close', () => {
+      if (this.socket !== socket) return;
+      this.socket = null;
+      this.listener?.closed();
+      setTimeout(() => this.connect(), this.retryMs);
+      this.retryMs = Math.min(this.retryMs * 2, LONGEST_RETRY_MS);
+    });
+  }
+}

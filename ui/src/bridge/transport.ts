@@ -1,0 +1,13 @@
+// A way to exchange text messages with the core. The transport tells its listener when a connection
+// starts (the page then says hello), when it is lost, and each text that arrives.
+export interface TransportListener {
+  opened(): void;
+  closed(): void;
+  received(text: string): void;
+}
+
+export interface Transport {
+  readonly key: string;
+  start(listener: TransportListener): void;
+  send(text: string): void;
+}

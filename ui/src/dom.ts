@@ -1,0 +1,77 @@
+// Small helpers for building the page's elements without a framework.
+
+export type AttrValue = string | number | boolean | null | undefined;
+export type Child = Node | string | null | undefined | false;
+
+export function h<K extends keyof HTMLElementTagNameMap>(
+  tag: K,
+  attrs: Record<string, AttrValue> | null = null,
+  ...children: Child[]
+): HTMLElementTagNameMap[K] {
+  const element = document.createElement(tag);
+  if (attrs) {
+    for (const [name, value] of Object.entries(attrs)) setAttr(element, name, value);
+  }
+  append(element, ...children);
+  return element;
+}
+
+export function setAttr(element: Element, name: string, value: AttrValue): void {
+  if (value === null || value === undefined || value === false) {
+    element.removeAttribute(name);
+  } else {
+    element.setAttribute(name, value === true ? '' : String(value));
+  }
+}
+
+export function append(parent: Node, ...children: Child[]): void {
+  for (const child of children) {
+    if (child === null || child === undefined || child === false) continue;
+    parent.appendChild(typeof child === 'string' ? document.createTextNode(child) : child);
+  }
+}
+
+export function clear(element: Element): void {
+  while (element.firstChild) element.removeChild(element.firstChild);
+}
+
+export type ButtonKind = 'normal' | 'primary' | 'danger' | 'ghost';
+
+export interface ButtonOptions {
+  id?: string;
+  kind?: ButtonKind;
+  // Tooltip; it is also the accessible name when `label` is only a symbol.
+  title?: string;
+  ariaLabel?: string;
+  className?: string;
+  onClick: (event: MouseEvent) => void;
+}
+
+export function button(label: string, options: ButtonOptions): HTMLButtonElement {
+  const kind = options.kind ?? 'normal';
+  const classes = ['btn', `btn-${kind}`];
+  if (options.className) classes.push(options.className);
+  const element = h(
+    'button',
+    { type: 'button', id: options.id, class: classes.join(' '), title: options.title, 'aria-label': options.ariaLabel },
+    label,
+  );
+  element.addEventListener('click', options.onClick);
+  return element;
+}
+
+export function heading(text: string): HTMLHeadingElement {
+  return h('h3', { class: 'section-head' }, text);
+}
+
+export function hint(text: string): HTMLParagraphElement {
+  return h('p', { class: 'hint' }, text);
+}
+
+export function spinner(): HTMLSpanElement {
+  return h('span', { class: 'spinner', 'aria-hidden': 'true' });
+}
+
+export function show(element: HTMLElement, visible: boolean): void {
+  element.hidden = !visible;
+}

@@ -1,0 +1,209 @@
+// The form controls of the panels. Each is bound to one settings key: it writes the key through the
+// core (which validates and clamps) and `refresh` shows the stored value again without writing.
+
+import { h } from '../dom';
+import type { Part, Store } from '../store';
+
+export interface Control {
+  element: HTMLElement;
+  refresh(settings: Part): void;
+}
+
+interface Common {
+  store: Store;
+  key: string;
+  label: string;
+  title?: string;
+  enabled?: (settings: Part) => boolean;
+  // Defaults to `setSetting {key, value}`.
+  write?: (value: unknown) => Promise<unknown>;
+}
+
+function writer(options: Common): (value: unknown) => Promise<unknown> {
+  return (value) => {
+    const sent = options.write ? options.write(value) : options.store.call('setSetting', { key: options.key, value });
+    return sent.catch(() => undefined);
+  };
+}
+
+function controlId(key: string): string {
+  return `setting-${key}`;
+}
+
+export interface SegmentOption {
+  value: string;
+  label: string;
+  title?: string;
+}
+
+export function segmented(options: Common & { options: SegmentOption[] }): Control {
+  const write = writer(options);
+  const group = h('div', { id: controlId(options.key), class: 'segmented', role: 'group', 'aria-label': options.label });
+  const buttons = options.options.map((option) => {
+    const element = h(
+      'button',
+      { type: 'button', class: 'segment', title: option.title, 'data-value': option.value, 'aria-pressed': 'false' },
+      option.label,
+    );
+    element.addEventListener('click', () => write(option.value));
+    group.appendChild(element);
+    return { option, element };
+  });
+  return {
+    element: group,
+    refresh(settings) {
+      for (const { option, element } of buttons) {
+        const active = settings[options.key] === option.value;
+        element.classList.toggle('active', active);
+        element.setAttribute('aria-pressed', String(active));
+      }
+    },
+  };
+}
+
+export function slider(
+  options: Common & {
+    min: number;
+    max: number | ((settings: Part) => number);
+    step?: number;
+    // The slider's position from the settings, and the text shown beside the label.
+    read?: (settings: Part) => number;
+    format?: (value: number) => string;
+    // The settings value written for a slider position.
+    toSetting?: (value: number) => unknown;
+  },
+): Control {
+  const write = writer(options);
+  const id = controlId(options.key);
+  const value = h('span', { class: 'slider-value' });
+  const input = h('input', { id, type: 'range', min: options.min, step: options.step ?? 1, title: options.title });
+  const label = h('label', { for: id }, options.label);
+  const field = h('div', { class: 'slider-field', title: options.title }, h('div', { class: 'field-head' }, label, value), input);
+  const format = options.format ?? String;
+  input.addEventListener('input', () => {
+    const number = Number(input.value);
+    value.textContent = format(number);
+    write(options.toSetting ? options.toSetting(number) : number);
+  });
+  return {
+    element: field,
+    refresh(settings) {
+      const max = typeof options.max === 'function' ? options.max(settings) : options.max;
+      input.max = String(max);
+      const current = options.read ? options.read(settings) : Number(settings[options.key]);
+      if (Number.isFinite(current)) input.value = String(current);
+      value.textContent = format(Number(input.value));
+      const enabled = options.enabled ? options.enabled(settings) : true;
+      input.disabled = !enabled;
+      field.classList.toggle('disabled', !enabled);
+    },
+  };
+}
+
+export function numberField(
+  options: Common & { min: number; max: number; step?: number; unit?: string },
+): Control {
+  const write = writer(options);
+  const id = controlId(options.key);
+  const input = h('input', {
+    id,
+    type: 'number',
+    class: 'number-input',
+    min: options.min,
+    max: options.max,
+    step: options.step ?? 1,
+    inputmode: 'numeric',
+  });
+  const field = h(
+    'div',
+    { class: 'number-field', title: options.title },
+    h('label', { for: id }, options.label),
+    h('span', { class: 'number-box' }, input, options.unit ? h('span', { class: 'unit' }, options.unit) : null),
+  );
+  let stored: Part = {};
+  const show = () => {
+    input.value = stored[options.key] === undefined ? '' : String(stored[options.key]);
+  };
+  const control: Control = {
+    element: field,
+    refresh(settings) {
+      stored = settings;
+      // A value being typed is not overwritten by an unrelated change.
+      if (document.activeElement !== input) show();
+      const enabled = options.enabled ? options.enabled(settings) : true;
+      input.disabled = !enabled;
+      field.classList.toggle('disabled', !enabled);
+    },
+  };
+  input.addEventListener('change', () => {
+    const text = input.value.trim();
+    const number = Number(text);
+    if (text === '' || !Number.isFinite(number)) {
+      show();
+      return;
+    }
+    // The stored value may be clamped and unchanged, so no settings event would bring it back.
+    write(number).then(() => {
+      stored = options.store.state.settings ?? stored;
+      show();
+    });
+  });
+  input.addEventListener('blur', show);
+  return control;
+}
+
+export function checkField(options: Common): Control {
+  const write = writer(options);
+  const id = controlId(options.key);
+  const input = h('input', { id, type: 'checkbox' });
+  input.addEventListener('change', () => write(input.checked));
+  const field = h('label', { class: 'check-field', title: options.title, for: id }, input, h('span', null, options.label));
+  return {
+    element: field,
+    refresh(settings) {
+      input.checked = settings[options.key] === true;
+      const enabled = options.enabled ? options.enabled(settings) : true;
+      input.disabled = !enabled;
+      field.classList.toggle('disabled', !enabled);
+    },
+  };
+}
+
+export function choiceField(options: Common & { options: ReadonlyArray<{ value: string; label: string }> }): Control {
+  const write = writer(options);
+  const id = controlId(options.key);
+  const select = h('select', { id });
+  for (const option of options.options) select.appendChild(h('option', { value: option.value }, option.label));
+  select.addEventListener('change', () => write(select.value));
+  const field = h('div', { class: 'choice-field', title: options.title }, h('label', { for: id }, options.label), select);
+  return {
+    element: field,
+    refresh(settings) {
+      select.value = String(settings[options.key] ?? '');
+    },
+  };
+}
+
+// A group of controls shown only when its rule holds.
+export function group(
+  visible: (settings: Part) => boolean,
+  ...children: Array<Control | HTMLElement>
+): Control {
+  const element = h('div', { class: 'control-group' });
+  const controls: Control[] = [];
+  for (const child of children) {
+    if (child instanceof HTMLElement) {
+      element.appendChild(child);
+    } else {
+      element.appendChild(child.element);
+      controls.push(child);
+    }
+  }
+  return {
+    element,
+    refresh(settings) {
+      element.hidden = !visible(settings);
+      for (const control of controls) control.refresh(settings);
+    },
+  };
+}

@@ -1,0 +1,198 @@
+import { button, h, heading, hint } from '../dom';
+import { fullReviewRunning } from '../shell/engine_status';
+import { fire, type Part, type Store } from '../store';
+import { checkField, group, numberField, segmented, slider, type Control } from './controls';
+import { createMoveList } from './move_list';
+
+type Ask = (text: string) => Promise<boolean>;
+
+const CLOCK_PRESETS: ReadonlyArray<[string, number, number]> = [
+  ['1+0', 1, 0],
+  ['3+2', 3, 2],
+  ['5+0', 5, 0],
+  ['10+5', 10, 5],
+];
+
+function settingsGroups(store: Store): Control[] {
+  const mode = segmented({
+    store,
+    key: 'mode',
+    label: 'Modalità',
+    write: (value) => store.call('setMode', { mode: value }),
+    options: [
+      { value: 'play', label: 'Contro Quorvel' },
+      { value: 'two', label: 'Due giocatori', title: 'Due persone sulla stessa scacchiera, senza engine' },
+      { value: 'analysis', label: 'Analisi libera', title: "Muovi i pezzi di entrambi i lati mentre l'engine analizza" },
+    ],
+  });
+  const variant = group(
+    () => true,
+    heading('Variante'),
+    segmented({
+      store,
+      key: 'variant',
+      label: 'Variante',
+      options: [
+        { value: 'standard', label: 'Classica' },
+        { value: 'chess960', label: 'Chess960', title: 'Fischer Random: prima traversa mescolata, 960 posizioni di partenza' },
+      ],
+    }),
+    group(
+      (s) => s.variant === 'chess960',
+      checkField({ store, key: 'chess960Random', label: 'Posizione casuale' }),
+      numberField({
+        store,
+        key: 'chess960Id',
+        label: 'Posizione (SP-ID)',
+        min: 0,
+        max: 959,
+        enabled: (s) => s.chess960Random !== true,
+        title: 'Numero di Scharnagl da 0 a 959; 518 è la posizione classica',
+      }),
+    ),
+    hint('La variante vale dalla prossima partita.'),
+  );
+  const versusEngine = group(
+    (s) => s.mode === 'play',
+    heading('Il tuo colore'),
+    segmented({
+      store,
+      key: 'playerColor',
+      label: 'Il tuo colore',
+      options: [
+        { value: 'white', label: 'Bianco' },
+        { value: 'black', label: 'Nero' },
+        { value: 'random', label: 'Casuale' },
+      ],
+    }),
+    hint('Il colore vale dalla prossima partita.'),
+    slider({
+      store,
+      key: 'skill',
+      label: 'Livello (Skill Level)',
+      min: 0,
+      max: 20,
+      enabled: (s) => s.limitStrength !== true,
+      title: 'Con "Limita forza" attivo il livello viene ignorato dall\'engine',
+    }),
+    checkField({ store, key: 'limitStrength', label: 'Limita forza (UCI_LimitStrength)' }),
+    slider({ store, key: 'elo', label: 'ELO', min: 1320, max: 3190, step: 10, enabled: (s) => s.limitStrength === true }),
+    heading('Limite di riflessione'),
+    segmented({
+      store,
+      key: 'moveMode',
+      label: 'Limite di riflessione',
+      options: [
+        { value: 'time', label: 'Tempo per mossa' },
+        { value: 'depth', label: 'Profondità fissa' },
+      ],
+    }),
+    // With the clock on, the clock decides the engine's time.
+    group(
+      (s) => s.moveMode === 'time' && s.clockOn !== true,
+      numberField({ store, key: 'moveTime', label: 'Tempo di riflessione', min: 100, max: 30000, step: 100, unit: 'ms' }),
+    ),
+    group(
+      (s) => s.moveMode === 'depth',
+      numberField({ store, key: 'moveDepth', label: 'Profondità', min: 1, max: 30 }),
+    ),
+    checkField({
+      store,
+      key: 'premove',
+      label: 'Premove',
+      title: "Trascina un tuo pezzo mentre l'engine pensa: la mossa parte appena tocca a te, se è ancora legale",
+    }),
+  );
+  const clock = group(
+    (s) => s.mode !== 'analysis',
+    checkField({
+      store,
+      key: 'clockOn',
+      label: 'Orologio di gioco',
+      title: 'Tempo base + incremento per ogni mossa; parte alla prima mossa',
+    }),
+    group(
+      (s) => s.clockOn === true,
+      segmented({
+        store,
+        key: 'clockPreset',
+        label: 'Cadenza',
+        options: [
+          ...CLOCK_PRESETS.map(([value, base, inc]) => ({ value, label: value, title: `${base} min + ${inc} s per mossa` })),
+          { value: 'custom', label: 'Personalizzato' },
+        ],
+      }),
+      group(
+        (s) => s.clockPreset === 'custom',
+        numberField({ store, key: 'clockBase', label: 'Tempo base', min: 1, max: 180, unit: 'min' }),
+        numberField({ store, key: 'clockInc', label: 'Incremento', min: 0, max: 60, unit: 's' }),
+      ),
+    ),
+    hint('Parte alla prima mossa; le modifiche valgono dalla prossima partita.'),
+  );
+  return [group(() => true, heading('Modalità'), mode), variant, versusEngine, clock];
+}
+
+function gameButtons(store: Store, ask: Ask): { element: HTMLElement; refresh(): void } {
+  const undo = button('Annulla mossa', {
+    id: 'play-undo',
+    title: "Annulla l'ultima mossa",
+    onClick: () => fire(store, 'undoMove'),
+  });
+  const resign = button('Abbandona', {
+    id: 'play-resign',
+    kind: 'danger',
+    onClick: () => {
+      ask('Vuoi abbandonare la partita?').then((yes) => {
+        if (yes) fire(store, 'resign');
+      });
+    },
+  });
+  const element = h(
+    'div',
+    { class: 'button-row' },
+    button('Nuova partita', { id: 'play-new-game', kind: 'primary', onClick: () => fire(store, 'startNewGame') }),
+    undo,
+    resign,
+    button('Gira scacchiera', { id: 'play-flip', onClick: () => fire(store, 'flip') }),
+  );
+  return {
+    element,
+    refresh() {
+      const position = store.state.position;
+      const atRoot = !position || position.parent === null || position.parent === undefined;
+      undo.disabled = atRoot || fullReviewRunning(store.state);
+      resign.hidden = store.state.settings?.mode !== 'play';
+      resign.disabled = Boolean(position?.gameOver);
+    },
+  };
+}
+
+// The "Gioca" tab: mode and game options, the game buttons and the compact move list.
+export function createPlayPanel(store: Store, ask: Ask): HTMLElement {
+  const controls = settingsGroups(store);
+  const buttons = gameButtons(store, ask);
+  const panel = h(
+    'div',
+    { class: 'panel play-panel' },
+    ...controls.map((control) => control.element),
+    buttons.element,
+    h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list').element),
+  );
+  const refreshSettings = () => {
+    const settings: Part = store.state.settings ?? {};
+    for (const control of controls) control.refresh(settings);
+  };
+  store.on('snapshot', () => {
+    refreshSettings();
+    buttons.refresh();
+  });
+  store.on('settings', () => {
+    refreshSettings();
+    buttons.refresh();
+  });
+  for (const name of ['position', 'fullAnalysis']) store.on(name, () => buttons.refresh());
+  refreshSettings();
+  buttons.refresh();
+  return panel;
+}

@@ -1,0 +1,57 @@
+import { createBoardView } from '../board/board_view';
+import { h } from '../dom';
+import { createAnalysisPanel, createMovesPanel } from '../panels/other_panels';
+import { createPlayPanel } from '../panels/play_panel';
+import { createSettingsPanel } from '../panels/settings_panel';
+import { createSoundPlayer } from '../sound/sound_player';
+import type { Store } from '../store';
+import { createBoardColumn } from './board_column';
+import { bindBoardSide } from './board_side';
+import { createEngineAlert } from './engine_alert';
+import { createGameOverCard } from './game_over_card';
+import { createHeader } from './header';
+import { createNavBar } from './nav_bar';
+import { bindPageHooks } from './page_hooks';
+import { bindShortcuts } from './shortcuts';
+import { createStatusBar } from './status_bar';
+import { createSideColumn } from './tabs';
+import { bindTheme } from './theme';
+import { createToastStack } from './toasts';
+
+type Ask = (text: string) => Promise<boolean>;
+
+// Builds the whole window content once, in the order the views depend on each other, and binds the
+// window-wide keys and page notifications.
+export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
+  bindTheme(store);
+
+  const boardArea = h('div', { id: 'board-area', class: 'board-area' });
+  const board = createBoardView(boardArea, store);
+  const sound = createSoundPlayer(store);
+
+  let openAnalysisTab = () => {};
+  const boardColumn = createBoardColumn(store, {
+    boardArea,
+    gameOverCard: createGameOverCard(store, () => openAnalysisTab()),
+    statusBar: createStatusBar(store),
+    navBar: createNavBar(store),
+  });
+  bindBoardSide(boardArea, boardColumn);
+
+  const side = createSideColumn(store, {
+    play: createPlayPanel(store, ask),
+    analysis: createAnalysisPanel(),
+    moves: createMovesPanel(store),
+    settings: createSettingsPanel(store, sound, ask),
+  });
+  openAnalysisTab = () => side.select('analysis');
+
+  root.replaceChildren(
+    createHeader(store),
+    createEngineAlert(store),
+    h('main', { id: 'main-area', class: 'main-area' }, boardColumn, side.element),
+    createToastStack(store),
+  );
+  bindShortcuts(store, board);
+  bindPageHooks(store);
+}

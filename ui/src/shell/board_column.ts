@@ -1,0 +1,35 @@
+import { h } from '../dom';
+import type { Store } from '../store';
+
+// An empty place in the layout that a later view fills; it takes no room while empty.
+export function place(id: string): HTMLElement {
+  return h('div', { id, class: `place ${id}` });
+}
+
+export interface BoardColumnParts {
+  boardArea: HTMLElement;
+  gameOverCard: HTMLElement;
+  statusBar: HTMLElement;
+  navBar: HTMLElement;
+}
+
+// The left column, top to bottom: clocks, accuracy bars, eval bar and board, training view, review
+// line, opening bar, status bar, navigation bar.
+export function createBoardColumn(store: Store, parts: BoardColumnParts): HTMLElement {
+  const boardWrap = h('div', { id: 'board-wrap', class: 'board-wrap' }, parts.boardArea, parts.gameOverCard);
+  const column = h(
+    'section',
+    { id: 'board-column', class: 'board-column', 'aria-label': 'Scacchiera' },
+    place('clocks'),
+    place('accuracy-bars'),
+    h('div', { id: 'board-row', class: 'board-row' }, place('eval-bar'), boardWrap),
+    place('training-view'),
+    place('review-line'),
+    place('opening-bar'),
+    parts.statusBar,
+    parts.navBar,
+  );
+  // While a training puzzle runs the column shows the puzzle layout instead.
+  store.on('*', () => column.classList.toggle('training', store.state.training?.active === true));
+  return column;
+}

@@ -1,0 +1,47 @@
+import { button, h } from '../dom';
+import { fire, type Store } from '../store';
+
+interface NavButton {
+  label: string;
+  name: string;
+  op: string;
+  id: string;
+  // When to disable it, from the position part; the flip button never is.
+  disabledWhen: 'atRoot' | 'atEnd' | 'never';
+}
+
+const BUTTONS: NavButton[] = [
+  { label: '⏮', name: 'Inizio (Home)', op: 'toStart', id: 'nav-start', disabledWhen: 'atRoot' },
+  { label: '◀', name: 'Mossa precedente (←)', op: 'back', id: 'nav-back', disabledWhen: 'atRoot' },
+  { label: '▶', name: 'Mossa successiva (→)', op: 'forward', id: 'nav-forward', disabledWhen: 'atEnd' },
+  { label: '⏭', name: 'Fine (End)', op: 'toEnd', id: 'nav-end', disabledWhen: 'atEnd' },
+  { label: '⇅', name: 'Gira la scacchiera (F)', op: 'flip', id: 'nav-flip', disabledWhen: 'never' },
+];
+
+export function createNavBar(store: Store): HTMLElement {
+  const bar = h('div', { id: 'nav-bar', class: 'nav-bar bar', role: 'toolbar', 'aria-label': 'Navigazione' });
+  const drawn = BUTTONS.map((spec) => {
+    const element = button(spec.label, {
+      id: spec.id,
+      className: 'nav-btn',
+      title: spec.name,
+      ariaLabel: spec.name,
+      onClick: () => fire(store, spec.op),
+    });
+    if (spec.op === 'flip') bar.appendChild(h('span', { class: 'bar-gap' }));
+    bar.appendChild(element);
+    return { spec, element };
+  });
+  const draw = () => {
+    const position = store.state.position;
+    const atRoot = !position || position.parent === null || position.parent === undefined;
+    const atEnd = !position || !position.hasNext;
+    for (const { spec, element } of drawn) {
+      element.disabled = spec.disabledWhen === 'atRoot' ? atRoot : spec.disabledWhen === 'atEnd' ? atEnd : false;
+    }
+  };
+  store.on('position', draw);
+  store.on('snapshot', draw);
+  draw();
+  return bar;
+}
