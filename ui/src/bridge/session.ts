@@ -14,8 +14,9 @@ interface PendingCall {
 export class BridgeSession {
   private nextId = 1;
   private connected = false;
+  private everConnected = false;
   private readonly pending = new Map<number, PendingCall>();
-  // Messages written while there is no connection; sent right after the next hello.
+  // Messages written while there is no connection (the first calls, answers); sent after the next hello.
   private readonly outbox: string[] = [];
   private readonly openQuestions = new Set<number>();
   // The core asks open questions again after a reconnection; one the user already settled is
@@ -39,6 +40,9 @@ export class BridgeSession {
   }
 
   call(op: string, args: Record<string, unknown>): Promise<unknown> {
+    // Before the first connection calls wait for it; an action taken while the connection is lost is
+    // dropped rather than replayed later on a state the user no longer sees.
+    if (this.everConnected && !this.connected) return Promise.reject(new Error('not connected to the core'));
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
@@ -53,6 +57,7 @@ export class BridgeSession {
 
   private opened(): void {
     this.connected = true;
+    this.everConnected = true;
     this.transport.send(helloMessage(this.transport.key));
     for (const text of this.outbox.splice(0)) this.transport.send(text);
   }
