@@ -6,17 +6,16 @@ import { Chessground } from 'chessground';
 import type { Key } from 'chessground/types';
 import type { Store } from '../store';
 import { createAnnouncer } from './announcer';
-import { applyBoardColours } from './board_colours';
+import { createBoardAppearance } from './board_appearance';
 import { creationConfig } from './board_config';
 import { positionConfig } from './board_sync';
 import { attachKeyboardCursor } from './keyboard_cursor';
 import { createMoveAnnouncements } from './move_announcement';
-import { createPieceSets, defaultPieceSet, pieceSetClass } from './piece_sets';
 import { premoveKey, premovePermitted, premoveStep } from './premove';
 import { createPromotionChooser } from './promotion_chooser';
 import type { PromotionLetter } from './promotion_layout';
-import { sideColour, type BoardParts, type Orientation } from './view_parts';
 import { watchReducedMotion } from './reduced_motion';
+import { sideColour, type BoardParts, type Orientation } from './view_parts';
 
 export interface BoardView {
   promotionOpen(): boolean;
@@ -31,7 +30,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
 
   const frame = doc.createElement('div');
   frame.id = 'board-frame';
-  frame.className = `board-frame ${pieceSetClass(defaultPieceSet)}`;
+  frame.className = 'board-frame';
   const boardElement = doc.createElement('div');
   boardElement.id = 'board';
   boardElement.className = 'cg-wrap';
@@ -41,11 +40,9 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   area.appendChild(announcer.element);
 
   const chooser = createPromotionChooser(frame, frame);
-  const pieceSets = createPieceSets(doc);
+  const appearance = createBoardAppearance(frame);
   const announcements = createMoveAnnouncements(announcer.say);
   let premoveBase: string | null = null;
-  let pieceClass = pieceSetClass(defaultPieceSet);
-  let squareColours = '';
 
   const orientation = (): Orientation => parts().position?.orientation ?? 'white';
 
@@ -89,21 +86,6 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     }),
   );
 
-  const applyAppearance = (): void => {
-    const appearance = parts().appearance;
-    if (!appearance) return;
-    const nextClass = pieceSets.use(appearance.pieceSet, appearance.pieceImages ?? []);
-    if (nextClass !== pieceClass) {
-      frame.classList.replace(pieceClass, nextClass);
-      pieceClass = nextClass;
-    }
-    const colours = `${appearance.light} ${appearance.dark}`;
-    if (colours !== squareColours) {
-      squareColours = colours;
-      applyBoardColours(doc.documentElement, appearance.light, appearance.dark);
-    }
-  };
-
   const applyPremove = (): void => {
     const { position, settings } = parts();
     const permitted = premovePermitted(settings, position, false);
@@ -127,7 +109,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   function sync(): void {
     chooser.close();
     if (board.state.dom.bounds().width === 0) board.state.dom.bounds.clear();
-    applyAppearance();
+    appearance.apply(parts().appearance);
     const position = parts().position;
     if (position) board.set(positionConfig(position, board.getFen()));
     applyPremove();
@@ -148,6 +130,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     announcements.announce(parts());
   });
   store.on('settings', sync);
+  store.on('training', sync);
   store.on('engine', discardGeometry);
 
   announcements.settle(parts());

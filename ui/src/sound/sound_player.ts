@@ -54,7 +54,7 @@ export function createSoundPlayer(store: Store): SoundPlayer {
   store.on('*', (name) => {
     const part = store.state.sound as SoundPart | null | undefined;
     if (name === 'snapshot') {
-      if (part) lastSequence = part.sequence;
+      lastSequence = part?.sequence;
       return;
     }
     if (!part || part.sequence === lastSequence) return;
