@@ -11,7 +11,7 @@ apt_packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbrotli-dev libicu-dev nlohmann-json3-dev
-  clang-format
+  clang-format librsvg2-bin
 )
 if ! command -v node >/dev/null 2>&1; then apt_packages+=(nodejs); fi
 if ! command -v npm >/dev/null 2>&1; then apt_packages+=(npm); fi
