@@ -1,0 +1,67 @@
+#include "host/app/command_line.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace quorvel::host {
+namespace {
+
+std::optional<int> wholeNumber(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+const char* const kUsageText =
+    "Usage: quorvel-gui [options]\n"
+    "  (no option)          open the window\n"
+    "  --serve              serve the interface to a browser on 127.0.0.1 and print its address\n"
+    "  --port N             with --serve: listen on port N (default: a free port)\n"
+    "  --bind ADDRESS       with --serve: 127.0.0.1 (default) or localhost; nothing else\n"
+    "  --smoke              open the window, exit 0 once the page is ready, 1 after the time-out\n"
+    "  --smoke-timeout-ms N time-out of --smoke (default 30000)\n"
+    "  --version            print the version\n"
+    "  --help               print this text\n";
+
+std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= arguments.size()) return std::nullopt;
+      return arguments[++i];
+    };
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else if (argument == "--serve") {
+      options.serve = true;
+    } else if (argument == "--smoke") {
+      options.smoke = true;
+    } else if (argument == "--port" || argument == "--smoke-timeout-ms") {
+      const std::optional<std::string> text = value();
+      const bool port = argument == "--port";
+      const std::optional<int> number =
+          text ? wholeNumber(*text, port ? 0 : 1, port ? 65535 : 3'600'000) : std::nullopt;
+      if (!number) return CommandLineError{argument + " needs a whole number in range"};
+      (port ? options.port : options.smokeTimeoutMs) = *number;
+    } else if (argument == "--bind") {
+      const std::optional<std::string> text = value();
+      if (!text) return CommandLineError{"--bind needs an address"};
+      options.bind = *text;
+    } else {
+      return CommandLineError{"unknown option: " + argument};
+    }
+  }
+  if (options.serve && options.smoke)
+    return CommandLineError{"--smoke opens the window; it cannot go with --serve"};
+  return options;
+}
+
+}  // namespace quorvel::host

@@ -1,0 +1,95 @@
+#pragma once
+// The core as the program runs it: one controller over the real ports, and one bridge session per
+// connected page (the window's web view, or each browser tab in serve mode). Also rebuilds everything
+// from storage when the user erased all data, and tells the pages to reload.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/bridge/bridge_session.h"
+#include "core/bridge/latest_sound.h"
+#include "core/bridge/page_questions.h"
+#include "core/controller/app_controller.h"
+#include "core/ports/confirmation.h"
+#include "core/ports/key_value_store.h"
+#include "core/ports/random_source.h"
+#include "core/ports/scheduler.h"
+#include "game/game_context.h"
+#include "host/app/holding_confirmation.h"
+#include "host/app/logic_gate.h"
+
+namespace quorvel::host {
+
+// Events the host itself sends to the pages.
+namespace host_event {
+// The controller dropped the share fragment: the page removes it from its address.
+inline constexpr std::string_view kClearFragment = "clearFragment";
+// Everything was rebuilt from storage: the page starts over.
+inline constexpr std::string_view kReload = "reload";
+}  // namespace host_event
+
+struct RuntimePorts {
+  core::KeyValueStore& storage;
+  core::Scheduler& scheduler;
+  LogicGate& gate;
+  core::RandomSource& random;
+  // The native question dialog; null when the pages ask the user themselves (serve mode).
+  core::Confirmation* nativeQuestions = nullptr;
+  std::string key;
+  // The page's address without a fragment, the base of share links.
+  std::string address;
+};
+
+class CoreRuntime {
+ public:
+  using PageId = std::uint64_t;
+  using Send = std::function<void(std::string message)>;
+
+  // Everything in `ports` must outlive the runtime.
+  explicit CoreRuntime(RuntimePorts ports);
+  CoreRuntime(const CoreRuntime&) = delete;
+  CoreRuntime& operator=(const CoreRuntime&) = delete;
+  ~CoreRuntime();
+
+  // A page that will send and receive protocol texts; it says hello for its first view state.
+  PageId openPage(Send send);
+  // False when the message was refused (wrong key, malformed, unknown page).
+  bool receive(PageId page, std::string_view text);
+  void closePage(PageId page);
+
+  // Called once each time a page reports that it drew its first view state.
+  void onPageReady(std::function<void()> listener) { onReady_ = std::move(listener); }
+  // Writes the game in progress now (the window closes, the process is told to stop).
+  void saveNow();
+
+  const std::string& key() const { return ports_.key; }
+  core::AppController& controller() { return *controller_; }
+
+ private:
+  class Page;
+  class Services;
+
+  void buildController();
+  std::unique_ptr<core::BridgeSession> sessionFor(const Send& send);
+  void broadcast(const std::string& message);
+  void restart();
+
+  RuntimePorts ports_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<core::PageQuestions> pageQuestions_;
+  std::unique_ptr<HoldingConfirmation> questions_;
+  game::GameContext gameContext_ = game::systemGameContext();
+  core::LatestSound sound_;
+  std::unique_ptr<core::AppController> controller_;
+  std::map<PageId, std::unique_ptr<Page>> pages_;
+  PageId nextPage_ = 1;
+  std::function<void()> onReady_;
+  bool restartPending_ = false;
+};
+
+}  // namespace quorvel::host

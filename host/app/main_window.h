@@ -1,0 +1,61 @@
+#pragma once
+// The program's one window: a GTK window whose whole client area is a WebKit web view showing the
+// packed interface under the private scheme, with the bridge to the core and the open-URL service.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/app/core_runtime.h"
+#include "host/app/logic_gate.h"
+#include "host/resources/asset_server.h"
+
+namespace quorvel::host {
+
+inline constexpr const char* kPrivateScheme = "qvgui";
+// The page's fixed origin and start document.
+inline constexpr const char* kPageOrigin = "qvgui://app";
+inline constexpr const char* kStartAddress = "qvgui://app/index.html";
+inline constexpr const char* kApplicationId = "org.quorvel.Gui";
+
+struct WindowPorts {
+  LogicGate& gate;
+  const AssetServer& files;
+  core::Resources& resources;
+  std::string key;
+};
+
+class MainWindow {
+ public:
+  // Creates the window (not shown yet) and its web view.
+  explicit MainWindow(WindowPorts ports);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow();
+
+  GtkWindow* window() const { return window_; }
+  // Connects the page to the core and loads the start document.
+  void show(CoreRuntime& runtime);
+  // Called when the user closes the window, before it goes.
+  void onClose(std::function<void()> handler) { onClose_ = std::move(handler); }
+  // Called once the window is gone.
+  void onDestroyed(std::function<void()> handler) { onDestroyed_ = std::move(handler); }
+
+  struct Callbacks;
+
+ private:
+  void send(const std::string& message);
+
+  WindowPorts ports_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  CoreRuntime* runtime_ = nullptr;
+  CoreRuntime::PageId page_ = 0;
+  std::function<void()> onClose_;
+  std::function<void()> onDestroyed_;
+};
+
+}  // namespace quorvel::host

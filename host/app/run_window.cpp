@@ -1,0 +1,65 @@
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "host/app/core_runtime.h"
+#include "host/app/glib_scheduler.h"
+#include "host/app/gtk_confirmation.h"
+#include "host/app/main_window.h"
+#include "host/app/run_modes.h"
+#include "host/app/system_random.h"
+#include "host/resources/asset_server.h"
+#include "host/storage/file_key_value_store.h"
+
+namespace quorvel::host {
+
+int runWindow(StartupConfig& config, const CommandLine& options) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "errore all'avvio di Quorvel GUI: cannot open the display\n");
+    return kStartFailureStatus;
+  }
+  g_set_prgname("quorvel-gui");
+  g_set_application_name("Quorvel GUI");
+
+  LogicGate gate;
+  GlibScheduler scheduler(gate);
+  FileKeyValueStore storage(config.storageFolder, config.storageQuotaBytes);
+  SystemRandom random;
+  const AssetServer files(*config.files);
+
+  auto window = std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key});
+  GtkConfirmation asker(window->window());
+  auto runtime = std::make_unique<CoreRuntime>(
+      RuntimePorts{storage, scheduler, gate, random, &asker, config.key, std::string(kPageOrigin) + "/"});
+
+  int status = 0;
+  window->onClose([&runtime] { runtime->saveNow(); });
+  window->onDestroyed([] { gtk_main_quit(); });
+  if (options.smoke) {
+    runtime->onPageReady([&status] {
+      std::printf("ready %lld\n", static_cast<long long>(g_get_monotonic_time() / 1000));
+      std::fflush(stdout);
+      status = 0;
+      gtk_main_quit();
+    });
+    g_timeout_add(
+        static_cast<guint>(options.smokeTimeoutMs),
+        +[](gpointer data) -> gboolean {
+          std::fprintf(stderr, "quorvel-gui: the page did not report ready in time\n");
+          *static_cast<int*>(data) = 1;
+          gtk_main_quit();
+          return G_SOURCE_REMOVE;
+        },
+        &status);
+  }
+  window->show(*runtime);
+  gtk_main();
+  runtime->saveNow();
+  // The window's page belongs to the runtime: the window goes first.
+  window.reset();
+  runtime.reset();
+  return status;
+}
+
+}  // namespace quorvel::host
