@@ -12,6 +12,8 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbrotli-dev libicu-dev nlohmann-json3-dev
   clang-format librsvg2-bin
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+  xvfb xauth chromium fonts-dejavu-core
 )
 if ! command -v node >/dev/null 2>&1; then apt_packages+=(nodejs); fi
 if ! command -v npm >/dev/null 2>&1; then apt_packages+=(npm); fi
