@@ -35,7 +35,9 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
 
   int status = 0;
   window->onClose([&runtime] { runtime->saveNow(); });
-  window->onDestroyed([] { gtk_main_quit(); });
+  window->onDestroyed([] {
+    if (gtk_main_level() > 0) gtk_main_quit();
+  });
   if (options.smoke) {
     runtime->onPageReady([&status] {
       std::printf("ready %lld\n", static_cast<long long>(g_get_monotonic_time() / 1000));

@@ -1,0 +1,46 @@
+// The program's options.
+
+#include "host/app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "host/app/serve_server.h"
+
+namespace quorvel::host {
+namespace {
+
+TEST(CommandLine, ReadsTheModesAndRefusesWhatItCannotUse) {
+  auto serve = parseCommandLine({"--serve", "--port", "8080"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(serve));
+  EXPECT_TRUE(std::get<CommandLine>(serve).serve);
+  EXPECT_EQ(std::get<CommandLine>(serve).port, 8080);
+
+  auto smoke = parseCommandLine({"--smoke", "--smoke-timeout-ms", "5000"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(smoke));
+  EXPECT_TRUE(std::get<CommandLine>(smoke).smoke);
+  EXPECT_EQ(std::get<CommandLine>(smoke).smokeTimeoutMs, 5000);
+
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--port"},
+                                             {"--port", "65536"},
+                                             {"--port", "-1"},
+                                             {"--port", "80x"},
+                                             {"--smoke-timeout-ms", "0"},
+                                             {"--bind"},
+                                             {"--serve", "--smoke"},
+                                             {"--frobnicate"}}) {
+    EXPECT_TRUE(std::holds_alternative<CommandLineError>(parseCommandLine(bad))) << bad.front();
+  }
+}
+
+TEST(CommandLine, ServeModeBindsOnlyToLoopback) {
+  EXPECT_TRUE(isLoopbackBindAddress("127.0.0.1"));
+  EXPECT_TRUE(isLoopbackBindAddress("localhost"));
+  for (const char* other : {"0.0.0.0", "::", "192.168.1.2", "127.0.0.1 ", "", "localhost.evil.org"}) {
+    EXPECT_FALSE(isLoopbackBindAddress(other)) << other;
+    EXPECT_TRUE(std::holds_alternative<ServeServer::Error>(ServeServer::listen({other, 0}))) << other;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::host
