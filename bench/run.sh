@@ -14,3 +14,10 @@ for script in bench/js/perft_chessjs.mjs bench/js/pgn_baseline.mjs; do
 done
 echo
 node bench/js/compare.mjs "$out/ours.json" bench/pairs.json "$out/baseline.jsonl"
+
+# The window: start-up under a virtual display and the latency of a move on the board.
+if [ -x "$build/host/app/quorvel-gui" ]; then
+  echo
+  node bench/window/startup.mjs "$build" "${QUORVEL_SHARED_DIR:-../shared}"
+  node bench/window/move_latency.mjs "$build"
+fi
