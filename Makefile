@@ -1,4 +1,5 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
+# PORT=N: with `make run` and no display, the port of serve mode.
 # SANITIZE=1 builds with AddressSanitizer + UndefinedBehaviorSanitizer (in build-asan/).
 # WERROR=ON turns warnings into errors (CI does this).
 
@@ -24,8 +25,15 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) -DQUORVEL_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Opens the window when there is a display; otherwise serves the interface on 127.0.0.1 and prints the
+# address to open in a browser (PORT=N picks the port).
 run: build
-	@$(BUILD_DIR)/tools/cli/quorvel --help
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  exec $(BUILD_DIR)/host/app/quorvel-gui; \
+	else \
+	  echo "No display: starting serve mode."; \
+	  exec $(BUILD_DIR)/host/app/quorvel-gui --serve $(if $(PORT),--port $(PORT)); \
+	fi
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
