@@ -19,7 +19,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
     std::fprintf(stderr, "errore all'avvio di Quorvel GUI: cannot open the display\n");
     return kStartFailureStatus;
   }
-  g_set_prgname("quorvel-gui");
+  g_set_prgname(kApplicationId);
   g_set_application_name("Quorvel GUI");
 
   LogicGate gate;
