@@ -1,0 +1,134 @@
+// The board as the user sees it: squares as screen points (from the board's box and orientation), moves by
+// click, drag and keyboard, the pieces shown, the move list and the spoken texts.
+
+import { waitValue } from './browser.mjs';
+
+// Runs in the page: the centre of `square` on screen, from the drawn board and its orientation.
+function squareCentreInPage(square) {
+  const wrap = document.getElementById('board');
+  const box = wrap.querySelector('cg-board').getBoundingClientRect();
+  const white = !wrap.classList.contains('orientation-black');
+  const file = square.charCodeAt(0) - 97;
+  const rank = Number(square[1]) - 1;
+  const column = white ? file : 7 - file;
+  const row = white ? 7 - rank : rank;
+  const side = box.width / 8;
+  return { x: box.left + (column + 0.5) * side, y: box.top + (row + 0.5) * side };
+}
+
+export function squarePoint(page, square) {
+  return page.evaluate(squareCentreInPage, square);
+}
+
+export async function clickMove(page, from, to) {
+  const a = await squarePoint(page, from);
+  const b = await squarePoint(page, to);
+  await page.mouse.click(a.x, a.y);
+  await page.mouse.click(b.x, b.y);
+}
+
+export async function dragMove(page, from, to) {
+  const a = await squarePoint(page, from);
+  const b = await squarePoint(page, to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2, { steps: 4 });
+  await page.mouse.move(b.x, b.y, { steps: 4 });
+  await page.mouse.up();
+}
+
+// Plays `moves` ([from, to] pairs) one by one, each after the core has shown the one before.
+export async function playMoves(page, moves, move = clickMove) {
+  let plies = (await mainLine(page)).length;
+  for (const [from, to] of moves) {
+    await move(page, from, to);
+    plies += 1;
+    await waitValue(page, readMainLineLength, null, plies, `moves after ${from}-${to}`).catch(async () => {
+      throw new Error(`the move ${from}-${to} was not played; moves: ${(await mainLine(page)).join(' ')}`);
+    });
+  }
+}
+
+// Runs in the page: the piece drawn over `point`, as "white knight", or null.
+function pieceAtPoint({ x, y }) {
+  const words = ['white', 'black', 'king', 'queen', 'rook', 'bishop', 'knight', 'pawn'];
+  for (const piece of document.querySelectorAll('#board cg-board piece')) {
+    if (piece.classList.contains('ghost') || piece.classList.contains('fading')) continue;
+    const box = piece.getBoundingClientRect();
+    if (x > box.left && x < box.right && y > box.top && y < box.bottom) {
+      return words.filter((word) => piece.classList.contains(word)).join(' ');
+    }
+  }
+  return null;
+}
+
+export async function waitPiece(page, square, expected) {
+  return waitValue(page, pieceAtPoint, await squarePoint(page, square), expected, `piece on ${square}`);
+}
+
+export function readMainLine() {
+  const moves = document.querySelectorAll('#moves-move-list .move-grid > button.move');
+  return [...moves].map((move) => move.firstChild?.textContent ?? '');
+}
+
+function readMainLineLength() {
+  return document.querySelectorAll('#moves-move-list .move-grid > button.move').length;
+}
+
+export function mainLine(page) {
+  return page.evaluate(readMainLine);
+}
+
+export function waitMainLine(page, sans) {
+  return waitValue(page, readMainLine, null, sans, 'main line');
+}
+
+// The highlighted move of the move list (its SAN), or null at the start position.
+export function readCurrentMove() {
+  const current = document.querySelector('#moves-move-list button.move[aria-current="true"]');
+  return current ? current.firstChild?.textContent ?? '' : null;
+}
+
+export function waitCurrentMove(page, san) {
+  return waitValue(page, readCurrentMove, null, san, 'current move');
+}
+
+export function waitSpoken(page, text) {
+  return waitValue(page, () => document.getElementById('board-announcer')?.textContent ?? null, null, text, 'spoken text');
+}
+
+export function orientation(page) {
+  return page.evaluate(() => (document.getElementById('board').classList.contains('orientation-black') ? 'black' : 'white'));
+}
+
+// Drives the keyboard cursor of the focused board; it starts on e2 and keeps its square.
+export class BoardKeys {
+  constructor(page, side = 'white') {
+    this.page = page;
+    this.side = side;
+    this.cursor = 'e2';
+  }
+
+  async focus() {
+    await this.page.getByRole('application', { name: /^Scacchiera\. Frecce/ }).focus();
+  }
+
+  async goTo(square) {
+    const sign = this.side === 'white' ? 1 : -1;
+    const files = (square.charCodeAt(0) - this.cursor.charCodeAt(0)) * sign;
+    const ranks = (Number(square[1]) - Number(this.cursor[1])) * sign;
+    for (let i = 0; i < Math.abs(files); i++) await this.page.keyboard.press(files > 0 ? 'ArrowRight' : 'ArrowLeft');
+    for (let i = 0; i < Math.abs(ranks); i++) await this.page.keyboard.press(ranks > 0 ? 'ArrowUp' : 'ArrowDown');
+    this.cursor = square;
+  }
+
+  async pick(square) {
+    await this.goTo(square);
+    await this.page.keyboard.press('Enter');
+  }
+}
+
+export async function keyboardMove(keys, from, to) {
+  await keys.pick(from);
+  await keys.pick(to);
+}
