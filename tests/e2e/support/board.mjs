@@ -37,13 +37,17 @@ export async function dragMove(page, from, to) {
   await page.mouse.up();
 }
 
-// Plays `moves` ([from, to] pairs) one by one, each after the core has shown the one before.
+// The main line's moves in the full move list (present whichever tab is shown).
+const MAIN_LINE = '#moves-move-list .move-grid > button.move';
+
+// Plays `moves` ([from, to] pairs) one by one, each once the core has shown the one before (and any
+// reply of Quorvel's that came with it).
 export async function playMoves(page, moves, move = clickMove) {
-  let plies = (await mainLine(page)).length;
   for (const [from, to] of moves) {
+    const before = (await mainLine(page)).length;
     await move(page, from, to);
-    plies += 1;
-    await waitValue(page, readMainLineLength, null, plies, `moves after ${from}-${to}`).catch(async () => {
+    const grew = ({ selector, count }) => document.querySelectorAll(selector).length > count;
+    await waitValue(page, grew, { selector: MAIN_LINE, count: before }, true, `move ${from}-${to}`).catch(async () => {
       throw new Error(`the move ${from}-${to} was not played; moves: ${(await mainLine(page)).join(' ')}`);
     });
   }
@@ -66,21 +70,16 @@ export async function waitPiece(page, square, expected) {
   return waitValue(page, pieceAtPoint, await squarePoint(page, square), expected, `piece on ${square}`);
 }
 
-export function readMainLine() {
-  const moves = document.querySelectorAll('#moves-move-list .move-grid > button.move');
-  return [...moves].map((move) => move.firstChild?.textContent ?? '');
-}
-
-function readMainLineLength() {
-  return document.querySelectorAll('#moves-move-list .move-grid > button.move').length;
+function readMoves(selector) {
+  return [...document.querySelectorAll(selector)].map((move) => move.firstChild?.textContent ?? '');
 }
 
 export function mainLine(page) {
-  return page.evaluate(readMainLine);
+  return page.evaluate(readMoves, MAIN_LINE);
 }
 
 export function waitMainLine(page, sans) {
-  return waitValue(page, readMainLine, null, sans, 'main line');
+  return waitValue(page, readMoves, MAIN_LINE, sans, 'main line');
 }
 
 // The highlighted move of the move list (its SAN), or null at the start position.
