@@ -142,8 +142,10 @@ export function numberField(
       show();
       return;
     }
-    // The stored value may be clamped and unchanged, so no settings event would bring it back.
-    write(number).then(() => {
+    // The core refuses values outside the range, so the entry is brought into it first (integer
+    // settings only). The stored value may then be unchanged and no settings event would show it.
+    const allowed = Math.min(options.max, Math.max(options.min, Math.round(number)));
+    write(allowed).then(() => {
       stored = options.store.state.settings ?? stored;
       show();
     });
