@@ -20,24 +20,24 @@ const BUTTONS: NavButton[] = [
 
 export function createNavBar(store: Store): HTMLElement {
   const bar = h('div', { id: 'nav-bar', class: 'nav-bar bar', role: 'toolbar', 'aria-label': 'Navigazione' });
-  const drawn = BUTTONS.map((spec) => {
-    const element = button(spec.label, {
-      id: spec.id,
+  const drawn = BUTTONS.map((entry) => {
+    const element = button(entry.label, {
+      id: entry.id,
       className: 'nav-btn',
-      title: spec.name,
-      ariaLabel: spec.name,
-      onClick: () => fire(store, spec.op),
+      title: entry.name,
+      ariaLabel: entry.name,
+      onClick: () => fire(store, entry.op),
     });
-    if (spec.op === 'flip') bar.appendChild(h('span', { class: 'bar-gap' }));
+    if (entry.op === 'flip') bar.appendChild(h('span', { class: 'bar-gap' }));
     bar.appendChild(element);
-    return { spec, element };
+    return { entry, element };
   });
   const draw = () => {
     const position = store.state.position;
     const atRoot = !position || position.parent === null || position.parent === undefined;
     const atEnd = !position || !position.hasNext;
-    for (const { spec, element } of drawn) {
-      element.disabled = spec.disabledWhen === 'atRoot' ? atRoot : spec.disabledWhen === 'atEnd' ? atEnd : false;
+    for (const { entry, element } of drawn) {
+      element.disabled = entry.disabledWhen === 'atRoot' ? atRoot : entry.disabledWhen === 'atEnd' ? atEnd : false;
     }
   };
   store.on('position', draw);
