@@ -69,18 +69,11 @@ export interface SettingsPart {
   [key: string]: unknown;
 }
 
-export interface SoundPart {
-  sequence: number;
-  name: string;
-  volume: number;
-}
-
 export interface BoardParts {
   position?: PositionPart;
   game?: GamePart;
   appearance?: AppearancePart;
   settings?: SettingsPart;
-  sound?: SoundPart | null;
 }
 
 export function sideColour(side: Side): Orientation {
