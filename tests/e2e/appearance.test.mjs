@@ -40,28 +40,36 @@ test(
   }),
 );
 
+// Runs in the page: a computed style property of the first element matching `selector`.
+function computed({ selector, property }) {
+  return getComputedStyle(document.querySelector(selector))[property];
+}
+
 test(
   'a piece set shows its packed images and a board theme its colours',
   withApp(() => browser, async ({ page }) => {
-    const kingImage = () => getComputedStyle(document.querySelector('#board piece.white.king')).backgroundImage;
-    const squares = () => getComputedStyle(document.querySelector('#board cg-board')).backgroundColor;
-    const before = await page.evaluate(kingImage);
-    assert.doesNotMatch(before, /pieces\/merida/);
-    assert.equal(await page.evaluate(squares), 'rgb(181, 136, 99)');
+    const whiteKing = { selector: '#board piece.white.king', property: 'backgroundImage' };
+    const blackPawn = { selector: '#board piece.black.pawn', property: 'backgroundImage' };
+    const darkSquares = { selector: '#board cg-board', property: 'backgroundColor' };
+    assert.doesNotMatch(await page.evaluate(computed, whiteKing), /pieces\/merida/);
+    assert.equal(await page.evaluate(computed, darkSquares), 'rgb(181, 136, 99)');
 
     await selectTab(page, 'Impostazioni');
     await page.getByRole('combobox', { name: 'Set di pezzi' }).selectOption({ label: 'Merida' });
-    const image = await waitValue(page, kingImage, null, /\/pieces\/merida\/wK\.svg/, 'white king image');
+    const image = await waitValue(page, computed, whiteKing, /\/pieces\/merida\/wK\.svg/, 'white king image');
+    assert.match(await page.evaluate(computed, blackPawn), /\/pieces\/merida\/bP\.svg/);
+    // The picture itself is served.
     const url = /url\("?([^")]+)"?\)/.exec(image)[1];
-    const answer = await page.evaluate((address) => fetch(address).then((r) => [r.status, r.headers.get('content-type')]), url);
-    assert.deepEqual(answer, [200, 'image/svg+xml']);
-    assert.match(await page.evaluate(() => getComputedStyle(document.querySelector('#board piece.black.pawn')).backgroundImage), /\/pieces\/merida\/bP\.svg/);
+    const fetched = (address) => fetch(address).then((r) => [r.status, r.headers.get('content-type')]);
+    const [status, type] = await page.evaluate(fetched, url);
+    assert.equal(status, 200);
+    assert.match(type, /^image\/svg\+xml/);
 
     await page.getByRole('combobox', { name: 'Scacchiera', exact: true }).selectOption({ label: 'Verde' });
-    await waitValue(page, squares, null, 'rgb(118, 150, 86)', 'dark squares');
-    const coordinates = await page.evaluate(() =>
-      [...document.querySelectorAll('#board coords.files coord')].slice(0, 2).map((coord) => getComputedStyle(coord).color),
-    );
-    assert.deepEqual(coordinates, ['rgb(238, 238, 210)', 'rgb(118, 150, 86)']);
+    await waitValue(page, computed, darkSquares, 'rgb(118, 150, 86)', 'dark squares');
+    // The file letters take the square colours too: "a" the light one, "b" the dark one.
+    const letter = (n) => ({ selector: `#board coords.files coord:nth-child(${n})`, property: 'color' });
+    assert.equal(await page.evaluate(computed, letter(1)), 'rgb(238, 238, 210)');
+    assert.equal(await page.evaluate(computed, letter(2)), 'rgb(118, 150, 86)');
   }),
 );

@@ -64,7 +64,7 @@ test(
     await answer(page, question, 'Annulla');
     // Turning the board goes through the core after anything the answer might have sent.
     await page.getByRole('button', { name: 'Gira', exact: true }).click();
-    await waitValue(page, () => document.getElementById('board').classList.contains('orientation-black'), null, true, 'turned');
+    await waitValue(page, () => document.querySelector('#board.orientation-black') !== null, null, true, 'turned');
     assert.match(await statusText(page), /^Tocca al /);
     assert.equal(await page.locator('#game-over').isVisible(), false);
 

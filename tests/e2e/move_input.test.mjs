@@ -25,7 +25,8 @@ test(
   "scholar's mate by dragging the pieces ends the game with 1-0",
   withApp(() => browser, async ({ page }) => {
     await playTwoPlayers(page);
-    await playMoves(page, [['e2', 'e4'], ['e7', 'e5'], ['f1', 'c4'], ['b8', 'c6'], ['d1', 'h5'], ['g8', 'f6']], dragMove);
+    const opening = [['e2', 'e4'], ['e7', 'e5'], ['f1', 'c4'], ['b8', 'c6'], ['d1', 'h5'], ['g8', 'f6']];
+    await playMoves(page, opening, dragMove);
     await waitPiece(page, 'c4', 'white bishop');
     await waitPiece(page, 'f1', null);
     await playMoves(page, [['h5', 'f7']], dragMove);

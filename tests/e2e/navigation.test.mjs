@@ -12,7 +12,13 @@ before(async () => {
 });
 after(() => browser?.close());
 
-const NAV = ['Inizio (Home)', 'Mossa precedente (←)', 'Mossa successiva (→)', 'Fine (End)', 'Gira la scacchiera (F)'];
+const NAV = [
+  'Inizio (Home)',
+  'Mossa precedente (←)',
+  'Mossa successiva (→)',
+  'Fine (End)',
+  'Gira la scacchiera (F)',
+];
 
 // Which navigation buttons are enabled, in bar order.
 function waitNavEnabled(page, enabled) {

@@ -48,9 +48,10 @@ test('a restarted program shows the same game, move, tab and mode', async () => 
   try {
     const first = await startServer({ dataHome });
     try {
-      const { page, context } = await openPage(browser, first);
+      const { page, context, errors } = await openPage(browser, first);
       await playAndLeave(page);
       await context.close();
+      assert.deepEqual(errors, []);
     } finally {
       assert.deepEqual(await first.stop(), { code: 0, signal: null });
     }

@@ -55,6 +55,9 @@ function otherKey(key) {
 test('the bridge accepts only its own page: key, origin and exact path', async () => {
   const own = server.origin;
   const key = server.key;
+  const otherPort = `http://127.0.0.1:${server.port + 1}`;
+  // A name of the attacker's that resolves to 127.0.0.1.
+  const rebound = `attacker.example:${server.port}`;
   const cases = [
     { name: 'own page', path: `/bridge?k=${key}`, origin: own, status: 101 },
     { name: 'no key', path: '/bridge', origin: own, status: 403 },
@@ -62,9 +65,9 @@ test('the bridge accepts only its own page: key, origin and exact path', async (
     { name: 'wrong key', path: `/bridge?k=${otherKey(key)}`, origin: own, status: 403 },
     { name: 'key with a tail', path: `/bridge?k=${key}0`, origin: own, status: 403 },
     { name: 'foreign origin', path: `/bridge?k=${key}`, origin: 'http://example.com', status: 403 },
-    { name: 'origin on another port', path: `/bridge?k=${key}`, origin: `http://127.0.0.1:${server.port + 1}`, status: 403 },
+    { name: 'origin on another port', path: `/bridge?k=${key}`, origin: otherPort, status: 403 },
     { name: 'no origin', path: `/bridge?k=${key}`, status: 403 },
-    { name: 'rebound host name', path: `/bridge?k=${key}`, host: `attacker.example:${server.port}`, origin: `http://attacker.example:${server.port}`, status: 403 },
+    { name: 'rebound host name', path: `/bridge?k=${key}`, host: rebound, origin: `http://${rebound}`, status: 403 },
   ];
   for (const { name, status, ...how } of cases) {
     assert.equal((await request({ ...how, upgrade: true })).status, status, name);

@@ -83,7 +83,7 @@ export function waitMainLine(page, sans) {
 }
 
 // The highlighted move of the move list (its SAN), or null at the start position.
-export function readCurrentMove() {
+function readCurrentMove() {
   const current = document.querySelector('#moves-move-list button.move[aria-current="true"]');
   return current ? current.firstChild?.textContent ?? '' : null;
 }
@@ -93,11 +93,12 @@ export function waitCurrentMove(page, san) {
 }
 
 export function waitSpoken(page, text) {
-  return waitValue(page, () => document.getElementById('board-announcer')?.textContent ?? null, null, text, 'spoken text');
+  const spoken = () => document.getElementById('board-announcer')?.textContent ?? null;
+  return waitValue(page, spoken, null, text, 'spoken text');
 }
 
 export function orientation(page) {
-  return page.evaluate(() => (document.getElementById('board').classList.contains('orientation-black') ? 'black' : 'white'));
+  return page.evaluate(() => (document.querySelector('#board.orientation-black') ? 'black' : 'white'));
 }
 
 // Drives the keyboard cursor of the focused board; it starts on e2 and keeps its square.

@@ -44,14 +44,15 @@ export async function reload(page) {
   await pageReady(page);
 }
 
-// One server and one page per test: `body(app)` gets { page, server, browser }. The page must not throw.
-export function withApp(browser, body, { dataHome } = {}) {
+// A test on a server and a page of its own: `body` gets { page, server }; the page must not throw.
+// `browser` is a getter, as the browser is launched in the file's `before` hook.
+export function withApp(browser, body) {
   return async () => {
-    const server = await startServer({ dataHome });
+    const server = await startServer();
     let opened = null;
     try {
       opened = await openPage(browser(), server);
-      await body({ page: opened.page, server, browser: browser() });
+      await body({ page: opened.page, server });
       assert.deepEqual(opened.errors, [], 'the page threw');
     } finally {
       await opened?.context.close();
@@ -80,7 +81,8 @@ export async function waitValue(page, read, arg, expected, message = 'value') {
 }
 
 export function waitText(page, selector, expected) {
-  return waitValue(page, (sel) => document.querySelector(sel)?.textContent ?? null, selector, expected, `text of ${selector}`);
+  const text = (sel) => document.querySelector(sel)?.textContent ?? null;
+  return waitValue(page, text, selector, expected, `text of ${selector}`);
 }
 
 export const statusText = (page) => page.locator('#status-left').textContent();

@@ -5,18 +5,24 @@ import { waitValue } from './browser.mjs';
 export async function selectTab(page, label) {
   const tab = page.getByRole('tab', { name: label, exact: true });
   await tab.click();
-  await waitValue(page, (name) => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent, label, label, 'selected tab');
+  await waitValue(page, readSelectedTab, null, label, 'selected tab');
+}
+
+function readSelectedTab() {
+  return document.querySelector('[role="tab"][aria-selected="true"]')?.textContent ?? null;
 }
 
 export function selectedTab(page) {
-  return page.evaluate(() => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent ?? null);
+  return page.evaluate(readSelectedTab);
 }
 
 // Presses a segment of the labelled group (such as "Modalità") and waits until the core has taken it.
 export async function chooseSegment(page, group, label) {
-  const segment = page.getByRole('group', { name: group, exact: true }).getByRole('button', { name: label, exact: true });
+  const segments = page.getByRole('group', { name: group, exact: true });
+  const segment = segments.getByRole('button', { name: label, exact: true });
   await segment.click();
-  await waitValue(page, (element) => element.getAttribute('aria-pressed'), await segment.elementHandle(), 'true', `${label} pressed`);
+  const pressed = (element) => element.getAttribute('aria-pressed');
+  await waitValue(page, pressed, await segment.elementHandle(), 'true', `${label} pressed`);
 }
 
 export async function playTwoPlayers(page) {

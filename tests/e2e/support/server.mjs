@@ -18,11 +18,20 @@ export async function newDataHome() {
   return mkdtemp(path.join(tmpdir(), 'quorvel-e2e-'));
 }
 
-// Runs the program with `args` and resolves with its exit status and output.
-export function runProgram(args, { dataHome, timeoutMs = 10000 } = {}) {
+// Runs the program with `args` (and a data folder of its own) and resolves with its exit status and output.
+export async function runProgram(args, { timeoutMs = 10000 } = {}) {
+  const dataHome = await newDataHome();
+  try {
+    return await runToEnd(args, dataHome, timeoutMs);
+  } finally {
+    await rm(dataHome, { recursive: true, force: true });
+  }
+}
+
+function runToEnd(args, dataHome, timeoutMs) {
   return new Promise((resolve, reject) => {
     const child = spawn(programPath(), args, {
-      env: { ...process.env, XDG_DATA_HOME: dataHome ?? tmpdir() },
+      env: { ...process.env, XDG_DATA_HOME: dataHome },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let stdout = '';
