@@ -13,7 +13,7 @@ apt_packages=(
   zlib1g-dev libbrotli-dev libicu-dev nlohmann-json3-dev
   clang-format librsvg2-bin
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
-  xvfb xauth chromium fonts-dejavu-core
+  xvfb xauth chromium fonts-dejavu-core fonts-symbola
 )
 if ! command -v node >/dev/null 2>&1; then apt_packages+=(nodejs); fi
 if ! command -v npm >/dev/null 2>&1; then apt_packages+=(npm); fi
