@@ -107,6 +107,8 @@ test(
         call(3, { k: '' }),
         call(4, { k: 42 }),
         { t: 'answer', id: 1, value: true },
+        // Cut short, so not JSON.
+        `{"t":"call","id":6,"op":"exportPgnText","args":{},"k":"${key}"`,
         call(5, { k: key }),
       ],
       until: { t: 'reply', id: 5 },

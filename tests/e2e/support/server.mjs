@@ -92,7 +92,6 @@ export async function startServer({ dataHome } = {}) {
     ...address,
     origin: `http://127.0.0.1:${address.port}`,
     host: `127.0.0.1:${address.port}`,
-    dataHome: home,
     // Ends the program as the system would (it saves on SIGTERM) and resolves with its exit status.
     stop() {
       stopped ??= (async () => {
