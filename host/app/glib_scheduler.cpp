@@ -99,4 +99,18 @@ int GlibScheduler::fire(void* data) {
   return timer->repeat ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
+LogicGate::Defer glibDefer() {
+  return [](std::function<void()> task) {
+    using Task = std::function<void()>;
+    auto held = std::make_unique<Task>(std::move(task));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          (*static_cast<Task*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        held.release(), +[](gpointer data) { std::unique_ptr<Task>(static_cast<Task*>(data)); });
+  };
+}
+
 }  // namespace quorvel::host

@@ -39,4 +39,8 @@ class GlibScheduler final : public core::Scheduler {
   std::map<core::TimerId, std::shared_ptr<Timer>> timers_;
 };
 
+// Runs a task from the GLib main loop after the current event (the gate's way of letting waiting events
+// through).
+LogicGate::Defer glibDefer();
+
 }  // namespace quorvel::host

@@ -1,5 +1,7 @@
 #include "host/app/gtk_confirmation.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -15,8 +17,12 @@ void settle(GtkDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
   --*pending->openCount;
   gtk_widget_destroy(GTK_WIDGET(dialog));
-  // Closing the dialog by its frame or Escape counts as "Annulla".
-  pending->onAnswer(response == GTK_RESPONSE_OK);
+  // Closing the dialog by its frame or Escape counts as "Annulla". Nothing may unwind through GTK.
+  try {
+    pending->onAnswer(response == GTK_RESPONSE_OK);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quorvel-gui: answering a question failed: %s\n", error.what());
+  }
 }
 
 }  // namespace

@@ -19,9 +19,13 @@ class HoldingConfirmation final : public core::Confirmation {
   void ask(std::string text, std::function<void(bool)> onAnswer) override {
     gate_->hold();
     asker_->ask(std::move(text), [gate = gate_, onAnswer = std::move(onAnswer)](bool agreed) {
-      // The answer runs first: what waited behind the question sees its outcome.
+      // The answer runs first: what waited behind the question sees its outcome. Released whatever
+      // the answer's handler does, or every later event would wait for good.
+      struct Release {
+        LogicGate* gate;
+        ~Release() { gate->release(); }
+      } release{gate};
       onAnswer(agreed);
-      gate->release();
     });
   }
 

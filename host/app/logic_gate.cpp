@@ -1,5 +1,7 @@
 #include "host/app/logic_gate.h"
 
+#include <cstdio>
+#include <exception>
 #include <utility>
 
 namespace quorvel::host {
@@ -9,12 +11,24 @@ void LogicGate::run(std::function<void()> task) {
     queue_.push_back(std::move(task));
     return;
   }
-  task();
+  runGuarded(task);
 }
 
 void LogicGate::release() {
   if (holds_ == 0) return;
-  if (--holds_ == 0) drain();
+  if (--holds_ > 0 || queue_.empty()) return;
+  if (!defer_) {
+    drain();
+    return;
+  }
+  if (drainScheduled_) return;
+  drainScheduled_ = true;
+  defer_([weak = std::weak_ptr<LogicGate*>(self_)] {
+    const std::shared_ptr<LogicGate*> gate = weak.lock();
+    if (!gate) return;
+    (*gate)->drainScheduled_ = false;
+    (*gate)->drain();
+  });
 }
 
 void LogicGate::drain() {
@@ -24,9 +38,18 @@ void LogicGate::drain() {
   while (holds_ == 0 && !queue_.empty()) {
     std::function<void()> task = std::move(queue_.front());
     queue_.pop_front();
-    task();
+    runGuarded(task);
   }
   draining_ = false;
+}
+
+// One failing event must not stop the program's loop or the events behind it.
+void LogicGate::runGuarded(const std::function<void()>& task) {
+  try {
+    task();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quorvel-gui: an event failed: %s\n", error.what());
+  }
 }
 
 }  // namespace quorvel::host

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -183,6 +184,20 @@ struct MainWindow::Callbacks {
     }
   }
 
+  // Each document gets a session of its own: replies meant for the page before a reload must not
+  // reach the one after it, whose call numbers start again.
+  static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    if (event == WEBKIT_LOAD_COMMITTED && self.runtime_ != nullptr) self.openPage();
+  }
+
+  // A crashed page (out of memory, say) is loaded again rather than leaving a blank window.
+  static void pageCrashed(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    std::fprintf(stderr, "quorvel-gui: the page's process ended; loading the page again\n");
+    webkit_web_view_load_uri(view, kStartAddress);
+  }
+
   static void destroyed(GtkWidget*, gpointer data) {
     auto& self = *static_cast<MainWindow*>(data);
     self.window_ = nullptr;
@@ -234,6 +249,8 @@ MainWindow::MainWindow(WindowPorts ports) : ports_(std::move(ports)) {
   g_object_unref(context);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&Callbacks::decidePolicy), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(&Callbacks::contextMenu), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&Callbacks::loadChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&Callbacks::pageCrashed), this);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, "Quorvel GUI");
@@ -256,9 +273,14 @@ MainWindow::~MainWindow() {
   if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
+void MainWindow::openPage() {
+  if (page_ != 0) runtime_->closePage(page_);
+  page_ = runtime_->openPage([this](std::string message) { send(message); });
+}
+
 void MainWindow::show(CoreRuntime& runtime) {
   runtime_ = &runtime;
-  page_ = runtime.openPage([this](std::string message) { send(message); });
+  openPage();
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_window_present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));

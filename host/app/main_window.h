@@ -48,6 +48,8 @@ class MainWindow {
 
  private:
   void send(const std::string& message);
+  // A new session for the document being loaded; the previous one ends.
+  void openPage();
 
   WindowPorts ports_;
   GtkWindow* window_ = nullptr;

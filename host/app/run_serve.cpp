@@ -32,7 +32,7 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   }
   std::unique_ptr<ServeServer> server = std::move(std::get<std::unique_ptr<ServeServer>>(started));
 
-  LogicGate gate;
+  LogicGate gate(glibDefer());
   GlibScheduler scheduler(gate);
   FileKeyValueStore storage(config.storageFolder, config.storageQuotaBytes);
   SystemRandom random;
@@ -45,10 +45,11 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   std::fflush(stdout);
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_unix_signal_add(SIGINT, &stopLoop, loop);
-  g_unix_signal_add(SIGTERM, &stopLoop, loop);
-  g_unix_signal_add(SIGHUP, &stopLoop, loop);
+  const guint signalSources[] = {g_unix_signal_add(SIGINT, &stopLoop, loop),
+                                 g_unix_signal_add(SIGTERM, &stopLoop, loop),
+                                 g_unix_signal_add(SIGHUP, &stopLoop, loop)};
   g_main_loop_run(loop);
+  for (const guint source : signalSources) g_source_remove(source);
   g_main_loop_unref(loop);
 
   runtime->saveNow();

@@ -1,4 +1,7 @@
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <memory>
@@ -22,7 +25,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   g_set_prgname(kApplicationId);
   g_set_application_name("Quorvel GUI");
 
-  LogicGate gate;
+  LogicGate gate(glibDefer());
   GlibScheduler scheduler(gate);
   FileKeyValueStore storage(config.storageFolder, config.storageQuotaBytes);
   SystemRandom random;
@@ -55,8 +58,17 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
         },
         &status);
   }
+  // Stopped by the session ending or by kill: the game is saved below, as on closing the window.
+  auto quit = +[](gpointer) -> gboolean {
+    if (gtk_main_level() > 0) gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+  };
+  const guint signalSources[] = {g_unix_signal_add(SIGINT, quit, nullptr),
+                                 g_unix_signal_add(SIGTERM, quit, nullptr),
+                                 g_unix_signal_add(SIGHUP, quit, nullptr)};
   window->show(*runtime);
   gtk_main();
+  for (const guint source : signalSources) g_source_remove(source);
   runtime->saveNow();
   // The window's page belongs to the runtime: the window goes first.
   window.reset();

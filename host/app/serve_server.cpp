@@ -101,14 +101,20 @@ struct ServeServer::Impl {
     soup_server_message_set_status(msg, static_cast<guint>(answer.status), nullptr);
     soup_server_message_set_response(msg, answer.contentType.c_str(), SOUP_MEMORY_COPY, answer.body.data(),
                                      answer.body.size());
+    // A HEAD answer tells the length the GET answer would have.
+    if (method == "HEAD") {
+      soup_message_headers_set_content_length(
+          headers, static_cast<goffset>(self.files->respond("GET", target).body.size()));
+    }
   }
 
   static void openSocket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* connection,
                          gpointer data) {
     auto& self = *static_cast<Impl*>(data);
     if (self.runtime == nullptr) return;
-    // A whole PGN collection may come as one message.
-    soup_websocket_connection_set_max_incoming_payload_size(connection, core::kMaxMessageBytes);
+    // A whole PGN collection may come as one message. A larger one reaches the core, which refuses it,
+    // instead of closing the connection.
+    soup_websocket_connection_set_max_incoming_payload_size(connection, core::kMaxMessageBytes + (1 << 20));
     g_object_ref(connection);
     Socket socket;
     socket.connection = connection;

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "host/app/holding_confirmation.h"
+#include "support/fake_confirmation.h"
+#include "support/fake_scheduler.h"
 
 namespace quorvel::host {
 namespace {
@@ -50,6 +57,50 @@ TEST(LogicGate, ATaskQueuedWhileDrainingRunsAfterTheOnesBeforeIt) {
   gate.release();
   EXPECT_EQ(ran, "abc");
   EXPECT_EQ(gate.waiting(), 0u);
+}
+
+TEST(LogicGate, WaitingTasksRunFromTheLoopNotFromInsideTheRelease) {
+  std::vector<std::function<void()>> loop;
+  std::string ran;
+  {
+    LogicGate gate([&](std::function<void()> task) { loop.push_back(std::move(task)); });
+    gate.hold();
+    gate.run([&] { ran += "a"; });
+    gate.release();
+    EXPECT_EQ(ran, "") << "the event that released the gate finishes first";
+    gate.run([&] { ran += "b"; });
+    ASSERT_EQ(loop.size(), 1u);
+    loop.front()();
+    EXPECT_EQ(ran, "ab");
+
+    gate.hold();
+    gate.run([&] { ran += "c"; });
+    gate.release();
+    ASSERT_EQ(loop.size(), 2u);
+  }
+  loop.back()();  // the gate is gone: nothing runs, nothing breaks
+  EXPECT_EQ(ran, "ab");
+}
+
+TEST(LogicGate, AFailingTaskOrAnswerDoesNotStopTheRest) {
+  LogicGate gate;
+  std::string ran;
+  gate.hold();
+  gate.run([] { throw std::runtime_error("broken"); });
+  gate.run([&] { ran += "after"; });
+  gate.release();
+  EXPECT_EQ(ran, "after");
+  gate.run([] { throw std::runtime_error("broken"); });
+  gate.run([&] { ran += ",open"; });
+  EXPECT_EQ(ran, "after,open");
+
+  testing::FakeScheduler scheduler;
+  testing::FakeConfirmation asker(scheduler);
+  HoldingConfirmation questions(asker, gate);
+  questions.ask("?", [](bool) { throw std::runtime_error("handler failed"); });
+  EXPECT_TRUE(gate.held());
+  EXPECT_THROW(asker.answerOldest(true), std::runtime_error);
+  EXPECT_FALSE(gate.held()) << "the gate is released even so";
 }
 
 }  // namespace

@@ -4,6 +4,9 @@ import type { Transport } from './transport';
 
 export type AskUser = (text: string) => Promise<boolean>;
 
+// The core reads no message larger than this.
+const MAX_MESSAGE_BYTES = 64 * 1024 * 1024;
+
 interface PendingCall {
   resolve(value: unknown): void;
   reject(error: Error): void;
@@ -44,9 +47,12 @@ export class BridgeSession {
     // dropped rather than replayed later on a state the user no longer sees.
     if (this.everConnected && !this.connected) return Promise.reject(new Error('not connected to the core'));
     const id = this.nextId++;
+    const text = callMessage(this.transport.key, id, op, args);
+    // Refused here, where the caller hears of it: the core would drop it unanswered.
+    if (text.length * 3 > MAX_MESSAGE_BYTES && new Blob([text]).size > MAX_MESSAGE_BYTES) return Promise.reject(new Error('message too large'));
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
-      this.send(callMessage(this.transport.key, id, op, args));
+      this.send(text);
     });
   }
 
