@@ -35,6 +35,18 @@ TEST_F(BridgeTest, MoveSentAsCommandBringsThePositionWithNewFenAndDestinations) 
   EXPECT_EQ(messages.back()["t"], "reply");
 }
 
+TEST_F(BridgeTest, ThePositionNamesTheDestinationsThatPromote) {
+  putSettings({{"mode", "two"}});
+  startBridge();
+  const std::vector<StoredJson> messages = call("loadFen", {{"fen", "r3k3/1P6/8/8/8/8/6p1/4K2R w K - 0 1"}});
+  const std::optional<StoredJson> state = event(messages, "position");
+  ASSERT_TRUE(state);
+  EXPECT_EQ((*state)["position"]["promotions"], (StoredJson{{"b7", {"b8", "a8"}}}));
+  EXPECT_EQ(
+      event(call("userMove", {{"from", "e1"}, {"to", "f2"}}), "position").value()["position"]["promotions"],
+      (StoredJson{{"g2", {"g1", "h1"}}}));
+}
+
 TEST_F(BridgeTest, GameIsSentOnlyWhenItsVersionChanged) {
   putSettings({{"mode", "two"}});
   startBridge();
