@@ -240,7 +240,7 @@ MainWindow::MainWindow(WindowPorts ports) : ports_(std::move(ports)) {
   webkit_settings_set_enable_developer_extras(settings, std::getenv("QUORVEL_DEVTOOLS") != nullptr);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                               std::getenv("QUORVEL_CONSOLE") != nullptr);
-  enableFeature(settings, "RequestIdleCallbackEnabled");
+  enableFeature(settings, "RequestIdleCallback");
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                        content, "settings", settings, nullptr));
