@@ -273,6 +273,11 @@ MainWindow::~MainWindow() {
   if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
+void MainWindow::setPageBackground(const char* colour) {
+  GdkRGBA rgba{};
+  if (view_ != nullptr && gdk_rgba_parse(&rgba, colour)) webkit_web_view_set_background_color(view_, &rgba);
+}
+
 void MainWindow::openPage() {
   if (page_ != 0) runtime_->closePage(page_);
   page_ = runtime_->openPage([this](std::string message) { send(message); });

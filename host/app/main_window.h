@@ -39,6 +39,9 @@ class MainWindow {
   GtkWindow* window() const { return window_; }
   // Connects the page to the core and loads the start document.
   void show(CoreRuntime& runtime);
+  // The colour shown before the page has drawn (the theme's background), so that starting in the dark
+  // theme does not flash white. A CSS colour such as "#12141a".
+  void setPageBackground(const char* colour);
   // Called when the user closes the window, before it goes.
   void onClose(std::function<void()> handler) { onClose_ = std::move(handler); }
   // Called once the window is gone.

@@ -36,6 +36,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   auto runtime = std::make_unique<CoreRuntime>(
       RuntimePorts{storage, scheduler, gate, random, &asker, config.key, std::string(kPageOrigin) + "/"});
 
+  window->setPageBackground(runtime->controller().settings().get().theme == "light" ? "#eceff4" : "#12141a");
   int status = 0;
   window->onClose([&runtime] { runtime->saveNow(); });
   window->onDestroyed([] {
