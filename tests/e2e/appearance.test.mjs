@@ -22,6 +22,13 @@ test(
   'the theme switches from the header button and from the settings',
   withApp(() => browser, async ({ page }) => {
     await waitBackground(page, DARK_BACKGROUND);
+    // The status line is a live region: the events of a theme change must not write its text again.
+    await page.evaluate(() => {
+      window.statusWrites = 0;
+      const count = (records) => (window.statusWrites += records.length);
+      const options = { childList: true, characterData: true, subtree: true };
+      new MutationObserver(count).observe(document.getElementById('status-left'), options);
+    });
     const toggle = page.locator('#app-header').getByRole('button', { name: /^Tema / });
     await toggle.click();
     await waitBackground(page, LIGHT_BACKGROUND);
@@ -37,6 +44,7 @@ test(
     await chooseSegment(page, 'Tema', 'Scuro');
     await waitBackground(page, DARK_BACKGROUND);
     assert.equal(await toggle.getAttribute('title'), 'Tema scuro');
+    assert.equal(await page.evaluate(() => window.statusWrites), 0);
   }),
 );
 

@@ -34,6 +34,8 @@ test(
 
     await card.getByRole('button', { name: 'Chiudi' }).click();
     await card.waitFor({ state: 'hidden' });
+    // The focus leaves the hidden card for the board.
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'board-frame');
     assert.equal(await statusText(page), 'Scacco matto! Vince il Nero.');
 
     const { archive } = await coreSnapshot(page, server.key);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { orientation, playMoves, waitCurrentMove, waitMainLine, waitPiece, waitSpoken } from './support/board.mjs';
 import { launchBrowser, statusText, waitText, waitValue, withApp } from './support/browser.mjs';
-import { playTwoPlayers } from './support/panels.mjs';
+import { playTwoPlayers, selectedTab, selectTab } from './support/panels.mjs';
 
 let browser;
 before(async () => {
@@ -63,8 +63,13 @@ test(
     await waitNavEnabled(page, [false, false, true, true, true]);
     await pressOnPage(page, 'ArrowRight');
     await waitCurrentMove(page, 'e4');
-    await pressOnPage(page, 'End');
+    // A tab clicked last keeps the focus and leaves the keys to the game.
+    await selectTab(page, 'Mosse');
+    await page.keyboard.press('ArrowRight');
+    await waitCurrentMove(page, 'e5');
+    await page.keyboard.press('End');
     await waitCurrentMove(page, 'Nf3');
+    assert.equal(await selectedTab(page), 'Mosse');
     await waitNavEnabled(page, [true, true, false, false, true]);
 
     const nav = (name) => page.locator('#nav-bar').getByRole('button', { name, exact: true });
@@ -117,5 +122,15 @@ test(
     assert.equal(await page.locator('#board-announcer').textContent(), 'Bianco: Pedone e4');
     // Turning the board is no move.
     await waitMainLine(page, ['e4']);
+  }),
+);
+
+test(
+  'a new game is announced even when the old one stood at its start',
+  withApp(() => browser, async ({ page }) => {
+    await page.getByRole('application', { name: /^Scacchiera\. Frecce/ }).focus();
+    await waitSpoken(page, 'e2, Pedone bianco');
+    await page.locator('#app-header').getByRole('button', { name: 'Nuova partita' }).click();
+    await waitSpoken(page, 'Posizione iniziale');
   }),
 );

@@ -1,9 +1,10 @@
-// Promotion through the chooser: Escape puts the pawn back, a chosen knight is played.
+// Promotion through the chooser: Escape puts the pawn back, a settings change leaves it open, a chosen knight
+// is played.
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clickMove, playMoves, waitMainLine, waitPiece, waitSpoken } from './support/board.mjs';
-import { launchBrowser, statusText, withApp } from './support/browser.mjs';
+import { launchBrowser, statusText, waitValue, withApp } from './support/browser.mjs';
 import { playTwoPlayers } from './support/panels.mjs';
 
 let browser;
@@ -21,7 +22,7 @@ const TO_B7 = [
 ];
 
 test(
-  'a pawn reaching the last rank asks for the piece; Escape cancels, a knight is played',
+  'a pawn reaching the last rank asks for the piece; Escape cancels, a settings change does not, a knight is played',
   withApp(() => browser, async ({ page }) => {
     await playTwoPlayers(page);
     await playMoves(page, TO_B7);
@@ -48,6 +49,14 @@ test(
     assert.equal((await page.locator('#moves-move-list button.move').count()), TO_B7.length);
 
     await clickMove(page, 'b7', 'a8');
+    await chooser.waitFor({ state: 'visible' });
+    // Settings changes (the theme, there and back; the core sends the position after each) leave it open.
+    const themeToggle = page.locator('#app-header').getByRole('button', { name: /^Tema / });
+    for (const title of ['Tema chiaro', 'Tema scuro']) {
+      await themeToggle.click();
+      await waitValue(page, (button) => button.title, await themeToggle.elementHandle(), title, 'theme button');
+    }
+    assert.equal(await chooser.isVisible(), true);
     await chooser.getByRole('button', { name: 'Promuovi a cavallo' }).click();
     await chooser.waitFor({ state: 'detached' });
     await waitSpoken(page, 'Bianco: Pedone prende a8, promozione a cavallo');

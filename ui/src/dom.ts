@@ -31,6 +31,11 @@ export function append(parent: Node, ...children: Child[]): void {
   }
 }
 
+// Live regions read every write aloud, even of the text they already hold; so only a change is written.
+export function setText(element: Element, text: string): void {
+  if (element.textContent !== text) element.textContent = text;
+}
+
 export function clear(element: Element): void {
   while (element.firstChild) element.removeChild(element.firstChild);
 }

@@ -23,8 +23,10 @@ export function launchBrowser() {
 }
 
 // Opens the page of `server` in a fresh browser context and waits until the core's snapshot is drawn.
-export async function openPage(browser, server) {
+// `prepare` gets the context before the page is loaded.
+export async function openPage(browser, server, { prepare } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
+  await prepare?.(context);
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT_MS);
   const errors = [];
@@ -45,13 +47,13 @@ export async function reload(page) {
 }
 
 // A test on a server and a page of its own: `body` gets { page, server }; the page must not throw.
-// `browser` is a getter, as the browser is launched in the file's `before` hook.
-export function withApp(browser, body) {
+// `browser` is a getter, as the browser is launched in the file's `before` hook; `options` go to openPage.
+export function withApp(browser, body, options) {
   return async () => {
     const server = await startServer();
     let opened = null;
     try {
-      opened = await openPage(browser(), server);
+      opened = await openPage(browser(), server, options);
       await body({ page: opened.page, server });
       assert.deepEqual(opened.errors, [], 'the page threw');
     } finally {

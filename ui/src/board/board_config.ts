@@ -2,7 +2,6 @@
 
 import type { Config } from 'chessground/config';
 import type { DrawBrushes } from 'chessground/draw';
-import type { Key } from 'chessground/types';
 
 export const animationMs = 180;
 
@@ -14,8 +13,8 @@ export const brushes: DrawBrushes = {
   yellow: { key: 'y', color: '#e68f00', opacity: 1, lineWidth: 10 },
 };
 
+// The after-move handler is not among them: it is bound at every resynchronisation, with the position shown.
 export interface BoardHandlers {
-  afterMove(from: Key, to: Key): void;
   premoveSet(): void;
   premoveUnset(): void;
 }
@@ -36,7 +35,6 @@ export function creationConfig(fen: string, animate: boolean, handlers: BoardHan
     movable: {
       free: false,
       showDests: true,
-      events: { after: (from, to) => handlers.afterMove(from, to) },
     },
     drawable: { enabled: true, visible: true, autoShapes: [], brushes },
   };

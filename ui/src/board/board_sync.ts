@@ -2,7 +2,7 @@
 
 import type { Config } from 'chessground/config';
 import type { Key } from 'chessground/types';
-import { sideColour, type PositionPart } from './view_parts';
+import { currentKey, sideColour, type PositionPart } from './view_parts';
 
 export function destsMap(dests: Record<string, string[]>): Map<Key, Key[]> {
   const map = new Map<Key, Key[]>();
@@ -29,4 +29,17 @@ export function positionConfig(position: PositionPart, shownPlacement: string): 
   };
   if (placementOf(position.fen) !== shownPlacement) config.fen = position.fen;
   return config;
+}
+
+// Whether `next` leaves the board as `shown` set it up for a move: same node, placement, view and permission.
+// The core also sends an unchanged position after a settings change.
+export function sameMoveSetting(shown: PositionPart, next: PositionPart | undefined): boolean {
+  return (
+    next !== undefined &&
+    currentKey(next) === currentKey(shown) &&
+    next.fen === shown.fen &&
+    next.orientation === shown.orientation &&
+    next.canUserMove === shown.canUserMove &&
+    next.movable === shown.movable
+  );
 }

@@ -8,18 +8,19 @@ import type { Store } from '../store';
 import { createAnnouncer } from './announcer';
 import { createBoardAppearance } from './board_appearance';
 import { creationConfig } from './board_config';
-import { positionConfig } from './board_sync';
+import { positionConfig, sameMoveSetting } from './board_sync';
 import { attachKeyboardCursor } from './keyboard_cursor';
 import { createMoveAnnouncements } from './move_announcement';
-import { premoveKey, premovePermitted, premoveStep } from './premove';
+import { echoedBase, premovePermitted, premoveStep } from './premove';
 import { createPromotionChooser } from './promotion_chooser';
 import type { PromotionLetter } from './promotion_layout';
 import { watchReducedMotion } from './reduced_motion';
-import { sideColour, type BoardParts, type Orientation } from './view_parts';
+import { currentKey, sideColour, type BoardParts, type Orientation, type PositionPart } from './view_parts';
 
 export interface BoardView {
   promotionOpen(): boolean;
   sync(): void;
+  focus(): void;
 }
 
 const emptyBoard = '8/8/8/8/8/8/8/8 w - - 0 1';
@@ -42,7 +43,20 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   const chooser = createPromotionChooser(frame, frame);
   const appearance = createBoardAppearance(frame);
   const announcements = createMoveAnnouncements(announcer.say);
+
+  // The core's position the widget was last set to, counted so that a move reported after a later
+  // resynchronisation (the widget reports moves a moment after the gesture) is known as overtaken.
+  let shown: PositionPart | undefined;
+  let syncCount = 0;
+  // Set while the widget shows a move of the user's that the core has not shown back yet: the key of the
+  // position it was made from.
+  let localMoveBase: string | null = null;
+  // The position the chooser was opened on.
+  let chooserBase: PositionPart | null = null;
+  // The key of the position a pending premove was made from; a premove entered on top of the user's unconfirmed
+  // move waits for the core to show that move.
   let premoveBase: string | null = null;
+  let premoveAwaitsEcho = false;
 
   const orientation = (): Orientation => parts().position?.orientation ?? 'white';
 
@@ -56,46 +70,68 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     );
   };
 
-  const afterMove = (from: Key, to: Key): void => {
-    // The widget accepts only listed destinations, so a pawn on the last rank is a legal promotion.
-    const moved = board.state.pieces.get(to);
-    if (moved?.role !== 'pawn' || (to[1] !== '8' && to[1] !== '1')) {
+  // `base` is the position the move was made on.
+  const afterMove = (base: PositionPart, from: Key, to: Key): void => {
+    localMoveBase = currentKey(base);
+    if (base.promotions?.[from]?.includes(to) !== true) {
       sendMove(from, to);
       return;
     }
+    chooserBase = base;
     chooser.open({
       destination: to,
-      orientation: orientation(),
-      colour: sideColour(parts().position?.turn ?? 'w'),
+      orientation: base.orientation,
+      colour: sideColour(base.turn),
       done: (letter) => (letter ? sendMove(from, to, letter) : sync()),
     });
+  };
+
+  const bindMoves = (position: PositionPart | undefined): void => {
+    const count = syncCount;
+    const after = (from: Key, to: Key): void => {
+      if (count === syncCount && position) afterMove(position, from, to);
+    };
+    board.set({ movable: { events: { after } } });
   };
 
   const motion = watchReducedMotion(doc.defaultView, (reduced) => board.set({ animation: { enabled: !reduced } }));
   const board = Chessground(
     boardElement,
     creationConfig(parts().position?.fen ?? emptyBoard, !motion.reduced, {
-      afterMove,
       premoveSet: () => {
-        const position = parts().position;
-        premoveBase = position ? premoveKey(position.gameId, position.current) : null;
+        premoveAwaitsEcho = localMoveBase !== null;
+        premoveBase = shown && !premoveAwaitsEcho ? currentKey(shown) : null;
       },
       premoveUnset: () => {
         premoveBase = null;
+        premoveAwaitsEcho = false;
       },
     }),
   );
 
-  const applyPremove = (): void => {
-    const { position, settings } = parts();
-    const permitted = premovePermitted(settings, position, false);
-    board.set({ premovable: { enabled: permitted } });
-    if (!position) return;
-    const step = premoveStep(permitted, premoveBase, position);
-    if (step === 'keep') return;
-    if (step === 'play' && board.playPremove()) return;
+  const forgetPremove = (): void => {
     board.cancelPremove();
     premoveBase = null;
+    premoveAwaitsEcho = false;
+  };
+
+  // Switches premove on or off; a premove no longer permitted is dropped.
+  const applyPremovePermission = (): boolean => {
+    const permitted = premovePermitted(parts().settings, parts().position, false);
+    board.set({ premovable: { enabled: permitted } });
+    if (!permitted) forgetPremove();
+    return permitted;
+  };
+
+  const applyPremove = (position: PositionPart): void => {
+    if (premoveAwaitsEcho && localMoveBase !== null) {
+      premoveAwaitsEcho = false;
+      premoveBase = echoedBase(localMoveBase, position);
+    }
+    const step = premoveStep(applyPremovePermission(), premoveBase, position);
+    if (step === 'keep') return;
+    if (step === 'play' && board.playPremove()) return;
+    forgetPremove();
   };
 
   const cursor = attachKeyboardCursor({
@@ -108,13 +144,28 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
 
   function sync(): void {
     chooser.close();
+    chooserBase = null;
+    syncCount += 1;
     if (board.state.dom.bounds().width === 0) board.state.dom.bounds.clear();
     appearance.apply(parts().appearance);
     const position = parts().position;
-    if (position) board.set(positionConfig(position, board.getFen()));
-    applyPremove();
+    shown = position;
+    bindMoves(position);
+    if (position) {
+      board.set(positionConfig(position, board.getFen()));
+      applyPremove(position);
+    } else {
+      applyPremovePermission();
+    }
+    localMoveBase = null;
     cursor.place();
   }
+
+  // What a settings change alters on the board; an open chooser stays open.
+  const applySettings = (): void => {
+    appearance.apply(parts().appearance);
+    applyPremovePermission();
+  };
 
   const discardGeometry = (): void => {
     board.state.dom.bounds.clear();
@@ -126,14 +177,18 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     announcements.settle(parts());
   });
   store.on('position', () => {
+    if (chooserBase && chooser.isOpen() && sameMoveSetting(chooserBase, parts().position)) {
+      applySettings();
+      return;
+    }
     sync();
     announcements.announce(parts());
   });
-  store.on('settings', sync);
+  store.on('settings', applySettings);
   store.on('training', sync);
   store.on('engine', discardGeometry);
 
   announcements.settle(parts());
   sync();
-  return { promotionOpen: chooser.isOpen, sync };
+  return { promotionOpen: chooser.isOpen, sync, focus: () => frame.focus({ preventScroll: true }) };
 }

@@ -21,6 +21,8 @@ export interface PositionPart {
   canUserMove: boolean;
   movable: Orientation | 'both';
   dests: Record<string, string[]>;
+  // The destinations that promote, by origin.
+  promotions: Record<string, string[]>;
   current: number;
   parent: number | null;
   hasNext: boolean;
@@ -78,4 +80,13 @@ export interface BoardParts {
 
 export function sideColour(side: Side): Orientation {
   return side === 'w' ? 'white' : 'black';
+}
+
+// Node ids start again in every game, so a node is named by its game and id together.
+export function nodeKey(gameId: string, node: number): string {
+  return `${gameId}|${node}`;
+}
+
+export function currentKey(position: PositionPart): string {
+  return nodeKey(position.gameId, position.current);
 }

@@ -71,6 +71,8 @@ export function slider(
     format?: (value: number) => string;
     // The settings value written for a slider position.
     toSetting?: (value: number) => unknown;
+    // Called with every position the user moves to.
+    onMove?: (value: number) => void;
   },
 ): Control {
   const write = writer(options);
@@ -80,19 +82,50 @@ export function slider(
   const label = h('label', { for: id }, options.label);
   const field = h('div', { class: 'slider-field', title: options.title }, h('div', { class: 'field-head' }, label, value), input);
   const format = options.format ?? String;
+
+  // While the user moves the slider (pointer held, or writes not yet answered) the stored value lags behind
+  // it, so it is shown only once the movement has ended.
+  let stored: Part = {};
+  let pointerHeld = false;
+  let writesOpen = 0;
+  const show = () => {
+    if (pointerHeld || writesOpen > 0) return;
+    const current = options.read ? options.read(stored) : Number(stored[options.key]);
+    if (Number.isFinite(current)) input.value = String(current);
+    value.textContent = format(Number(input.value));
+  };
+  input.addEventListener('pointerdown', () => {
+    pointerHeld = true;
+  });
+  const release = () => {
+    if (!pointerHeld) return;
+    pointerHeld = false;
+    show();
+  };
+  // The pointer may be let go anywhere on the page.
+  document.addEventListener('pointerup', release, true);
+  document.addEventListener('pointercancel', release, true);
   input.addEventListener('input', () => {
     const number = Number(input.value);
     value.textContent = format(number);
-    write(options.toSetting ? options.toSetting(number) : number);
+    options.onMove?.(number);
+    writesOpen += 1;
+    write(options.toSetting ? options.toSetting(number) : number).then(() => {
+      writesOpen -= 1;
+      stored = options.store.state.settings ?? stored;
+      show();
+    });
   });
+  input.addEventListener('change', show);
+  input.addEventListener('blur', release);
+
   return {
     element: field,
     refresh(settings) {
+      stored = settings;
       const max = typeof options.max === 'function' ? options.max(settings) : options.max;
       input.max = String(max);
-      const current = options.read ? options.read(settings) : Number(settings[options.key]);
-      if (Number.isFinite(current)) input.value = String(current);
-      value.textContent = format(Number(input.value));
+      show();
       const enabled = options.enabled ? options.enabled(settings) : true;
       input.disabled = !enabled;
       field.classList.toggle('disabled', !enabled);

@@ -66,11 +66,9 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
         max: 100,
         read: (s) => Math.round(Number(s.volume) * 100),
         format: (value) => `${value}%`,
-        // Each change is heard at the new level.
-        toSetting: (value) => {
-          sound.play('move', value / 100);
-          return value / 100;
-        },
+        toSetting: (value) => value / 100,
+        // Each change is heard at the level just chosen.
+        onMove: (value) => sound.play('move', value / 100),
         enabled: (s) => s.sound === true,
       }),
     ),

@@ -14,7 +14,7 @@ import { createNavBar } from './nav_bar';
 import { bindPageHooks } from './page_hooks';
 import { bindShortcuts } from './shortcuts';
 import { createStatusBar } from './status_bar';
-import { createSideColumn } from './tabs';
+import { createSideColumn, type SideColumn } from './tabs';
 import { bindTheme } from './theme';
 import { createToastStack } from './toasts';
 
@@ -29,22 +29,25 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
   const board = createBoardView(boardArea, store);
   const sound = createSoundPlayer(store);
 
-  let openAnalysisTab = () => {};
+  let side: SideColumn | null = null;
   const boardColumn = createBoardColumn(store, {
     boardArea,
-    gameOverCard: createGameOverCard(store, () => openAnalysisTab()),
+    gameOverCard: createGameOverCard(store, {
+      openAnalysisTab: () => side?.select('analysis'),
+      focusAnalysisTab: () => side?.focus('analysis'),
+      focusBoard: board.focus,
+    }),
     statusBar: createStatusBar(store),
     navBar: createNavBar(store),
   });
   bindBoardSide(boardArea, boardColumn);
 
-  const side = createSideColumn(store, {
+  side = createSideColumn(store, {
     play: createPlayPanel(store, ask),
     analysis: createAnalysisPanel(),
     moves: createMovesPanel(store),
     settings: createSettingsPanel(store, sound, ask),
   });
-  openAnalysisTab = () => side.select('analysis');
 
   root.replaceChildren(
     createHeader(store),

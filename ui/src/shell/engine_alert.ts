@@ -1,4 +1,4 @@
-import { button, h } from '../dom';
+import { button, h, setText } from '../dom';
 import { fire, type Store } from '../store';
 import { engineStatus } from './engine_status';
 
@@ -15,7 +15,7 @@ export function createEngineAlert(store: Store): HTMLElement {
   const draw = () => {
     const status = engineStatus(store.state);
     alert.hidden = status.phase !== 'error';
-    text.textContent = status.phase === 'error' ? engineAlertText(status.message) : '';
+    setText(text, status.phase === 'error' ? engineAlertText(status.message) : '');
   };
   store.on('engine', draw);
   store.on('snapshot', draw);

@@ -1,4 +1,4 @@
-import { h } from '../dom';
+import { h, setText } from '../dom';
 import type { Store } from '../store';
 import { engineStatus, type EnginePhase } from './engine_status';
 
@@ -15,7 +15,7 @@ export function createEnginePill(store: Store): HTMLElement {
   const draw = () => {
     const phase = engineStatus(store.state).phase;
     pill.dataset.phase = phase;
-    text.textContent = PILL_TEXT[phase];
+    setText(text, PILL_TEXT[phase]);
   };
   store.on('engine', draw);
   store.on('snapshot', draw);

@@ -1,18 +1,25 @@
-import { button, h } from '../dom';
+import { button, h, setText } from '../dom';
 import { fire, type Store } from '../store';
 import { engineReady, fullReviewRunning } from './engine_status';
 
+// Where the card leads; the focus follows when the card held it as it closed.
+export interface GameOverExits {
+  openAnalysisTab(): void;
+  focusAnalysisTab(): void;
+  focusBoard(): void;
+}
+
 // The card laid over the board when the game has ended. "Chiudi" hides it for that ending (game, node
 // and result); it shows again when the game ends elsewhere or differently.
-export function createGameOverCard(store: Store, openAnalysisTab: () => void): HTMLElement {
+export function createGameOverCard(store: Store, exits: GameOverExits): HTMLElement {
   let dismissedKey: string | null = null;
   const result = h('div', { id: 'game-over-result', class: 'game-over-result' });
   const message = h('div', { id: 'game-over-message', class: 'game-over-message' });
   const analyse = button('Analizza partita', {
     id: 'game-over-analyse',
     onClick: () => {
-      dismiss();
-      openAnalysisTab();
+      exits.openAnalysisTab();
+      dismiss(exits.focusAnalysisTab);
       fire(store, 'runFullAnalysis');
     },
   });
@@ -29,25 +36,30 @@ export function createGameOverCard(store: Store, openAnalysisTab: () => void): H
         { class: 'game-over-buttons' },
         button('Nuova partita', { id: 'game-over-new', kind: 'primary', onClick: () => fire(store, 'startNewGame') }),
         analyse,
-        button('Chiudi', { id: 'game-over-close', kind: 'ghost', onClick: () => dismiss() }),
+        button('Chiudi', { id: 'game-over-close', kind: 'ghost', onClick: () => dismiss(exits.focusBoard) }),
       ),
     ),
   );
 
-  const draw = () => {
+  // A hidden button would leave the focus nowhere, so `refocus` places it when the card had it.
+  const draw = (refocus: () => void = exits.focusBoard) => {
     const over = store.state.position?.gameOver;
     const visible = Boolean(over) && over.key !== dismissedKey && !fullReviewRunning(store.state);
+    const hadFocus = !layer.hidden && layer.contains(document.activeElement);
     layer.hidden = !visible;
-    if (!visible) return;
-    result.textContent = over.result ?? '';
-    message.textContent = over.message ?? '';
+    if (!visible) {
+      if (hadFocus) refocus();
+      return;
+    }
+    setText(result, over.result ?? '');
+    setText(message, over.message ?? '');
     analyse.disabled = !engineReady(store.state);
   };
-  const dismiss = () => {
+  const dismiss = (refocus: () => void) => {
     dismissedKey = store.state.position?.gameOver?.key ?? null;
-    draw();
+    draw(refocus);
   };
-  for (const name of ['snapshot', 'position', 'engine', 'fullAnalysis']) store.on(name, draw);
+  for (const name of ['snapshot', 'position', 'engine', 'fullAnalysis']) store.on(name, () => draw());
   draw();
   return layer;
 }

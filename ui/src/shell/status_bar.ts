@@ -1,4 +1,4 @@
-import { clear, h, spinner } from '../dom';
+import { clear, h, setText, spinner } from '../dom';
 import type { Store, ViewState } from '../store';
 import { engineStatus, formatSpeed } from './engine_status';
 
@@ -39,7 +39,7 @@ export function createStatusBar(store: Store): HTMLElement {
   const right = h('span', { id: 'status-right', class: 'status-right' });
   const draw = () => {
     const position = store.state.position;
-    left.textContent = typeof position?.statusText === 'string' ? position.statusText : '';
+    setText(left, typeof position?.statusText === 'string' ? position.statusText : '');
     left.classList.toggle('game-over', Boolean(position?.gameOver));
     const activity = engineActivity(store.state);
     clear(right);

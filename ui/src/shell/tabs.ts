@@ -17,10 +17,12 @@ export function isTabName(value: unknown): value is TabName {
 export interface SideColumn {
   element: HTMLElement;
   select(name: TabName): void;
+  focus(name: TabName): void;
 }
 
 // The side column: tab bar and the four tab contents, built once; switching only shows another one, so
-// each keeps its state. The chosen tab is remembered by the core.
+// each keeps its state. The chosen tab is remembered by the core. Every tab is reached with Tab: the arrow
+// keys, Home and End belong to the window, where they step through the game.
 export function createSideColumn(store: Store, contents: Record<TabName, HTMLElement>): SideColumn {
   const tabBar = h('div', { id: 'tab-bar', class: 'tab-bar', role: 'tablist', 'aria-label': 'Pannelli' });
   const body = h('div', { id: 'tab-content', class: 'tab-content' });
@@ -46,25 +48,11 @@ export function createSideColumn(store: Store, contents: Record<TabName, HTMLEle
       const active = entry.name === name;
       entry.tab.classList.toggle('active', active);
       entry.tab.setAttribute('aria-selected', String(active));
-      entry.tab.tabIndex = active ? 0 : -1;
       entry.panel.hidden = !active;
     }
     body.scrollTop = 0;
     if (remember) fire(store, 'setTab', { tab: name });
   };
-
-  // Arrow keys move between the tabs, as in any tab list; they do not reach the game's shortcuts.
-  tabBar.addEventListener('keydown', (event) => {
-    const index = tabs.findIndex((entry) => entry.tab === document.activeElement);
-    if (index < 0) return;
-    const moves: Record<string, number> = { ArrowLeft: index - 1, ArrowRight: index + 1, Home: 0, End: tabs.length - 1 };
-    if (!(event.key in moves)) return;
-    event.preventDefault();
-    event.stopPropagation();
-    const next = tabs[(moves[event.key] + tabs.length) % tabs.length];
-    next.tab.focus();
-    select(next.name, true);
-  });
 
   select('play', false);
   let restored = false;
@@ -76,5 +64,9 @@ export function createSideColumn(store: Store, contents: Record<TabName, HTMLEle
   });
 
   const element = h('aside', { id: 'side-column', class: 'side-column' }, tabBar, body);
-  return { element, select: (name) => select(name, true) };
+  return {
+    element,
+    select: (name) => select(name, true),
+    focus: (name) => tabs.find((entry) => entry.name === name)?.tab.focus(),
+  };
 }
