@@ -46,7 +46,7 @@ test(
     await waitPiece(page, 'b7', 'white pawn');
     await waitPiece(page, 'a8', 'black rook');
     assert.equal(await statusText(page), 'Tocca al Bianco');
-    assert.equal((await page.locator('#moves-move-list button.move').count()), TO_B7.length);
+    assert.equal((await page.locator('.tab-panel:not([hidden]) .move-list button.move').count()), TO_B7.length);
 
     await clickMove(page, 'b7', 'a8');
     await chooser.waitFor({ state: 'visible' });

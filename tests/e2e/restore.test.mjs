@@ -32,6 +32,9 @@ async function playAndLeave(page) {
   await page.locator('#nav-bar').getByRole('button', { name: 'Mossa precedente (←)' }).click();
   await waitCurrentMove(page, 'e5');
   await selectTab(page, 'Mosse');
+  // The moves tab was hidden while the moves were made: its list is drawn when it is shown.
+  await waitMainLine(page, MOVES);
+  await waitCurrentMove(page, 'e5');
 }
 
 test(

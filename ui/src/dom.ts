@@ -80,3 +80,11 @@ export function spinner(): HTMLSpanElement {
 export function show(element: HTMLElement, visible: boolean): void {
   element.hidden = !visible;
 }
+
+// Dispatched on the document whenever a side tab is shown.
+export const TAB_SHOWN_EVENT = 'quorvel:tab-shown';
+
+// True while the element is not displayed because it, or a tab panel around it, is hidden.
+export function inHiddenPanel(element: HTMLElement): boolean {
+  return !element.isConnected || element.closest('[hidden]') !== null;
+}

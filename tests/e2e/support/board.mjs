@@ -37,8 +37,9 @@ export async function dragMove(page, from, to) {
   await page.mouse.up();
 }
 
-// The main line's moves in the full move list (present whichever tab is shown).
-const MAIN_LINE = '#moves-move-list .move-grid > button.move';
+// The main line's moves in the move list of the tab shown ("Gioca" or "Mosse"; a hidden tab's list is
+// drawn when the tab is shown).
+const MAIN_LINE = '.tab-panel:not([hidden]) .move-list .move-grid > button.move';
 
 // Plays `moves` ([from, to] pairs) one by one, each once the core has shown the one before (and any
 // reply of Quorvel's that came with it).
@@ -84,7 +85,7 @@ export function waitMainLine(page, sans) {
 
 // The highlighted move of the move list (its SAN), or null at the start position.
 function readCurrentMove() {
-  const current = document.querySelector('#moves-move-list button.move[aria-current="true"]');
+  const current = document.querySelector('.tab-panel:not([hidden]) .move-list button.move[aria-current="true"]');
   return current ? current.firstChild?.textContent ?? '' : null;
 }
 

@@ -93,7 +93,10 @@ export class BridgeSession {
       }
       case 'event':
         this.store.apply(message.name, message.state);
-        if (message.name === 'snapshot') this.call('ready', {}).catch(() => undefined);
+        // Ready once the snapshot is on screen: after the next frame has been drawn.
+        if (message.name === 'snapshot') {
+          requestAnimationFrame(() => setTimeout(() => this.call('ready', {}).catch(() => undefined)));
+        }
         return;
       case 'confirm':
         this.question(message.id, message.text);

@@ -1,4 +1,4 @@
-import { h } from '../dom';
+import { h, inHiddenPanel, TAB_SHOWN_EVENT } from '../dom';
 import { fire, type Store } from '../store';
 import { CATEGORY_MARKS, moveTooltip, shownNag } from './move_marks';
 
@@ -51,9 +51,20 @@ export function createMoveList(store: Store, form: 'compact' | 'full', id: strin
     scrollIntoMiddle(list, current);
   };
 
-  store.on('*', () => {
+  // A long game takes a while to lay out: the list of a hidden tab is drawn when the tab is shown.
+  let stale = false;
+  const update = () => {
+    if (inHiddenPanel(list)) {
+      stale = true;
+      return;
+    }
+    stale = false;
     rebuild();
     highlight();
+  };
+  store.on('*', update);
+  document.addEventListener(TAB_SHOWN_EVENT, () => {
+    if (stale) update();
   });
   return { element: list };
 }

@@ -1,4 +1,4 @@
-import { h } from '../dom';
+import { h, TAB_SHOWN_EVENT } from '../dom';
 import { fire, type Store } from '../store';
 
 export type TabName = 'play' | 'analysis' | 'moves' | 'settings';
@@ -51,6 +51,8 @@ export function createSideColumn(store: Store, contents: Record<TabName, HTMLEle
       entry.panel.hidden = !active;
     }
     body.scrollTop = 0;
+    // Views in a hidden tab put off their drawing until it is shown.
+    document.dispatchEvent(new Event(TAB_SHOWN_EVENT));
     if (remember) fire(store, 'setTab', { tab: name });
   };
 
