@@ -52,13 +52,12 @@ void setIcon(GtkWindow* window, core::Resources& resources) {
   const std::optional<core::Resource> icon = resources.find("icons/icon-192.png");
   if (!icon) return;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool loaded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon->bytes.data()),
-                                              icon->bytes.size(), nullptr) &&
-                      gdk_pixbuf_loader_close(loader, nullptr);
-  if (loaded) {
+  const bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon->bytes.data()),
+                                               icon->bytes.size(), nullptr);
+  // Closed in every case: a loader must be closed before it is released.
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  if (written && closed) {
     if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(window, pixbuf);
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
   }
   g_object_unref(loader);
 }
