@@ -8,6 +8,7 @@
 
 #include "core/bridge/protocol_message.h"
 #include "core/storage/stored_value.h"
+#include "host/app/download_dialog.h"
 #include "host/app/page_scripts.h"
 #include "host/resources/external_url.h"
 
@@ -22,6 +23,11 @@ constexpr double kZoomStep = 1.1;
 
 bool isOwnPage(const char* uri) {
   return uri != nullptr && std::string_view(uri).starts_with(std::string(kPageOrigin) + "/");
+}
+
+// A file the page saves is one of its own blobs, opened as a download.
+bool isOwnBlob(const char* uri) {
+  return uri != nullptr && std::string_view(uri).starts_with(std::string("blob:") + kPageOrigin + "/");
 }
 
 // The request target (path and query) of an address of the private scheme; none for another host.
@@ -134,8 +140,8 @@ struct MainWindow::Callbacks {
     return TRUE;
   }
 
-  // The page only ever shows the packed files: every other navigation (a dropped file, a link the page
-  // did not handle) is refused, and no second window is ever opened.
+  // The page only ever shows the packed files (and saves its own blobs): every other navigation (a
+  // dropped file, a link the page did not handle) is refused, and no second window is ever opened.
   static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -146,7 +152,7 @@ struct MainWindow::Callbacks {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (isOwnPage(uri)) {
+    if (isOwnPage(uri) || isOwnBlob(uri)) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);
@@ -257,6 +263,7 @@ MainWindow::MainWindow(WindowPorts ports) : ports_(std::move(ports)) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&Callbacks::pageCrashed), this);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  askWhereDownloadsGo(webkit_web_view_get_context(view_), window_);
   gtk_window_set_title(window_, "Quorvel GUI");
   gtk_window_set_default_size(window_, kWidth, kHeight);
   gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
