@@ -73,9 +73,8 @@ CoreRuntime::PageId CoreRuntime::openPage(Send send) {
 bool CoreRuntime::receive(PageId page, std::string_view text) {
   auto found = pages_.find(page);
   if (found == pages_.end()) return false;
-  // The session may end (a restart) while it handles the message.
-  core::BridgeSession& session = *found->second->session;
-  return session.receive(text);
+  // A restart, which replaces the sessions, only ever runs as a task of its own, never inside this call.
+  return found->second->session->receive(text);
 }
 
 void CoreRuntime::closePage(PageId page) {

@@ -42,6 +42,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   window->onDestroyed([] {
     if (gtk_main_level() > 0) gtk_main_quit();
   });
+  guint smokeTimeout = 0;
   if (options.smoke) {
     runtime->onPageReady([&status] {
       std::printf("ready %lld\n", static_cast<long long>(g_get_monotonic_time() / 1000));
@@ -49,7 +50,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
       status = 0;
       gtk_main_quit();
     });
-    g_timeout_add(
+    smokeTimeout = g_timeout_add(
         static_cast<guint>(options.smokeTimeoutMs),
         +[](gpointer data) -> gboolean {
           std::fprintf(stderr, "quorvel-gui: the page did not report ready in time\n");
@@ -70,6 +71,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   window->show(*runtime);
   gtk_main();
   for (const guint source : signalSources) g_source_remove(source);
+  if (smokeTimeout != 0 && status == 0) g_source_remove(smokeTimeout);
   runtime->saveNow();
   // The window's page belongs to the runtime: the window goes first.
   window.reset();
