@@ -18,6 +18,8 @@ export function launchBrowser() {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      // Containers often give /dev/shm only 64 MiB, too little for the renderer.
+      '--disable-dev-shm-usage',
     ],
   });
 }
