@@ -1,10 +1,13 @@
 #include "core/bridge/view_state.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "core/bridge/game_part.h"
 #include "core/bridge/position_part.h"
+#include "core/settings/board_themes.h"
+#include "core/settings/piece_sets.h"
 #include "core/settings/settings_repair.h"
 
 namespace quorvel::core {
@@ -20,6 +23,14 @@ constexpr std::array<std::string_view, 1> kEvalsParts = {kGame};
 constexpr std::array<std::string_view, 9> kAllParts = {kGame,   kPosition, kSettings, kAppearance, kArchive,
                                                        kToasts, kSound,    kImport,   kShell};
 
+// The entries of a settings table as the page's choice lists show them, in the table's order.
+template <class Entry>
+StoredJson choices(std::span<const Entry> table) {
+  StoredJson list = StoredJson::array();
+  for (const Entry& entry : table) list.push_back(StoredJson{{"value", entry.key}, {"label", entry.label}});
+  return list;
+}
+
 StoredJson appearancePart(const PageAppearance& page) {
   StoredJson images = StoredJson::array();
   for (const PieceImage& image : page.pieceImages) {
@@ -28,8 +39,14 @@ StoredJson appearancePart(const PageAppearance& page) {
                                 {"path", image.path}});
   }
   const Appearance& look = page.appearance;
-  return StoredJson{{"theme", look.theme}, {"pieceSet", look.pieceSet}, {"boardTheme", look.boardTheme},
-                    {"light", look.light}, {"dark", look.dark},         {"pieceImages", std::move(images)}};
+  return StoredJson{{"theme", look.theme},
+                    {"pieceSet", look.pieceSet},
+                    {"boardTheme", look.boardTheme},
+                    {"light", look.light},
+                    {"dark", look.dark},
+                    {"pieceImages", std::move(images)},
+                    {"pieceSetChoices", choices(pieceSets())},
+                    {"boardThemeChoices", choices(boardThemes())}};
 }
 
 StoredJson toastJson(const Toast& toast) {

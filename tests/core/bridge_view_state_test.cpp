@@ -142,6 +142,11 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   }
   EXPECT_EQ((*snapshot)["position"]["orientation"], "white");
   EXPECT_EQ((*snapshot)["import"]["running"], false);
+  const StoredJson& appearance = (*snapshot)["appearance"];
+  ASSERT_EQ(appearance["pieceSetChoices"].size(), 6u);
+  EXPECT_EQ(appearance["pieceSetChoices"][1], (StoredJson{{"value", "glyph"}, {"label", "Glifi"}}));
+  ASSERT_EQ(appearance["boardThemeChoices"].size(), 6u);
+  EXPECT_EQ(appearance["boardThemeChoices"][0], (StoredJson{{"value", "classic"}, {"label", "Classico"}}));
 
   const std::vector<StoredJson> themed = call("setSetting", {{"key", "theme"}, {"value", "light"}});
   const std::optional<StoredJson> settings = event(themed, "settings");

@@ -204,16 +204,28 @@ export function checkField(options: Common): Control {
   };
 }
 
-export function choiceField(options: Common & { options: ReadonlyArray<{ value: string; label: string }> }): Control {
+type Choices = ReadonlyArray<{ value: string; label: string }>;
+
+// `options` may be read anew at every refresh (lists the core sends).
+export function choiceField(options: Common & { options: Choices | (() => Choices) }): Control {
   const write = writer(options);
   const id = controlId(options.key);
   const select = h('select', { id });
-  for (const option of options.options) select.appendChild(h('option', { value: option.value }, option.label));
+  const choices = () => (typeof options.options === 'function' ? options.options() : options.options);
+  let shownChoices: Choices | null = null;
+  const fill = () => {
+    const current = choices();
+    if (current === shownChoices) return;
+    shownChoices = current;
+    select.replaceChildren(...current.map((option) => h('option', { value: option.value }, option.label)));
+  };
+  fill();
   select.addEventListener('change', () => write(select.value));
   const field = h('div', { class: 'choice-field', title: options.title }, h('label', { for: id }, options.label), select);
   return {
     element: field,
     refresh(settings) {
+      fill();
       select.value = String(settings[options.key] ?? '');
     },
   };

@@ -1,7 +1,6 @@
 import { button, h, heading, hint } from '../dom';
 import { engineStatus } from '../shell/engine_status';
 import { fire, type Part, type Store } from '../store';
-import { BOARD_THEMES, PIECE_SETS } from './appearance_options';
 import { checkField, choiceField, group, numberField, segmented, slider, type Control } from './controls';
 import { createEngineNote } from './engine_note';
 
@@ -50,8 +49,8 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
           { value: 'light', label: 'Chiaro' },
         ],
       }),
-      choiceField({ store, key: 'pieceSet', label: 'Set di pezzi', options: PIECE_SETS }),
-      choiceField({ store, key: 'boardTheme', label: 'Scacchiera', options: BOARD_THEMES }),
+      choiceField({ store, key: 'pieceSet', label: 'Set di pezzi', options: () => appearanceChoices(store, 'pieceSetChoices') }),
+      choiceField({ store, key: 'boardTheme', label: 'Scacchiera', options: () => appearanceChoices(store, 'boardThemeChoices') }),
       checkField({ store, key: 'showArrow', label: 'Freccia della mossa migliore' }),
     ),
     group(
@@ -124,3 +123,11 @@ export function createSettingsPanel(store: Store, sound: SoundPreview, ask: Ask)
   refresh();
   return panel;
 }
+
+// The piece sets and board themes as the core lists them, in its order.
+function appearanceChoices(store: Store, list: 'pieceSetChoices' | 'boardThemeChoices'): ReadonlyArray<{ value: string; label: string }> {
+  const choices = store.state.appearance?.[list];
+  return Array.isArray(choices) ? choices : NO_CHOICES;
+}
+
+const NO_CHOICES: ReadonlyArray<{ value: string; label: string }> = [];
