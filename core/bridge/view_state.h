@@ -30,6 +30,7 @@ inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kImport = "import";
 // What the page's frame remembers: the side tab shown last.
 inline constexpr std::string_view kShell = "shell";
+inline constexpr std::string_view kEngine = "engine";
 }  // namespace view_part
 
 // Events the bridge sends of its own, when no controller event follows the change.

@@ -39,6 +39,7 @@ export class BridgeSession {
       opened: () => this.opened(),
       closed: () => this.closed(),
       received: (text) => this.received(text),
+      troubled: (trouble) => this.store.apply('connection', { connection: { trouble } }),
     });
   }
 
@@ -62,6 +63,7 @@ export class BridgeSession {
   }
 
   private opened(): void {
+    if (this.store.state.connection?.trouble) this.store.apply('connection', { connection: { trouble: null } });
     this.connected = true;
     this.everConnected = true;
     this.transport.send(helloMessage(this.transport.key));
