@@ -20,8 +20,8 @@ constexpr std::array<std::string_view, 3> kSettingsParts = {kSettings, kAppearan
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
 constexpr std::array<std::string_view, 1> kEvalsParts = {kGame};
-constexpr std::array<std::string_view, 10> kAllParts = {kGame,  kPosition, kSettings, kAppearance, kArchive,
-                                                        kToasts, kSound,   kImport,   kShell,      kEngine};
+constexpr std::array<std::string_view, 10> kAllParts = {kGame,   kPosition, kSettings, kAppearance, kArchive,
+                                                        kToasts, kSound,    kImport,   kShell,      kEngine};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>

@@ -18,9 +18,12 @@ export interface Room {
 
 // The board widget draws its squares on a grid whose side is a whole multiple of 8 device pixels; a side
 // on that grid leaves no strip beside the squares and keeps every overlay on its square.
+// At a fractional zoom the page lays sizes out in 1/64 px steps, which can fall just short of a grid line and
+// cost a whole step: a quarter of a device pixel more keeps it on the line.
 export function onSquareGrid(side: number, pixelRatio: number): number {
   const ratio = pixelRatio > 0 ? pixelRatio : 1;
-  return (Math.floor((side * ratio) / 8 + 1e-6) * 8) / ratio;
+  const margin = Number.isInteger(ratio) ? 0 : 0.25;
+  return (Math.floor((side * ratio) / 8 + 1e-6) * 8 + margin) / ratio;
 }
 
 export function boardSide(room: Room): number {
