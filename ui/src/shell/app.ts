@@ -19,7 +19,7 @@ import { createSideColumn, type SideColumn } from './tabs';
 import { bindTheme } from './theme';
 import { createToastStack } from './toasts';
 
-type Ask = (text: string) => Promise<boolean>;
+type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 // Builds the whole window content once, in the order the views depend on each other, and binds the
 // window-wide keys and page notifications.
