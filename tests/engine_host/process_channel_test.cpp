@@ -209,6 +209,18 @@ TEST(ProcessChannel, NothingRunsAfterTerminateEvenWhenEventsWereWaiting) {
   EXPECT_TRUE(seen.failures.empty());
 }
 
+TEST(ProcessChannel, AStopReachesAnEngineFloodingInfoLines) {
+  ProcessEngineChannelFactory factory(runAtOnce());
+  Recorder seen;
+  auto channel = factory.startProcess(scripted("flood"), seen.handlers());
+  channel->send("go infinite");
+  ASSERT_TRUE(spinUntil([&] { return seen.lines.size() >= 20000; }));
+  channel->send("stop");
+  ASSERT_TRUE(spinUntil([&] { return seen.sawPrefix("bestmove"); }));
+  EXPECT_EQ(seen.lines.back(), "bestmove e2e4 ponder e7e5");
+  EXPECT_TRUE(seen.failures.empty());
+}
+
 TEST(ProcessChannel, AHandlerMayDestroyItsOwnChannel) {
   ProcessEngineChannelFactory factory(runAtOnce());
   std::unique_ptr<ProcessEngineChannel> channel;
