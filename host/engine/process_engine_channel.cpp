@@ -104,6 +104,7 @@ struct ProcessEngineChannel::State {
   unsigned inputWatch = 0, outputWatch = 0, errorWatch = 0, childWatch = 0, killTimer = 0, settleTimer = 0;
   std::string unsent;
   std::string errorTail;
+  std::string startFailure;
   bool exited = false;
   int exitStatus = 0;
   bool outputClosed = false;
@@ -125,6 +126,8 @@ struct ProcessEngineChannel::State {
   void onExit(int status);
   void settle();
   void fail(std::string message);
+  void failLater(std::string message);
+  void report(std::string message);
   void closeStreams();
   void deliver(std::string line);
 
@@ -287,6 +290,24 @@ void ProcessEngineChannel::State::fail(std::string message) {
   if (!open()) return;
   failed = true;
   closeStreams();
+  report(std::move(message));
+}
+
+// For a start that failed: from the loop, never before `start` returns.
+void ProcessEngineChannel::State::failLater(std::string message) {
+  failed = true;
+  startFailure = std::move(message);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](void* data) -> gboolean {
+        const Handle state = *static_cast<Handle*>(data);
+        state->report(std::move(state->startFailure));
+        return G_SOURCE_REMOVE;
+      },
+      new Handle(handle()), &dropHandle);
+}
+
+void ProcessEngineChannel::State::report(std::string message) {
   dispatch([state = handle(), message = std::move(message)]() mutable {
     if (!state->terminated && state->handlers.onFailure) state->handlers.onFailure(std::move(message));
   });
@@ -348,24 +369,7 @@ std::unique_ptr<ProcessEngineChannel> ProcessEngineChannelFactory::startProcess(
   if (auto* engine = std::get_if<SpawnedEngine>(&spawned)) {
     state->begin(*engine);
   } else {
-    // Reported from the loop, never before this call returns.
-    state->failed = true;
-    auto report = std::make_unique<std::function<void()>>(
-        [state, message = engine_text::startFailed(std::get<SpawnFailure>(spawned).detail)] {
-          state->dispatch([state, message] {
-            if (!state->terminated && state->handlers.onFailure) state->handlers.onFailure(message);
-          });
-        });
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](void* data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        report.release(),
-        +[](void* data) {
-          std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data));
-        });
+    state->failLater(engine_text::startFailed(std::get<SpawnFailure>(spawned).detail));
   }
   return std::make_unique<ProcessEngineChannel>(std::move(state));
 }
