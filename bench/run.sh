@@ -15,6 +15,12 @@ done
 echo
 node bench/js/compare.mjs "$out/ours.json" bench/pairs.json "$out/baseline.jsonl"
 
+# The engine through our process channel: stop latency and threaded against single-threaded speed.
+if [ -x "$build/bench/quorvel_engine_bench" ]; then
+  echo
+  "$build/bench/quorvel_engine_bench"
+fi
+
 # The window: start-up under a virtual display and the latency of a move on the board.
 if [ -x "$build/host/app/quorvel-gui" ]; then
   echo
