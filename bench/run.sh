@@ -26,4 +26,5 @@ if [ -x "$build/host/app/quorvel-gui" ]; then
   echo
   node bench/window/startup.mjs "$build" "${QUORVEL_SHARED_DIR:-../shared}"
   node bench/window/move_latency.mjs "$build"
+  node bench/window/idle_cpu.mjs "$build"
 fi
