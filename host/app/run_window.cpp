@@ -21,10 +21,12 @@
 namespace quorvel::host {
 namespace {
 
+constexpr const char* kNoBusAddress = "disabled:";
+
 // Without a session bus GLib would try to start one, which costs time and serves nobody.
 bool sessionBusAvailable() {
   const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address != nullptr && *address != '\0') return true;
+  if (address != nullptr && *address != '\0') return std::strcmp(address, kNoBusAddress) != 0;
   const char* runtimeDir = g_getenv("XDG_RUNTIME_DIR");
   if (runtimeDir == nullptr || *runtimeDir == '\0') return false;
   gchar* socket = g_build_filename(runtimeDir, "bus", nullptr);
@@ -109,6 +111,9 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
         },
         nullptr);
   }
+  // Without a session bus GTK and the web view would each try to start one (dbus-launch) at start-up,
+  // which is slow and leaves a bus daemon behind; an address that fails at once spares that.
+  if (!sessionBusAvailable()) g_setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress, TRUE);
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "errore all'avvio di Quorvel GUI: cannot open the display\n");
     return kStartFailureStatus;
