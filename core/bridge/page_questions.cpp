@@ -43,7 +43,7 @@ void PageQuestions::notifySettled() {
 }
 
 void PageQuestions::resendOpen() {
-  for (const auto& [id, question] : open_) send_(formatConfirm(key_, id, question.text));
+  for (const auto& [id, question] : open_) send_(formatConfirm(key_, id, question.text, question.focus));
 }
 
 PageQuestions::ListenerId PageQuestions::onSettled(std::function<void()> listener) {
