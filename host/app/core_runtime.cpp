@@ -52,8 +52,15 @@ CoreRuntime::~CoreRuntime() {
 }
 
 void CoreRuntime::buildController() {
-  controller_ = std::make_unique<core::AppController>(core::ControllerPorts{
-      ports_.storage, ports_.scheduler, *questions_, sound_, ports_.random, *services_, gameContext_, {}});
+  controller_ = std::make_unique<core::AppController>(core::ControllerPorts{ports_.storage,
+                                                                            ports_.scheduler,
+                                                                            *questions_,
+                                                                            sound_,
+                                                                            ports_.random,
+                                                                            *services_,
+                                                                            gameContext_,
+                                                                            {},
+                                                                            ports_.engine});
 }
 
 std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
