@@ -36,6 +36,8 @@ class CoreRuntime::Page {
 
 CoreRuntime::CoreRuntime(RuntimePorts ports)
     : ports_(std::move(ports)), services_(std::make_unique<Services>(*this)) {
+  // A plan without a factory of its own starts its engines through this runtime's logic gate.
+  if (ports_.engine.plan && ports_.engine.factory == nullptr) ports_.engine.factory = &engineChannels_;
   core::Confirmation* asker = ports_.nativeQuestions;
   if (asker == nullptr) {
     pageQuestions_ = std::make_unique<core::PageQuestions>(
