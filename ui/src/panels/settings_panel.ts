@@ -122,7 +122,7 @@ function dataSection(store: Store, ask: Ask): HTMLElement {
 // only shows it: choosing an executable is never the page's to do.
 function engineChoice(store: Store): { element: HTMLElement; refresh(): void } {
   const value = h('span', { id: 'settings-engine-name', class: 'engine-name' });
-  const element = h('div', { class: 'choice-field' }, h('span', { class: 'field-label' }, 'Motore'), value);
+  const element = h('div', { class: 'choice-field' }, h('span', null, 'Motore'), value);
   return {
     element,
     refresh() {

@@ -35,7 +35,7 @@ export function createClocksView(store: Store): HTMLElement {
   const black = sideBox('black');
   const area = h(
     'div',
-    { id: 'clocks', class: 'clocks', role: 'timer', 'aria-label': 'Orologio di gioco' },
+    { id: 'clocks', class: 'clocks bar', role: 'timer', 'aria-label': 'Orologio di gioco' },
     white.element,
     black.element,
   );
