@@ -47,11 +47,6 @@ function waitLines(page, count) {
   );
 }
 
-// The analysis arrows the board draws, as "from-to" pairs with their colour.
-function readArrows() {
-  return [...document.querySelectorAll('#board svg.cg-shapes g[cgHash] line')].map((line) => line.getAttribute('stroke'));
-}
-
 async function setNumber(page, id, value) {
   const input = page.locator(`#${id}`);
   await input.fill(String(value));
