@@ -1,14 +1,14 @@
 import { h } from '../dom';
 import type { Store } from '../store';
+import { createAnalysisLines } from './analysis_lines';
 import { createMoveList } from './move_list';
 
 // The "Analisi" tab: its views (analysis lines, review, training) fill these places.
-export function createAnalysisPanel(): HTMLElement {
+export function createAnalysisPanel(store: Store): HTMLElement {
   return h(
     'div',
     { class: 'panel analysis-panel' },
-    h('div', { id: 'analysis-controls', class: 'place' }),
-    h('div', { id: 'analysis-lines', class: 'place' }),
+    createAnalysisLines(store),
     h('div', { id: 'review-summary', class: 'place' }),
     h('div', { id: 'training-panel', class: 'place' }),
   );

@@ -44,7 +44,7 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
 
   side = createSideColumn(store, {
     play: createPlayPanel(store, ask),
-    analysis: createAnalysisPanel(),
+    analysis: createAnalysisPanel(store),
     moves: createMovesPanel(store),
     settings: createSettingsPanel(store, sound, ask),
   });
