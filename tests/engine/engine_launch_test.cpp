@@ -68,7 +68,7 @@ TEST(EngineLaunch, BuiltInPlanAndItsChecks) {
           planBuiltInLaunch(engine, filesAt({{"/opt/q/engine/engine.json", FileKind::Regular},
                                              {"/opt/q/engine/stockfish-19-lite.js", FileKind::Regular}})))
           .arguments,
-      (std::vector<std::string>{"node", "/opt/q/engine/stockfish-19-lite.js"}));
+      (std::vector<std::string>{"/usr/bin/node", "/opt/q/engine/stockfish-19-lite.js"}));
 }
 
 TEST(EngineLaunch, CustomEngine) {
