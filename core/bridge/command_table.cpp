@@ -9,6 +9,7 @@ namespace quorvel::core {
 CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addGameCommands(handlers_, controller);
   addRecordCommands(handlers_, controller, hooks);
+  addMovesTabCommands(handlers_, controller);
 }
 
 std::vector<std::string> CommandTable::names() const {

@@ -48,5 +48,6 @@ class CommandTable {
 using HandlerMap = std::map<std::string, CommandTable::Handler, std::less<>>;
 void addGameCommands(HandlerMap& handlers, AppController& controller);
 void addRecordCommands(HandlerMap& handlers, AppController& controller, const CommandHooks& hooks);
+void addMovesTabCommands(HandlerMap& handlers, AppController& controller);
 
 }  // namespace quorvel::core

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/bridge/game_part.h"
+#include "core/bridge/openings_part.h"
 #include "core/bridge/position_part.h"
+#include "core/bridge/record_part.h"
 #include "core/settings/board_themes.h"
 #include "core/settings/piece_sets.h"
 #include "core/settings/settings_repair.h"
@@ -15,13 +17,14 @@ namespace {
 
 using namespace view_part;
 
-constexpr std::array<std::string_view, 1> kPositionParts = {kPosition};
+constexpr std::array<std::string_view, 3> kPositionParts = {kPosition, kOpenings, kRecord};
 constexpr std::array<std::string_view, 3> kSettingsParts = {kSettings, kAppearance, kPosition};
+constexpr std::array<std::string_view, 1> kOpeningsParts = {kOpenings};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
 constexpr std::array<std::string_view, 1> kEvalsParts = {kGame};
-constexpr std::array<std::string_view, 9> kAllParts = {kGame,   kPosition, kSettings, kAppearance, kArchive,
-                                                       kToasts, kSound,    kImport,   kShell};
+constexpr std::array<std::string_view, 11> kAllParts = {
+    kGame, kPosition, kSettings, kAppearance, kArchive, kToasts, kSound, kImport, kShell, kOpenings, kRecord};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>
@@ -54,6 +57,23 @@ StoredJson toastJson(const Toast& toast) {
       {"text", toast.text}, {"kind", toastKindName(toast.kind)}, {"durationMs", toastDurationMs(toast.kind)}};
 }
 
+// The opening a stored game names in its headers ("ECO Name", either part alone), for the archive's
+// search; empty when it names none.
+std::string storedOpening(const StoredJson& game) {
+  if (!game.is_object()) return {};
+  auto headers = game.find("headers");
+  if (headers == game.end() || !headers->is_object()) return {};
+  std::string text;
+  for (const char* tag : {"ECO", "Opening", "Variation"}) {
+    auto value = headers->find(tag);
+    if (value == headers->end() || !value->is_string() || value->get_ref<const std::string&>().empty())
+      continue;
+    if (!text.empty()) text += ' ';
+    text += value->get_ref<const std::string&>();
+  }
+  return text;
+}
+
 }  // namespace
 
 std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
@@ -62,7 +82,8 @@ std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
   if (eventName == event::kSettings) return kSettingsParts;
   if (eventName == event::kToast) return kToastParts;
   if (eventName == event::kEvals) return kEvalsParts;
-  // engine, analysis, review, fullAnalysis, training, clock and openings carry only the parts that
+  if (eventName == event::kOpenings) return kOpeningsParts;
+  // engine, analysis, review, fullAnalysis, training and clock carry only the parts that
   // changed on their own until their subsystems add parts of their own.
   return {};
 }
@@ -107,7 +128,9 @@ void ViewState::addPendingChanges(StoredJson& parts) {
   auto addIfMissing = [&](std::string_view name) {
     if (!parts.contains(name)) parts[std::string(name)] = part(name, std::nullopt);
   };
-  if (sentGameVersion_ != controller_->state().version()) addIfMissing(kGame);
+  if (sentGameVersion_ != controller_->state().version() || sentHeaders_ != controller_->state().headers()) {
+    addIfMissing(kGame);
+  }
   if (sound_->latest() && sound_->latest()->sequence != sentSoundSequence_) addIfMissing(kSound);
   if (archiveChanged_) addIfMissing(kArchive);
   if (importChanged_ || sentImporting_ != controller_->importing()) addIfMissing(kImport);
@@ -116,6 +139,7 @@ void ViewState::addPendingChanges(StoredJson& parts) {
 StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& toast) {
   if (name == kGame) {
     sentGameVersion_ = controller_->state().version();
+    sentHeaders_ = controller_->state().headers();
     return gamePart(controller_->state());
   }
   if (name == kPosition) return positionPart(*controller_, controller_->settings().get());
@@ -131,6 +155,8 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
     return soundPart();
   }
   if (name == kShell) return StoredJson{{"tab", controller_->storedTab()}};
+  if (name == kOpenings) return openingsPart(*controller_);
+  if (name == kRecord) return recordPart(*controller_);
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();
@@ -149,7 +175,8 @@ StoredJson ViewState::archivePart() const {
                                  {"event", entry.event},
                                  {"date", entry.date},
                                  {"result", entry.result},
-                                 {"plies", entry.plies}});
+                                 {"plies", entry.plies},
+                                 {"opening", storedOpening(entry.game)}});
   }
   return entries;
 }

@@ -30,6 +30,10 @@ inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kImport = "import";
 // What the page's frame remembers: the side tab shown last.
 inline constexpr std::string_view kShell = "shell";
+// The opening name and the book moves of the current position.
+inline constexpr std::string_view kOpenings = "openings";
+// The moves tab's header fields, download name and the current variation.
+inline constexpr std::string_view kRecord = "record";
 }  // namespace view_part
 
 // Events the bridge sends of its own, when no controller event follows the change.
@@ -76,6 +80,8 @@ class ViewState {
   AppController* controller_;
   const LatestSound* sound_;
   std::optional<std::int64_t> sentGameVersion_;
+  // Header edits change the game part without raising the version.
+  std::optional<game::Headers> sentHeaders_;
   std::uint64_t sentSoundSequence_ = 0;
   bool archiveChanged_ = true;
   bool importChanged_ = false;

@@ -22,6 +22,7 @@
 #include "game/game_context.h"
 #include "host/app/holding_confirmation.h"
 #include "host/app/logic_gate.h"
+#include "host/app/thread_background_work.h"
 
 namespace quorvel::host {
 
@@ -43,6 +44,8 @@ struct RuntimePorts {
   std::string key;
   // The page's address without a fragment, the base of share links.
   std::string address;
+  // The packed files (the opening list); null runs without openings.
+  core::Resources* files = nullptr;
 };
 
 class CoreRuntime {
@@ -64,6 +67,8 @@ class CoreRuntime {
 
   // Called once each time a page reports that it drew its first view state.
   void onPageReady(std::function<void()> listener) { onReady_ = std::move(listener); }
+  // Opens the game of a share fragment once a page has reported ready (a link given on the command line).
+  void openSharedOnReady(std::string fragment) { pendingFragment_ = std::move(fragment); }
   // Writes the game in progress now (the window closes, the process is told to stop).
   void saveNow();
 
@@ -83,6 +88,7 @@ class CoreRuntime {
   std::unique_ptr<Services> services_;
   std::unique_ptr<core::PageQuestions> pageQuestions_;
   std::unique_ptr<HoldingConfirmation> questions_;
+  ThreadBackgroundWork background_;
   game::GameContext gameContext_ = game::systemGameContext();
   core::LatestSound sound_;
   std::unique_ptr<core::AppController> controller_;
@@ -90,6 +96,7 @@ class CoreRuntime {
   PageId nextPage_ = 1;
   std::function<void()> onReady_;
   bool restartPending_ = false;
+  std::optional<std::string> pendingFragment_;
 };
 
 }  // namespace quorvel::host

@@ -33,8 +33,10 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
 
   auto window = std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key});
   GtkConfirmation asker(window->window());
-  auto runtime = std::make_unique<CoreRuntime>(
-      RuntimePorts{storage, scheduler, gate, random, &asker, config.key, std::string(kPageOrigin) + "/"});
+  auto runtime =
+      std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker, config.key,
+                                                 std::string(kPageOrigin) + "/", config.files.get()});
+  if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
 
   window->setPageBackground(runtime->controller().settings().get().theme == "light" ? "#eceff4" : "#12141a");
   int status = 0;

@@ -136,8 +136,8 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   session->connect();
   const std::optional<StoredJson> snapshot = event(sent, "snapshot");
   ASSERT_TRUE(snapshot);
-  for (const char* part :
-       {"game", "position", "settings", "appearance", "archive", "toasts", "sound", "import", "shell"}) {
+  for (const char* part : {"game", "position", "settings", "appearance", "archive", "toasts", "sound",
+                           "import", "shell", "openings", "record"}) {
     EXPECT_TRUE(snapshot->contains(part)) << part;
   }
   EXPECT_EQ((*snapshot)["position"]["orientation"], "white");
