@@ -1,7 +1,8 @@
 // The moves tab in headless Chromium against serve mode:
 // - the move list redrawn after one move in a game of 300 moves (600 half-moves) with 50 variations:
 //   the page's own rebuild time, and from the move's second click to the frame that shows it in the list;
-// - the archive search over 5,000 stored games: per keystroke, the filter and the next frame.
+// - the archive search over 5,000 stored games: per keystroke, the filter (every entry searched, the
+//   first hundred matches shown) and the next frame.
 // Usage: node bench/window/moves_tab.mjs BUILD_DIR [SHARED_DIR]
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -23,19 +24,31 @@ function longGame(plies, variations, seed = 7) {
   const chess = new Chess();
   const main = [];
   const fens = [];
+  // Quiet moves keep the material on the board; a pawn move or capture now and then keeps the
+  // fifty-move rule away; a dead end takes a few moves back and tries again.
   while (main.length < plies) {
-    const moves = chess.moves();
-    const safe = moves.filter((san) => {
-      chess.move(san);
-      const ok = !chess.isGameOver() && chess.moves().length > 1;
+    const clock = Number(chess.fen().split(' ')[4]);
+    const safe = chess.moves({ verbose: true }).filter((move) => {
+      chess.move(move);
+      const ok = !chess.isGameOver() && !chess.isCheck();
       chess.undo();
       return ok;
     });
-    if (safe.length === 0) throw new Error('stuck');
+    const quiet = safe.filter((move) => !move.captured);
+    const resetting = safe.filter((move) => move.piece === 'p' || move.captured);
+    const pool = clock > 60 && resetting.length > 0 ? resetting : quiet.length > 0 && random(10) > 0 ? quiet : safe;
+    if (pool.length === 0) {
+      for (let i = 0; i < 6 && main.length > 0; i++) {
+        chess.undo();
+        main.pop();
+        fens.pop();
+      }
+      continue;
+    }
     fens.push(chess.fen());
-    const san = safe[random(safe.length)];
-    chess.move(san);
-    main.push(san);
+    const move = pool[random(pool.length)];
+    chess.move(move);
+    main.push(move.san);
   }
   const alternatives = new Map();
   for (let k = 1; k <= variations; k++) {
@@ -91,7 +104,7 @@ await page.getByRole('button', { name: 'Due giocatori' }).click();
 await page.getByRole('tab', { name: 'Mosse', exact: true }).click();
 
 // Archive search: one keystroke at a time, the way a user types.
-await page.waitForFunction(() => document.querySelectorAll('.archive-item').length >= 5000);
+await page.waitForFunction(() => document.querySelectorAll('.archive-item').length > 0);
 const filterTimes = [];
 const frameTimes = [];
 for (const query of ['c', 'ca', 'car', 'carl', 'carls', 'carlse', 'carlsen', '', 'b', 'b0', 'b00', '2013', '1-0', '']) {
@@ -110,7 +123,11 @@ for (const query of ['c', 'ca', 'car', 'carl', 'carls', 'carlse', 'carlsen', '',
   filterTimes.push(filter);
   frameTimes.push(frame);
 }
-const archiveCount = await page.evaluate(() => document.querySelectorAll('.archive-item').length);
+const archiveCount = await page.evaluate(() => {
+  const more = document.getElementById('archive-more');
+  const rest = more && !more.hidden ? Number(/\((\d+)\)/.exec(more.textContent)?.[1] ?? 0) : 0;
+  return document.querySelectorAll('.archive-item').length + rest;
+});
 
 // The long game, imported through the PGN box; then one move more at its end.
 const { pgn, last } = longGame(600, 50);

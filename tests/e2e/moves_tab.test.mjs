@@ -133,7 +133,10 @@ test(
     await waitMainLine(page, []);
 
     await page.locator('#archive-search').fill('nessuno-con-questo-nome');
-    await waitValue(page, () => document.querySelector('.archive-item')?.hidden, null, true, 'filtered out');
+    await waitValue(page, () => document.querySelectorAll('.archive-item').length, null, 0, 'filtered out');
+    assert.equal(await page.locator('.archive-none').isVisible(), true);
+    await page.locator('#archive-search').fill('Giocatore');
+    await waitValue(page, () => document.querySelectorAll('.archive-item').length, null, 1, 'found by player');
     await page.locator('#archive-search').fill('');
     await page.locator('.archive-item').getByRole('button', { name: 'Riapri', exact: true }).click();
     await waitMainLine(page, ['d4', 'd5']);

@@ -364,28 +364,42 @@ export function createArchiveSection(store: Store, ask: Ask): HTMLElement {
     );
   };
 
+  // A long archive is shown a page at a time: the search runs over every entry, but only the first
+  // matches are in the document (a list of thousands of rows would slow every other redraw).
+  const PAGE = 100;
   let items: ArchiveItem[] = [];
-  let rows: Array<{ entry: ArchiveItem; element: HTMLElement }> = [];
+  let shownLimit = PAGE;
+  let elements = new Map<string, HTMLElement>();
+  const rows = h('div', { class: 'archive-rows' });
   const noMatch = h('p', { class: 'hint archive-none', hidden: true }, 'Nessuna partita corrisponde alla ricerca.');
+  const more = button('Mostra altre', { id: 'archive-more', kind: 'ghost', onClick: () => {
+    shownLimit += PAGE;
+    filter();
+  } });
   const filter = () => {
     const matches = archiveMatcher(search.value);
-    let shown = 0;
-    for (const row of rows) {
-      const visible = matches(row.entry);
-      if (row.element.hidden === visible) row.element.hidden = !visible;
-      if (visible) shown++;
-    }
-    noMatch.hidden = shown > 0 || rows.length === 0;
+    const found = items.filter(matches);
+    const shown = found.slice(0, shownLimit).map((entry) => {
+      let element = elements.get(entry.id);
+      if (!element) {
+        element = itemFor(entry);
+        elements.set(entry.id, element);
+      }
+      return element;
+    });
+    rows.replaceChildren(...shown);
+    noMatch.hidden = found.length > 0;
+    more.hidden = found.length <= shownLimit;
+    more.textContent = `Mostra altre (${found.length - shown.length})`;
   };
   const draw = () => {
+    elements = new Map();
     if (items.length === 0) {
-      rows = [];
       list.replaceChildren(
         h('p', { class: 'hint archive-empty' }, 'Nessuna partita salvata. Le partite concluse vengono salvate in automatico.'),
       );
       return;
     }
-    rows = items.map((entry) => ({ entry, element: itemFor(entry) }));
     list.replaceChildren(
       h(
         'div',
@@ -405,12 +419,16 @@ export function createArchiveSection(store: Store, ask: Ask): HTMLElement {
         }),
       ),
       search,
-      ...rows.map((row) => row.element),
+      rows,
       noMatch,
+      more,
     );
     filter();
   };
-  search.addEventListener('input', filter);
+  search.addEventListener('input', () => {
+    shownLimit = PAGE;
+    filter();
+  });
   // A long archive takes a while to lay out: the list of a hidden tab is drawn when the tab is shown.
   let stale = false;
   const refresh = () => {
