@@ -49,5 +49,6 @@ using HandlerMap = std::map<std::string, CommandTable::Handler, std::less<>>;
 void addGameCommands(HandlerMap& handlers, AppController& controller);
 void addRecordCommands(HandlerMap& handlers, AppController& controller, const CommandHooks& hooks);
 void addEngineCommands(HandlerMap& handlers, AppController& controller);
+void addMovesTabCommands(HandlerMap& handlers, AppController& controller);
 
 }  // namespace quorvel::core

@@ -23,6 +23,7 @@
 #include "host/app/holding_confirmation.h"
 #include "host/app/logic_gate.h"
 #include "host/engine/process_engine_channel.h"
+#include "host/app/thread_background_work.h"
 
 namespace quorvel::host {
 
@@ -46,6 +47,8 @@ struct RuntimePorts {
   std::string address;
   // The engine: its channel factory and launch plan. Without a factory the engine shows as not available.
   core::EngineSetup engine = {};
+  // The packed files (the opening list); null runs without openings.
+  core::Resources* files = nullptr;
 };
 
 class CoreRuntime {
@@ -67,6 +70,8 @@ class CoreRuntime {
 
   // Called once each time a page reports that it drew its first view state.
   void onPageReady(std::function<void()> listener) { onReady_ = std::move(listener); }
+  // Opens the game of a share fragment once a page has reported ready (a link given on the command line).
+  void openSharedOnReady(std::string fragment) { pendingFragment_ = std::move(fragment); }
   // Writes the game in progress now (the window closes, the process is told to stop).
   void saveNow();
 
@@ -90,6 +95,7 @@ class CoreRuntime {
   std::unique_ptr<Services> services_;
   std::unique_ptr<core::PageQuestions> pageQuestions_;
   std::unique_ptr<HoldingConfirmation> questions_;
+  ThreadBackgroundWork background_;
   game::GameContext gameContext_ = game::systemGameContext();
   core::LatestSound sound_;
   std::unique_ptr<core::AppController> controller_;
@@ -97,6 +103,7 @@ class CoreRuntime {
   PageId nextPage_ = 1;
   std::function<void()> onReady_;
   bool restartPending_ = false;
+  std::optional<std::string> pendingFragment_;
 };
 
 }  // namespace quorvel::host

@@ -39,7 +39,8 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   SystemRandom random;
   const AssetServer files(*config.files, server->socketOrigin());
   auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{
-      storage, scheduler, gate, random, nullptr, config.key, server->origin(), engineSetupForHost()});
+      storage, scheduler, gate, random, nullptr, config.key, server->origin(), engineSetupForHost(), config.files.get()});
+  if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
   server->attach(*runtime, files);
 
   std::printf("Quorvel GUI: apri %s\n", server->pageAddress().c_str());

@@ -137,7 +137,7 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   const std::optional<StoredJson> snapshot = event(sent, "snapshot");
   ASSERT_TRUE(snapshot);
   for (const char* part : {"game", "position", "settings", "appearance", "archive", "toasts", "sound",
-                           "import", "shell", "engine"}) {
+                           "import", "shell", "engine", "openings", "record"}) {
     EXPECT_TRUE(snapshot->contains(part)) << part;
   }
   EXPECT_EQ((*snapshot)["engine"]["phase"], "error") << "no engine is there to wait for";

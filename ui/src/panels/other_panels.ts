@@ -1,7 +1,6 @@
 import { h } from '../dom';
 import type { Store } from '../store';
 import { createAnalysisLines } from './analysis_lines';
-import { createMoveList } from './move_list';
 
 // The "Analisi" tab: its views (analysis lines, review, training) fill these places.
 export function createAnalysisPanel(store: Store): HTMLElement {
@@ -11,18 +10,5 @@ export function createAnalysisPanel(store: Store): HTMLElement {
     createAnalysisLines(store),
     h('div', { id: 'review-summary', class: 'place' }),
     h('div', { id: 'training-panel', class: 'place' }),
-  );
-}
-
-// The "Mosse" tab: the full move list; the record sections below it fill their places.
-export function createMovesPanel(store: Store): HTMLElement {
-  return h(
-    'div',
-    { class: 'panel moves-panel' },
-    createMoveList(store, 'full', 'moves-move-list').element,
-    h('div', { id: 'annotation-box', class: 'place' }),
-    h('div', { id: 'book-moves', class: 'place' }),
-    h('div', { id: 'variation-row', class: 'place' }),
-    h('div', { id: 'game-record', class: 'place' }),
   );
 }

@@ -160,7 +160,7 @@ export function createPlayPanel(store: Store, ask: Ask): HTMLElement {
     { class: 'panel play-panel' },
     ...controls.map((control) => control.element),
     buttons.element,
-    h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list').element),
+    h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list', ask).element),
   );
   const refreshSettings = () => {
     const settings: Part = store.state.settings ?? {};
