@@ -1,0 +1,33 @@
+#pragma once
+// One palette of at most 256 colours for every frame of a GIF, by median cut over a sample of the frames'
+// pixels (every third pixel), and the mapping of any colour to its nearest palette entry.
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "io/board_picture.h"
+
+namespace quorvel::io {
+
+// A frame's pixels as 0xAARRGGBB (the alpha byte is ignored), row by row without gaps.
+using FramePixels = std::span<const std::uint32_t>;
+
+// At most 256 colours: the sampled colours themselves when there are that few (in order of first
+// appearance), else the count-weighted means of the median-cut boxes.
+std::vector<ColourKey> medianCutPalette(std::span<const FramePixels> frames);
+
+// The index of the nearest entry by squared RGB distance (the lowest index on a tie), remembered per colour.
+class PaletteMapper {
+ public:
+  explicit PaletteMapper(std::vector<ColourKey> palette);
+  std::uint8_t indexOf(ColourKey colour);
+  const std::vector<ColourKey>& palette() const { return palette_; }
+
+ private:
+  std::vector<ColourKey> palette_;
+  std::unordered_map<ColourKey, std::uint8_t> known_;
+};
+
+}  // namespace quorvel::io
