@@ -11,6 +11,10 @@ CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addRecordCommands(handlers_, controller, hooks);
 }
 
+void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures) {
+  core::addOnlineCommands(handlers_, box, pictures);
+}
+
 std::vector<std::string> CommandTable::names() const {
   std::vector<std::string> names;
   for (const auto& [name, handler] : handlers_) names.push_back(name);

@@ -19,6 +19,9 @@
 
 namespace quorvel::core {
 
+class OnlineImport;
+class PictureExport;
+
 namespace view_part {
 inline constexpr std::string_view kGame = "game";
 inline constexpr std::string_view kPosition = "position";
@@ -30,6 +33,9 @@ inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kImport = "import";
 // What the page's frame remembers: the side tab shown last.
 inline constexpr std::string_view kShell = "shell";
+// The online import box and the picture exports (only when the program has them).
+inline constexpr std::string_view kOnlineImport = "onlineImport";
+inline constexpr std::string_view kPictureExport = "pictureExport";
 }  // namespace view_part
 
 // Events the bridge sends of its own, when no controller event follows the change.
@@ -65,6 +71,10 @@ class ViewState {
   StoredJson snapshot();
 
   void noteImportProgress(ImportProgress progress);
+  // Adds the online import and picture export parts; both must outlive this object.
+  void attachExports(OnlineImport& box, PictureExport& pictures);
+  // The part named, for its own event.
+  StoredJson exportPart(std::string_view name) const;
 
  private:
   void addPendingChanges(StoredJson& parts);
@@ -75,6 +85,8 @@ class ViewState {
 
   AppController* controller_;
   const LatestSound* sound_;
+  OnlineImport* onlineImport_ = nullptr;
+  PictureExport* pictures_ = nullptr;
   std::optional<std::int64_t> sentGameVersion_;
   std::uint64_t sentSoundSequence_ = 0;
   bool archiveChanged_ = true;

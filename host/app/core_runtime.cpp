@@ -48,19 +48,27 @@ CoreRuntime::CoreRuntime(RuntimePorts ports)
 
 CoreRuntime::~CoreRuntime() {
   pages_.clear();
+  onlineImport_.reset();
+  pictures_.reset();
   controller_.reset();
 }
 
 void CoreRuntime::buildController() {
   controller_ = std::make_unique<core::AppController>(core::ControllerPorts{
       ports_.storage, ports_.scheduler, *questions_, sound_, ports_.random, *services_, gameContext_, {}});
+  if (ports_.http != nullptr && ports_.files != nullptr) {
+    onlineImport_ = std::make_unique<core::OnlineImport>(*controller_, *ports_.http, ports_.scheduler);
+    pictures_ = std::make_unique<core::PictureExport>(*controller_, *ports_.files, ports_.scheduler);
+  }
 }
 
 std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
   return std::make_unique<core::BridgeSession>(
-      core::BridgeSessionPorts{*controller_, sound_, pageQuestions_.get(), ports_.key, send, [this] {
+      core::BridgeSessionPorts{*controller_, sound_, pageQuestions_.get(), ports_.key, send,
+                               [this] {
                                  if (onReady_) onReady_();
-                               }});
+                               },
+                               onlineImport_.get(), pictures_.get()});
 }
 
 CoreRuntime::PageId CoreRuntime::openPage(Send send) {
@@ -99,6 +107,8 @@ void CoreRuntime::broadcast(const std::string& message) {
 void CoreRuntime::restart() {
   restartPending_ = false;
   for (auto& [id, page] : pages_) page->session.reset();
+  onlineImport_.reset();
+  pictures_.reset();
   controller_.reset();
   buildController();
   for (auto& [id, page] : pages_) page->session = sessionFor(page->send);

@@ -15,9 +15,13 @@
 #include "core/bridge/latest_sound.h"
 #include "core/bridge/page_questions.h"
 #include "core/controller/app_controller.h"
+#include "core/export/picture_export.h"
+#include "core/online/online_import.h"
 #include "core/ports/confirmation.h"
+#include "core/ports/http_client.h"
 #include "core/ports/key_value_store.h"
 #include "core/ports/random_source.h"
+#include "core/ports/resources.h"
 #include "core/ports/scheduler.h"
 #include "game/game_context.h"
 #include "host/app/holding_confirmation.h"
@@ -43,6 +47,9 @@ struct RuntimePorts {
   std::string key;
   // The page's address without a fragment, the base of share links.
   std::string address;
+  // For the online import and the picture exports; without both the program has neither.
+  core::HttpClient* http = nullptr;
+  core::Resources* files = nullptr;
 };
 
 class CoreRuntime {
@@ -86,6 +93,8 @@ class CoreRuntime {
   game::GameContext gameContext_ = game::systemGameContext();
   core::LatestSound sound_;
   std::unique_ptr<core::AppController> controller_;
+  std::unique_ptr<core::OnlineImport> onlineImport_;
+  std::unique_ptr<core::PictureExport> pictures_;
   std::map<PageId, std::unique_ptr<Page>> pages_;
   PageId nextPage_ = 1;
   std::function<void()> onReady_;

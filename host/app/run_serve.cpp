@@ -10,6 +10,7 @@
 #include "host/app/glib_scheduler.h"
 #include "host/app/run_modes.h"
 #include "host/app/serve_server.h"
+#include "host/app/soup_http_client.h"
 #include "host/app/system_random.h"
 #include "host/resources/asset_server.h"
 #include "host/storage/file_key_value_store.h"
@@ -36,9 +37,10 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   GlibScheduler scheduler(gate);
   FileKeyValueStore storage(config.storageFolder, config.storageQuotaBytes);
   SystemRandom random;
+  SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files, server->socketOrigin());
-  auto runtime = std::make_unique<CoreRuntime>(
-      RuntimePorts{storage, scheduler, gate, random, nullptr, config.key, server->origin()});
+  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{
+      storage, scheduler, gate, random, nullptr, config.key, server->origin(), &http, config.files.get()});
   server->attach(*runtime, files);
 
   std::printf("Quorvel GUI: apri %s\n", server->pageAddress().c_str());

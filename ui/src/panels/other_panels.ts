@@ -1,6 +1,7 @@
 import { h } from '../dom';
 import type { Store } from '../store';
 import { createMoveList } from './move_list';
+import { createOnlineImportSection, createPictureExportSection } from './online_panel';
 
 // The "Analisi" tab: its views (analysis lines, review, training) fill these places.
 export function createAnalysisPanel(): HTMLElement {
@@ -24,5 +25,7 @@ export function createMovesPanel(store: Store): HTMLElement {
     h('div', { id: 'book-moves', class: 'place' }),
     h('div', { id: 'variation-row', class: 'place' }),
     h('div', { id: 'game-record', class: 'place' }),
+    createPictureExportSection(store),
+    createOnlineImportSection(store),
   );
 }
