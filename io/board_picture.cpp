@@ -206,17 +206,47 @@ PictureResult<BoardCanvas> BoardCanvas::create(int side) {
 
 BoardCanvas::BoardCanvas(cairo_surface_t* surface, int side) : surface_(surface), side_(side) {}
 BoardCanvas::BoardCanvas(BoardCanvas&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)), side_(other.side_) {}
+    : surface_(std::exchange(other.surface_, nullptr)),
+      side_(other.side_),
+      labels_(std::exchange(other.labels_, nullptr)),
+      labelsLight_(other.labelsLight_),
+      labelsDark_(other.labelsDark_),
+      labelsBlackAtBottom_(other.labelsBlackAtBottom_) {}
 BoardCanvas& BoardCanvas::operator=(BoardCanvas&& other) noexcept {
   if (this != &other) {
     if (surface_ != nullptr) cairo_surface_destroy(surface_);
+    if (labels_ != nullptr) cairo_surface_destroy(labels_);
     surface_ = std::exchange(other.surface_, nullptr);
     side_ = other.side_;
+    labels_ = std::exchange(other.labels_, nullptr);
+    labelsLight_ = other.labelsLight_;
+    labelsDark_ = other.labelsDark_;
+    labelsBlackAtBottom_ = other.labelsBlackAtBottom_;
   }
   return *this;
 }
 BoardCanvas::~BoardCanvas() {
   if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  if (labels_ != nullptr) cairo_surface_destroy(labels_);
+}
+
+cairo_surface_t* BoardCanvas::coordinateLayer(const BoardPicture& picture) {
+  if (labels_ != nullptr && labelsLight_ == picture.light && labelsDark_ == picture.dark &&
+      labelsBlackAtBottom_ == picture.blackAtBottom) {
+    return labels_;
+  }
+  if (labels_ == nullptr) labels_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side_, side_);
+  cairo_t* cr = cairo_create(labels_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  Painter(cr, picture, side_).coordinates();
+  cairo_destroy(cr);
+  cairo_surface_flush(labels_);
+  labelsLight_ = picture.light;
+  labelsDark_ = picture.dark;
+  labelsBlackAtBottom_ = picture.blackAtBottom;
+  return labels_;
 }
 
 std::optional<PictureError> BoardCanvas::draw(const BoardPicture& picture, PieceArtwork& pieces) {
@@ -226,7 +256,8 @@ std::optional<PictureError> BoardCanvas::draw(const BoardPicture& picture, Piece
   Painter painter(cr, picture, side_);
   painter.squares();
   painter.lastMove();
-  painter.coordinates();
+  cairo_set_source_surface(cr, coordinateLayer(picture), 0, 0);
+  cairo_paint(cr);
   painter.pieces(*placement, pieces);
   painter.arrows();
   cairo_destroy(cr);

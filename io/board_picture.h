@@ -65,8 +65,14 @@ class BoardCanvas {
 
  private:
   BoardCanvas(cairo_surface_t* surface, int side);
+  // The coordinate labels on a transparent layer, drawn once per look: text is the slow part of a frame.
+  cairo_surface_t* coordinateLayer(const BoardPicture& picture);
+
   cairo_surface_t* surface_ = nullptr;
   int side_ = 0;
+  cairo_surface_t* labels_ = nullptr;
+  ColourKey labelsLight_ = 0, labelsDark_ = 0;
+  bool labelsBlackAtBottom_ = false;
 };
 
 }  // namespace quorvel::io

@@ -35,13 +35,12 @@ GameGifBuilder::GameGifBuilder(std::vector<GifPosition> positions, GameGifLook l
       look_(look),
       delayMs_(delayMs),
       artwork_(std::move(artwork)),
-      canvas_(std::move(canvas)) {
-  frames_.reserve(positions_.size());
-}
+      canvas_(std::move(canvas)),
+      store_(canvas_.side(), canvas_.side()) {}
 
 std::optional<PictureError> GameGifBuilder::drawNext() {
   if (finished()) return std::nullopt;
-  const GifPosition& position = positions_[frames_.size()];
+  const GifPosition& position = positions_[drawn()];
   BoardPicture picture{.fen = position.fen,
                        .blackAtBottom = look_.blackAtBottom,
                        .light = look_.light,
@@ -50,15 +49,8 @@ std::optional<PictureError> GameGifBuilder::drawNext() {
   if (position.move)
     picture.arrows.push_back({position.move->first, position.move->second, kMovePlayedArrow});
   if (auto error = canvas_.draw(picture, artwork_)) return error;
-  const int side = canvas_.side();
-  GifFrame frame;
-  frame.pixels.resize(static_cast<std::size_t>(side) * side);
-  for (int y = 0; y < side; ++y) {
-    const std::uint32_t* row = canvas_.pixels() + static_cast<std::size_t>(y) * canvas_.stride();
-    std::copy(row, row + side, frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * side);
-  }
-  frame.delayMs = frames_.size() + 1 == positions_.size() ? 2 * delayMs_ : delayMs_;
-  frames_.push_back(std::move(frame));
+  const bool last = drawn() + 1 == positions_.size();
+  store_.add(canvas_.pixels(), canvas_.stride(), last ? 2 * delayMs_ : delayMs_);
   return std::nullopt;
 }
 
@@ -66,7 +58,7 @@ PictureResult<std::string> GameGifBuilder::encode() {
   while (!finished()) {
     if (auto error = drawNext()) return *error;
   }
-  return encodeGif(frames_, canvas_.side(), canvas_.side());
+  return store_.encode();
 }
 
 }  // namespace quorvel::io

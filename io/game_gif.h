@@ -47,7 +47,7 @@ class GameGifBuilder {
                                               int delayMs, PieceArtwork artwork);
 
   std::size_t total() const { return positions_.size(); }
-  std::size_t drawn() const { return frames_.size(); }
+  std::size_t drawn() const { return store_.size(); }
   bool finished() const { return drawn() == total(); }
   // Draws the next frame; an error ends the GIF.
   std::optional<PictureError> drawNext();
@@ -63,7 +63,7 @@ class GameGifBuilder {
   int delayMs_;
   PieceArtwork artwork_;
   BoardCanvas canvas_;
-  std::vector<GifFrame> frames_;
+  GifFrameStore store_;
 };
 
 }  // namespace quorvel::io

@@ -11,10 +11,6 @@
 namespace quorvel::io {
 namespace {
 
-struct Rect {
-  int left = 0, top = 0, width = 0, height = 0;
-};
-
 int appendBytes(GifFileType* gif, const GifByteType* data, int length) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
   return length;
@@ -27,17 +23,44 @@ struct GifCloser {
   }
 };
 
-// The smallest rectangle holding every pixel whose colour differs; one pixel when none does.
-Rect changedRect(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after, int width,
-                 int height) {
-  int top = height, bottom = -1, left = width, right = -1;
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* a = before.data() + static_cast<std::size_t>(y) * width;
-    const std::uint32_t* b = after.data() + static_cast<std::size_t>(y) * width;
+bool putControl(GifFileType* gif, int delayMs) {
+  const int delay = gifDelayHundredths(delayMs);
+  // Disposal 1 (leave in place), no user input, no transparency.
+  const GifByteType control[4] = {0x04, static_cast<GifByteType>(delay & 0xff),
+                                  static_cast<GifByteType>(delay >> 8), 0};
+  return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_ERROR;
+}
+
+}  // namespace
+
+int gifDelayHundredths(int delayMs) {
+  return std::max(2, static_cast<int>(std::lround(delayMs / 10.0)));
+}
+
+PictureResult<std::string> encodeGif(std::span<const GifFrame> frames, int width, int height) {
+  if (frames.empty()) return PictureError{std::string(kNoFramesText)};
+  if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
+    return PictureError{std::string(kExportFailedText)};
+  const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  GifFrameStore store(width, height);
+  for (const GifFrame& frame : frames) {
+    if (frame.pixels.size() != area) return PictureError{std::string(kExportFailedText)};
+    store.add(frame.pixels.data(), width, frame.delayMs);
+  }
+  return store.encode();
+}
+
+GifFrameStore::GifFrameStore(int width, int height) : width_(width), height_(height) {}
+
+GifFrameStore::Rect GifFrameStore::changedRect(const std::uint32_t* pixels, int stride) const {
+  int top = height_, bottom = -1, left = width_, right = -1;
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* a = previous_.data() + static_cast<std::size_t>(y) * width_;
+    const std::uint32_t* b = pixels + static_cast<std::size_t>(y) * stride;
     int first = 0;
-    while (first < width && ((a[first] ^ b[first]) & 0xffffff) == 0) ++first;
-    if (first == width) continue;
-    int last = width - 1;
+    while (first < width_ && ((a[first] ^ b[first]) & 0xffffff) == 0) ++first;
+    if (first == width_) continue;
+    int last = width_ - 1;
     while (((a[last] ^ b[last]) & 0xffffff) == 0) --last;
     top = std::min(top, y);
     bottom = y;
@@ -48,51 +71,35 @@ Rect changedRect(const std::vector<std::uint32_t>& before, const std::vector<std
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-bool putFrame(GifFileType* gif, const GifFrame& frame, Rect rect, int width, PaletteMapper& mapper,
-              std::vector<GifPixelType>& line) {
-  const int delay = gifDelayHundredths(frame.delayMs);
-  // Disposal 1 (leave in place), no user input, no transparency.
-  const GifByteType control[4] = {0x04, static_cast<GifByteType>(delay & 0xff),
-                                  static_cast<GifByteType>(delay >> 8), 0};
-  if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR) return false;
-  if (EGifPutImageDesc(gif, rect.left, rect.top, rect.width, rect.height, false, nullptr) == GIF_ERROR) {
-    return false;
-  }
-  line.resize(static_cast<std::size_t>(rect.width));
+void GifFrameStore::add(const std::uint32_t* pixels, int stride, int delayMs) {
+  const bool first = frames_.empty();
+  if (first) previous_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  const Rect rect = first ? Rect{0, 0, width_, height_} : changedRect(pixels, stride);
+  StoredFrame frame{rect, {}, delayMs};
+  frame.pixels.reserve(static_cast<std::size_t>(rect.width) * rect.height);
+  // The histogram follows the frame: inside the rectangle each sampled pixel's old colour leaves and its
+  // new one arrives; outside it nothing changed.
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    const std::uint32_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * width + rect.left;
-    std::uint32_t lastColour = ~row[0];
-    GifPixelType lastIndex = 0;
-    for (int x = 0; x < rect.width; ++x) {
-      // Neighbouring pixels mostly share their colour.
-      if (row[x] != lastColour) {
-        lastColour = row[x];
-        lastIndex = mapper.indexOf(row[x]);
-      }
-      line[static_cast<std::size_t>(x)] = lastIndex;
+    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
+    std::uint32_t* kept = previous_.data() + static_cast<std::size_t>(y) * width_;
+    const std::size_t rowStart = static_cast<std::size_t>(y) * width_;
+    std::size_t x = static_cast<std::size_t>(rect.left);
+    x += (kPaletteSampleStep - (rowStart + x) % kPaletteSampleStep) % kPaletteSampleStep;
+    for (; x < static_cast<std::size_t>(rect.left + rect.width); x += kPaletteSampleStep) {
+      if (!first) histogram_.adjust(kept[x], -1);
+      histogram_.adjust(row[x], +1);
     }
-    if (EGifPutLine(gif, line.data(), rect.width) == GIF_ERROR) return false;
+    frame.pixels.insert(frame.pixels.end(), row + rect.left, row + rect.left + rect.width);
+    std::copy(row + rect.left, row + rect.left + rect.width, kept + rect.left);
   }
-  return true;
+  histogram_.closeFrame();
+  frames_.push_back(std::move(frame));
 }
 
-}  // namespace
-
-int gifDelayHundredths(int delayMs) {
-  return std::max(2, static_cast<int>(std::lround(delayMs / 10.0)));
-}
-
-PictureResult<std::string> encodeGif(std::span<const GifFrame> frames, int width, int height) {
+PictureResult<std::string> GifFrameStore::encode() const {
   const PictureError failed{std::string(kExportFailedText)};
-  if (frames.empty()) return PictureError{std::string(kNoFramesText)};
-  if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return failed;
-  const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<FramePixels> views;
-  for (const GifFrame& frame : frames) {
-    if (frame.pixels.size() != area) return failed;
-    views.emplace_back(frame.pixels);
-  }
-  PaletteMapper mapper(medianCutPalette(views));
+  if (frames_.empty()) return PictureError{std::string(kNoFramesText)};
+  PaletteMapper mapper(histogram_.palette());
 
   std::vector<GifColorType> entries(256, GifColorType{0, 0, 0});
   for (std::size_t i = 0; i < mapper.palette().size(); ++i) {
@@ -109,7 +116,7 @@ PictureResult<std::string> encodeGif(std::span<const GifFrame> frames, int width
   std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, &appendBytes, &error));
   if (!gif) return failed;
   EGifSetGifVersion(gif.get(), true);
-  if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, colours.get()) == GIF_ERROR) return failed;
+  if (EGifPutScreenDesc(gif.get(), width_, height_, 8, 0, colours.get()) == GIF_ERROR) return failed;
   static const GifByteType kLoopForEver[3] = {1, 0, 0};
   if (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
       EGifPutExtensionBlock(gif.get(), 11, "NETSCAPE2.0") == GIF_ERROR ||
@@ -118,10 +125,27 @@ PictureResult<std::string> encodeGif(std::span<const GifFrame> frames, int width
     return failed;
   }
   std::vector<GifPixelType> line;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    const Rect rect = i == 0 ? Rect{0, 0, width, height}
-                             : changedRect(frames[i - 1].pixels, frames[i].pixels, width, height);
-    if (!putFrame(gif.get(), frames[i], rect, width, mapper, line)) return failed;
+  for (const StoredFrame& frame : frames_) {
+    const Rect& rect = frame.rect;
+    if (!putControl(gif.get(), frame.delayMs) || EGifPutImageDesc(gif.get(), rect.left, rect.top, rect.width,
+                                                                  rect.height, false, nullptr) == GIF_ERROR) {
+      return failed;
+    }
+    line.resize(static_cast<std::size_t>(rect.width));
+    for (int y = 0; y < rect.height; ++y) {
+      const std::uint32_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * rect.width;
+      std::uint32_t lastColour = ~row[0];
+      GifPixelType lastIndex = 0;
+      for (int x = 0; x < rect.width; ++x) {
+        // Neighbouring pixels mostly share their colour.
+        if (row[x] != lastColour) {
+          lastColour = row[x];
+          lastIndex = mapper.indexOf(row[x]);
+        }
+        line[static_cast<std::size_t>(x)] = lastIndex;
+      }
+      if (EGifPutLine(gif.get(), line.data(), rect.width) == GIF_ERROR) return failed;
+    }
   }
   // Closing writes the trailer.
   GifFileType* open = gif.release();

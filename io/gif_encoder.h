@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/gif_palette.h"
 #include "io/picture_error.h"
 
 namespace quorvel::io {
@@ -25,5 +26,33 @@ struct GifFrame {
 int gifDelayHundredths(int delayMs);
 
 PictureResult<std::string> encodeGif(std::span<const GifFrame> frames, int width, int height);
+
+// The same, with frames added one at a time: only the rectangle that changed and the palette's colour
+// samples are kept, so a long game never holds all its full frames in memory.
+class GifFrameStore {
+ public:
+  GifFrameStore(int width, int height);
+  // `pixels` holds `height` rows of `stride` pixels, of which the first `width` count.
+  void add(const std::uint32_t* pixels, int stride, int delayMs);
+  std::size_t size() const { return frames_.size(); }
+  PictureResult<std::string> encode() const;
+
+ private:
+  struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+  };
+  struct StoredFrame {
+    Rect rect;
+    std::vector<std::uint32_t> pixels;  // the rectangle's pixels, row by row
+    int delayMs = 0;
+  };
+  Rect changedRect(const std::uint32_t* pixels, int stride) const;
+
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> previous_;  // the last frame added, whole
+  std::vector<StoredFrame> frames_;
+  ColourHistogram histogram_;
+};
 
 }  // namespace quorvel::io

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace quorvel::io {
 namespace {
 
 constexpr std::size_t kMaxColours = 256;
-constexpr std::size_t kSampleStep = 3;
 
 struct Sample {
   ColourKey colour;
@@ -76,16 +76,41 @@ ColourKey meanOf(const Box& box) {
 
 }  // namespace
 
-std::vector<ColourKey> medianCutPalette(std::span<const FramePixels> frames) {
-  std::unordered_map<ColourKey, std::size_t> slot;
-  Box samples;
-  for (const FramePixels& frame : frames) {
-    for (std::size_t i = 0; i < frame.size(); i += kSampleStep) {
-      const ColourKey colour = frame[i] & 0xffffff;
-      auto [found, inserted] = slot.try_emplace(colour, samples.size());
-      if (inserted) samples.push_back({colour, 0});
-      ++samples[found->second].count;
+void ColourHistogram::adjust(ColourKey colour, int delta) {
+  colour &= 0xffffff;
+  // Boards are mostly runs of one colour: a sample like the one before skips the lookup.
+  if (lastSlot_ == SIZE_MAX || colour != lastColour_) {
+    auto [found, inserted] = slot_.try_emplace(colour, colours_.size());
+    if (inserted) {
+      colours_.push_back(colour);
+      frameCounts_.push_back(0);
+      totals_.push_back(0);
     }
+    lastColour_ = colour;
+    lastSlot_ = found->second;
+  }
+  frameCounts_[lastSlot_] += delta;
+}
+
+void ColourHistogram::closeFrame() {
+  for (std::size_t i = 0; i < totals_.size(); ++i) totals_[i] += static_cast<std::uint64_t>(frameCounts_[i]);
+}
+
+std::vector<ColourKey> medianCutPalette(std::span<const FramePixels> frames) {
+  ColourHistogram histogram;
+  for (const FramePixels& frame : frames) {
+    for (std::size_t i = 0; i < frame.size(); i += kPaletteSampleStep) histogram.adjust(frame[i], +1);
+    histogram.closeFrame();
+    for (std::size_t i = 0; i < frame.size(); i += kPaletteSampleStep) histogram.adjust(frame[i], -1);
+  }
+  return histogram.palette();
+}
+
+std::vector<ColourKey> ColourHistogram::palette() const {
+  Box samples;
+  for (std::size_t i = 0; i < colours_.size(); ++i) {
+    // A colour seen only in the running frame's removals has no count and takes no part.
+    if (totals_[i] > 0) samples.push_back({colours_[i], totals_[i]});
   }
   if (samples.size() <= kMaxColours) {
     std::vector<ColourKey> palette;
