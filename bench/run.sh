@@ -15,6 +15,10 @@ done
 echo
 node bench/js/compare.mjs "$out/ours.json" bench/pairs.json "$out/baseline.jsonl"
 
+# The pictures and the online import list; the GIF against a published server-side renderer's figure of
+# about 60 ms for 93 frames (compared per frame, since our game has another length).
+node bench/pictures_report.mjs "$out/ours.json"
+
 # The window: start-up under a virtual display and the latency of a move on the board.
 if [ -x "$build/host/app/quorvel-gui" ]; then
   echo
