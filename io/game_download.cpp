@@ -16,9 +16,8 @@ constexpr std::string_view kAcceptJson = "application/json";
 constexpr std::string_view kTooManyRequestsText =
     "Troppe richieste: il servizio ha imposto un limite. Riprova tra circa un minuto.";
 constexpr std::string_view kChesscomGameText =
-    "Chess.com non offre un'API pubblica per scaricare una partita dal suo link. Inserisci il nome utente "
-    "per "
-    "vedere le ultime partite, oppure incolla il PGN a mano (Condividi → PGN).";
+    "Chess.com non offre un'API pubblica per scaricare una partita dal suo link. Inserisci il nome "
+    "utente per vedere le ultime partite, oppure incolla il PGN a mano (Condividi → PGN).";
 constexpr std::string_view kChesscomUnreachableText =
     "Impossibile contattare Chess.com: controlla la connessione di rete. Alternativa: su Chess.com apri la "
     "partita, scegli Condividi → PGN, copialo e incollalo nel riquadro PGN.";
