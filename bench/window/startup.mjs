@@ -18,7 +18,7 @@ for (let run = 0; run < 6; ++run) {
     env: { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome },
     stdio: ['ignore', 'pipe', 'ignore'],
   });
-  const { at } = await waitForLine(child, /^ready /);
+  const { at } = await waitForLine(child, /pronto in \d+ ms/);
   await new Promise((resolve) => child.on('exit', resolve));
   if (run > 0) runs.push(at - started);
 }

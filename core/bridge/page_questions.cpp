@@ -7,10 +7,11 @@
 
 namespace quorvel::core {
 
-void PageQuestions::ask(std::string text, std::function<void(bool)> onAnswer) {
+void PageQuestions::ask(std::string text, std::function<void(bool)> onAnswer, QuestionFocus focus) {
   const std::int64_t id = nextId_++;
-  const Question& question = open_.emplace(id, Question{std::move(text), std::move(onAnswer)}).first->second;
-  send_(formatConfirm(key_, id, question.text));
+  const Question& question =
+      open_.emplace(id, Question{std::move(text), focus, std::move(onAnswer)}).first->second;
+  send_(formatConfirm(key_, id, question.text, question.focus));
 }
 
 bool PageQuestions::answer(std::int64_t id, bool value) {
@@ -42,7 +43,7 @@ void PageQuestions::notifySettled() {
 }
 
 void PageQuestions::resendOpen() {
-  for (const auto& [id, question] : open_) send_(formatConfirm(key_, id, question.text));
+  for (const auto& [id, question] : open_) send_(formatConfirm(key_, id, question.text, question.focus));
 }
 
 PageQuestions::ListenerId PageQuestions::onSettled(std::function<void()> listener) {

@@ -20,7 +20,8 @@ class PageQuestions final : public Confirmation {
 
   PageQuestions(std::string key, Send send) : key_(std::move(key)), send_(std::move(send)) {}
 
-  void ask(std::string text, std::function<void(bool)> onAnswer) override;
+  void ask(std::string text, std::function<void(bool)> onAnswer,
+           QuestionFocus focus = QuestionFocus::Ok) override;
   // Runs the question's callback, then the settle listeners; false for an id that is not open (unknown or
   // already answered).
   bool answer(std::int64_t id, bool value);
@@ -35,6 +36,7 @@ class PageQuestions final : public Confirmation {
  private:
   struct Question {
     std::string text;
+    QuestionFocus focus;
     std::function<void(bool)> onAnswer;
   };
 

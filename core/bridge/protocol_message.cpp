@@ -106,10 +106,11 @@ std::string formatEvent(std::string_view key, std::string_view name, const Store
   return dumpMessage(message);
 }
 
-std::string formatConfirm(std::string_view key, std::int64_t id, std::string_view text) {
+std::string formatConfirm(std::string_view key, std::int64_t id, std::string_view text, QuestionFocus focus) {
   StoredJson message = withKey(key, "confirm");
   message["id"] = id;
   message["text"] = text;
+  if (focus == QuestionFocus::Cancel) message["focus"] = "cancel";
   return dumpMessage(message);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/ports/confirmation.h"
 #include "core/storage/stored_value.h"
 
 namespace quorvel::core {
@@ -54,6 +55,8 @@ IncomingMessage parseIncoming(std::string_view text, std::string_view expectedKe
 std::string formatReply(std::string_view key, std::int64_t id, const StoredJson& value);
 std::string formatErrorReply(std::string_view key, std::int64_t id, std::string_view error);
 std::string formatEvent(std::string_view key, std::string_view name, const StoredJson& state);
-std::string formatConfirm(std::string_view key, std::int64_t id, std::string_view text);
+// `focus` cancel: the page's dialog starts on "Annulla".
+std::string formatConfirm(std::string_view key, std::int64_t id, std::string_view text,
+                          QuestionFocus focus = QuestionFocus::Ok);
 
 }  // namespace quorvel::core

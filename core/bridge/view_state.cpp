@@ -21,8 +21,8 @@ constexpr std::array<std::string_view, 3> kSettingsParts = {kSettings, kAppearan
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
 constexpr std::array<std::string_view, 1> kEvalsParts = {kGame};
-constexpr std::array<std::string_view, 9> kAllParts = {kGame,   kPosition, kSettings, kAppearance, kArchive,
-                                                       kToasts, kSound,    kImport,   kShell};
+constexpr std::array<std::string_view, 10> kAllParts = {kGame,   kPosition, kSettings, kAppearance, kArchive,
+                                                        kToasts, kSound,    kImport,   kShell,      kEngine};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>
@@ -146,6 +146,10 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
     return soundPart();
   }
   if (name == kShell) return StoredJson{{"tab", controller_->storedTab()}};
+  // No engine comes with the program yet: saying so lets the page point the user to two-player games.
+  if (name == kEngine) {
+    return StoredJson{{"phase", "error"}, {"message", "il motore non è ancora incluso nel programma"}};
+  }
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();

@@ -33,6 +33,7 @@ inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kImport = "import";
 // What the page's frame remembers: the side tab shown last.
 inline constexpr std::string_view kShell = "shell";
+inline constexpr std::string_view kEngine = "engine";
 // The online import box and the picture exports (only when the program has them).
 inline constexpr std::string_view kOnlineImport = "onlineImport";
 inline constexpr std::string_view kPictureExport = "pictureExport";

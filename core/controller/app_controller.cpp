@@ -126,7 +126,8 @@ void AppController::undoMove() {
                     whileAlive([this, gameId = state_.gameId(), nodeId = current.id()](bool agreed) {
                       // The answer counts only for the move it was asked about.
                       if (agreed && state_.gameId() == gameId && state_.current().id() == nodeId) takeBack();
-                    }));
+                    }),
+                    QuestionFocus::Cancel);
 }
 
 void AppController::takeBack() {

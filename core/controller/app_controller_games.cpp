@@ -111,7 +111,8 @@ void AppController::confirmDiscardCurrent(Done<bool> done) {
                       const bool sameGame = state_.gameId() == gameId && state_.version() == version;
                       if (agreed && sameGame) toast(std::string(kPreviousGameLostText), ToastKind::Error);
                       done(agreed && sameGame);
-                    }));
+                    }),
+                    QuestionFocus::Cancel);
 }
 
 void AppController::saveToArchive() {

@@ -26,6 +26,7 @@
 #include "game/game_context.h"
 #include "host/app/holding_confirmation.h"
 #include "host/app/logic_gate.h"
+#include "host/engine/process_engine_channel.h"
 
 namespace quorvel::host {
 
@@ -75,6 +76,8 @@ class CoreRuntime {
   void saveNow();
 
   const std::string& key() const { return ports_.key; }
+  // Starts engine processes whose lines reach the core through the logic gate.
+  core::EngineChannelFactory& engineChannels() { return engineChannels_; }
   core::AppController& controller() { return *controller_; }
 
  private:
@@ -87,6 +90,8 @@ class CoreRuntime {
   void restart();
 
   RuntimePorts ports_;
+  ProcessEngineChannelFactory engineChannels_{
+      [gate = &ports_.gate](std::function<void()> task) { gate->run(std::move(task)); }};
   std::unique_ptr<Services> services_;
   std::unique_ptr<core::PageQuestions> pageQuestions_;
   std::unique_ptr<HoldingConfirmation> questions_;

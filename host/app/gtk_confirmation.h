@@ -14,7 +14,8 @@ class GtkConfirmation final : public core::Confirmation {
  public:
   // The parent window must outlive every question.
   explicit GtkConfirmation(GtkWindow* parent) : parent_(parent) {}
-  void ask(std::string text, std::function<void(bool)> onAnswer) override;
+  void ask(std::string text, std::function<void(bool)> onAnswer,
+           core::QuestionFocus focus = core::QuestionFocus::Ok) override;
   bool open() const { return open_ > 0; }
 
  private:

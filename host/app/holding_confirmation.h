@@ -16,17 +16,21 @@ class HoldingConfirmation final : public core::Confirmation {
   // Both must outlive this object.
   HoldingConfirmation(core::Confirmation& asker, LogicGate& gate) : asker_(&asker), gate_(&gate) {}
 
-  void ask(std::string text, std::function<void(bool)> onAnswer) override {
+  void ask(std::string text, std::function<void(bool)> onAnswer,
+           core::QuestionFocus focus = core::QuestionFocus::Ok) override {
     gate_->hold();
-    asker_->ask(std::move(text), [gate = gate_, onAnswer = std::move(onAnswer)](bool agreed) {
-      // The answer runs first: what waited behind the question sees its outcome. Released whatever
-      // the answer's handler does, or every later event would wait for good.
-      struct Release {
-        LogicGate* gate;
-        ~Release() { gate->release(); }
-      } release{gate};
-      onAnswer(agreed);
-    });
+    asker_->ask(
+        std::move(text),
+        [gate = gate_, onAnswer = std::move(onAnswer)](bool agreed) {
+          // The answer runs first: what waited behind the question sees its outcome. Released whatever
+          // the answer's handler does, or every later event would wait for good.
+          struct Release {
+            LogicGate* gate;
+            ~Release() { gate->release(); }
+          } release{gate};
+          onAnswer(agreed);
+        },
+        focus);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "host/app/command_line.h"
 #include "host/app/run_modes.h"
 #include "host/app/startup_config.h"
+#include "host/storage/data_folder_lock.h"
 
 int main(int argc, char** argv) {
   using namespace quorvel::host;
@@ -33,5 +34,18 @@ int main(int argc, char** argv) {
     return kStartFailureStatus;
   }
   StartupConfig& config = std::get<StartupConfig>(built);
+
+  // Two programs on one data folder would overwrite each other's game: the second one hands over to the
+  // running window where it can, and otherwise stops before writing anything.
+  const DataFolderLock::Taken lock = DataFolderLock::take(config.storageFolder);
+  if (const auto* failure = std::get_if<DataFolderLock::Failed>(&lock)) {
+    std::fprintf(stderr, "errore all'avvio di Quorvel GUI: %s\n", failure->message.c_str());
+    return kStartFailureStatus;
+  }
+  if (std::holds_alternative<DataFolderLock::Busy>(lock)) {
+    if (!options.serve && !options.smoke && presentRunningWindow()) return 0;
+    std::fprintf(stderr, "%s\n", kDataFolderBusyText);
+    return 1;
+  }
   return options.serve ? runServe(config, options) : runWindow(config, options);
 }

@@ -13,4 +13,8 @@ int runServe(StartupConfig& config, const CommandLine& options);
 
 inline constexpr int kStartFailureStatus = 101;
 
+// Asks the window already open on the session bus to come to the front; false when there is no session
+// bus or no such window.
+bool presentRunningWindow();
+
 }  // namespace quorvel::host

@@ -1,9 +1,12 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <csignal>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "host/app/core_runtime.h"
@@ -17,8 +20,101 @@
 #include "host/storage/file_key_value_store.h"
 
 namespace quorvel::host {
+namespace {
+
+constexpr const char* kNoBusAddress = "disabled:";
+
+// Without a session bus GLib would try to start one, which costs time and serves nobody.
+bool sessionBusAvailable() {
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return std::strcmp(address, kNoBusAddress) != 0;
+  const char* runtimeDir = g_getenv("XDG_RUNTIME_DIR");
+  if (runtimeDir == nullptr || *runtimeDir == '\0') return false;
+  gchar* socket = g_build_filename(runtimeDir, "bus", nullptr);
+  const bool exists = g_file_test(socket, G_FILE_TEST_EXISTS);
+  g_free(socket);
+  return exists;
+}
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using OwnedApplication = std::unique_ptr<GApplication, GObjectUnref>;
+
+// The application's name on the session bus, so that a second start can bring this window to the front.
+// None without a bus, or when another program already holds the name (a window on another data folder).
+OwnedApplication registerApplication(GtkWindow* window) {
+  if (!sessionBusAvailable()) return nullptr;
+  OwnedApplication application(g_application_new(kApplicationId, static_cast<GApplicationFlags>(0)));
+  if (!g_application_register(application.get(), nullptr, nullptr) ||
+      g_application_get_is_remote(application.get())) {
+    return nullptr;
+  }
+  g_signal_connect(
+      application.get(), "activate",
+      G_CALLBACK(+[](GApplication*, gpointer window) { gtk_window_present(GTK_WINDOW(window)); }), window);
+  return application;
+}
+
+// Milliseconds since the process was started, exec and library loading included.
+long long processAgeMs() {
+  gchar* stat = nullptr;
+  if (!g_file_get_contents("/proc/self/stat", &stat, nullptr, nullptr)) return -1;
+  // The fields after the command name, which is in parentheses and may hold spaces.
+  const char* rest = std::strrchr(stat, ')');
+  unsigned long long startTicks = 0;
+  bool found = false;
+  if (rest != nullptr) {
+    gchar** fields = g_strsplit(rest + 2, " ", 0);
+    // Field 22 of the whole line is the 20th after the name.
+    if (g_strv_length(fields) > 19) {
+      startTicks = g_ascii_strtoull(fields[19], nullptr, 10);
+      found = true;
+    }
+    g_strfreev(fields);
+  }
+  g_free(stat);
+  timespec now{};
+  if (!found || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const long long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  return (now.tv_sec * 1000LL + now.tv_nsec / 1000000) -
+         static_cast<long long>(startTicks) * 1000 / ticksPerSecond;
+}
+
+}  // namespace
+
+bool presentRunningWindow() {
+  if (!sessionBusAvailable()) return false;
+  OwnedApplication application(g_application_new(kApplicationId, static_cast<GApplicationFlags>(0)));
+  if (!g_application_register(application.get(), nullptr, nullptr) ||
+      !g_application_get_is_remote(application.get())) {
+    return false;
+  }
+  g_application_activate(application.get());
+  // The request is sent without waiting for an answer: it must leave before the program ends.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(application.get())) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  }
+  return true;
+}
 
 int runWindow(StartupConfig& config, const CommandLine& options) {
+  // The window draws in software (see MainWindow); without this GDK still loads and sets up the GL driver
+  // at start, a quarter of a second on a machine without a GPU.
+  if (g_getenv("QUORVEL_GPU") == nullptr) {
+    g_setenv("GDK_GL", "disable", FALSE);
+    // The web view then says at every start that it draws without the GPU, which is what was asked for.
+    g_log_set_handler(
+        nullptr, G_LOG_LEVEL_WARNING,
+        +[](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+          if (g_strstr_len(message, -1, "Disabled hardware acceleration") != nullptr) return;
+          g_log_default_handler(domain, level, message, nullptr);
+        },
+        nullptr);
+  }
+  // Without a session bus GTK and the web view would each try to start one (dbus-launch) at start-up,
+  // which is slow and leaves a bus daemon behind; an address that fails at once spares that.
+  if (!sessionBusAvailable()) g_setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress, TRUE);
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "errore all'avvio di Quorvel GUI: cannot open the display\n");
     return kStartFailureStatus;
@@ -39,6 +135,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
       std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker, config.key,
                                                  std::string(kPageOrigin) + "/", &http, config.files.get()});
 
+  const OwnedApplication application = options.smoke ? nullptr : registerApplication(window->window());
   window->setPageBackground(runtime->controller().settings().get().theme == "light" ? "#eceff4" : "#12141a");
   int status = 0;
   window->onClose([&runtime] { runtime->saveNow(); });
@@ -48,7 +145,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   guint smokeTimeout = 0;
   if (options.smoke) {
     runtime->onPageReady([&status] {
-      std::printf("ready %lld\n", static_cast<long long>(g_get_monotonic_time() / 1000));
+      std::printf("Quorvel GUI: pronto in %lld ms\n", static_cast<long long>(processAgeMs()));
       std::fflush(stdout);
       status = 0;
       gtk_main_quit();

@@ -136,10 +136,11 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   session->connect();
   const std::optional<StoredJson> snapshot = event(sent, "snapshot");
   ASSERT_TRUE(snapshot);
-  for (const char* part :
-       {"game", "position", "settings", "appearance", "archive", "toasts", "sound", "import", "shell"}) {
+  for (const char* part : {"game", "position", "settings", "appearance", "archive", "toasts", "sound",
+                           "import", "shell", "engine"}) {
     EXPECT_TRUE(snapshot->contains(part)) << part;
   }
+  EXPECT_EQ((*snapshot)["engine"]["phase"], "error") << "no engine is there to wait for";
   EXPECT_EQ((*snapshot)["position"]["orientation"], "white");
   EXPECT_EQ((*snapshot)["import"]["running"], false);
   const StoredJson& appearance = (*snapshot)["appearance"];

@@ -137,6 +137,7 @@ TEST_F(FlowTest, UndoAsksBeforeCuttingFollowingMoves) {
   app.undoMove();
   ASSERT_EQ(confirmation.questions(),
             std::vector<std::string>{"Eliminare questa mossa e tutte quelle che la seguono?"});
+  EXPECT_EQ(confirmation.focuses().back(), core::QuestionFocus::Cancel) << "deleting moves starts on Annulla";
   confirmation.answerOldest(false);
   EXPECT_EQ(app.state().plies(), 3) << "refused: nothing changes";
 

@@ -13,11 +13,13 @@ before(async () => {
 });
 after(() => browser?.close());
 
-// Waits for the question, checks its text and answers it with `answer` ("OK" or "Annulla").
-async function answer(page, question, choice) {
+// Waits for the question, checks its text and the button it starts on, and answers it with `choice` ("OK" or
+// "Annulla").
+async function answer(page, question, choice, focused = 'OK') {
   const dialog = page.getByRole('dialog');
   await dialog.waitFor({ state: 'visible' });
   assert.equal(await dialog.locator('p').textContent(), question);
+  assert.equal(await page.evaluate(() => document.activeElement?.textContent), focused);
   await dialog.getByRole('button', { name: choice, exact: true }).click();
   await dialog.waitFor({ state: 'detached' });
 }
@@ -34,7 +36,7 @@ test(
     const question = 'Eliminare questa mossa e tutte quelle che la seguono?';
 
     await undo.click();
-    await answer(page, question, 'Annulla');
+    await answer(page, question, 'Annulla', 'Annulla');
     // A call made after the answer sees the game unchanged.
     await page.locator('#nav-bar').getByRole('button', { name: 'Fine (End)' }).click();
     await waitCurrentMove(page, 'Nf3');
@@ -43,7 +45,7 @@ test(
     await page.locator('#nav-bar').getByRole('button', { name: 'Mossa precedente (←)' }).click();
     await waitCurrentMove(page, 'e5');
     await undo.click();
-    await answer(page, question, 'OK');
+    await answer(page, question, 'OK', 'Annulla');
     await waitMainLine(page, ['e4']);
     await waitCurrentMove(page, 'e4');
     await waitText(page, '#status-left', 'Tocca al Nero');

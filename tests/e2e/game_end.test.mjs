@@ -34,9 +34,14 @@ test(
 
     await card.getByRole('button', { name: 'Chiudi' }).click();
     await card.waitFor({ state: 'hidden' });
-    // The focus leaves the hidden card for the board.
-    assert.equal(await page.evaluate(() => document.activeElement?.id), 'board-frame');
+    // Closed with the mouse, the card leaves the focus to the window: ← steps back through the game.
+    assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'board-frame');
+    assert.equal(await page.locator('.board-cursor').isHidden(), true);
     assert.equal(await statusText(page), 'Scacco matto! Vince il Nero.');
+    await page.keyboard.press('ArrowLeft');
+    await waitText(page, '#status-left', 'Tocca al Nero');
+    await page.keyboard.press('ArrowRight');
+    await waitText(page, '#status-left', 'Scacco matto! Vince il Nero.');
 
     const { archive } = await coreSnapshot(page, server.key);
     assert.equal(archive.length, 1);

@@ -19,8 +19,10 @@ class FakeConfirmation final : public core::Confirmation {
  public:
   explicit FakeConfirmation(game::Scheduler& scheduler) : scheduler_(scheduler) {}
 
-  void ask(std::string text, std::function<void(bool)> onAnswer) override {
+  void ask(std::string text, std::function<void(bool)> onAnswer,
+           core::QuestionFocus focus = core::QuestionFocus::Ok) override {
     questions_.push_back(text);
+    focuses_.push_back(focus);
     if (responder_) {
       scheduler_.post([onAnswer = std::move(onAnswer), answer = responder_(text)] { onAnswer(answer); });
     } else if (!queued_.empty()) {
@@ -46,6 +48,7 @@ class FakeConfirmation final : public core::Confirmation {
   }
 
   const std::vector<std::string>& questions() const { return questions_; }
+  const std::vector<core::QuestionFocus>& focuses() const { return focuses_; }
   std::size_t waitingCount() const { return waiting_.size(); }
 
  private:
@@ -54,6 +57,7 @@ class FakeConfirmation final : public core::Confirmation {
   std::deque<bool> queued_;
   std::deque<std::function<void(bool)>> waiting_;
   std::vector<std::string> questions_;
+  std::vector<core::QuestionFocus> focuses_;
 };
 
 }  // namespace quorvel::testing

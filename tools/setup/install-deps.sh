@@ -14,6 +14,7 @@ apt_packages=(
   clang-format librsvg2-bin librsvg2-dev libcairo2-dev libgif-dev glib-networking
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   xvfb xauth chromium fonts-dejavu-core fonts-symbola
+  stockfish
 )
 if ! command -v node >/dev/null 2>&1; then apt_packages+=(nodejs); fi
 if ! command -v npm >/dev/null 2>&1; then apt_packages+=(npm); fi

@@ -14,6 +14,8 @@ export interface ViewState {
   import?: any;
   shell?: any;
   engine?: any;
+  // Kept by the page itself: trouble with the connection to the program (serve mode).
+  connection?: { trouble: 'refused' | 'lost' | null };
   [part: string]: any;
 }
 

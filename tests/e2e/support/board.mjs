@@ -110,8 +110,10 @@ export class BoardKeys {
     this.cursor = 'e2';
   }
 
+  // As a keyboard user reaches it: the cursor shows on keyboard focus, or with Enter after a click.
   async focus() {
     await this.page.getByRole('application', { name: /^Scacchiera\. Frecce/ }).focus();
+    if (await this.page.locator('.board-cursor').isHidden()) await this.page.keyboard.press('Enter');
   }
 
   async goTo(square) {

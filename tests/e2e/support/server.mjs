@@ -19,12 +19,13 @@ export async function newDataHome() {
 }
 
 // Runs the program with `args` (and a data folder of its own) and resolves with its exit status and output.
-export async function runProgram(args, { timeoutMs = 10000 } = {}) {
-  const dataHome = await newDataHome();
+// `dataHome`: a folder the caller owns; otherwise a fresh one, removed afterwards.
+export async function runProgram(args, { timeoutMs = 10000, dataHome } = {}) {
+  const home = dataHome ?? (await newDataHome());
   try {
-    return await runToEnd(args, dataHome, timeoutMs);
+    return await runToEnd(args, home, timeoutMs);
   } finally {
-    await rm(dataHome, { recursive: true, force: true });
+    if (!dataHome) await rm(home, { recursive: true, force: true });
   }
 }
 
@@ -92,6 +93,12 @@ export async function startServer({ dataHome } = {}) {
     ...address,
     origin: `http://127.0.0.1:${address.port}`,
     host: `127.0.0.1:${address.port}`,
+    dataHome: home,
+    // Ends the program at once, as a crash or `kill -9` would (nothing is saved), and waits for its end.
+    async kill() {
+      child.kill('SIGKILL');
+      return exited;
+    },
     // Ends the program as the system would (it saves on SIGTERM) and resolves with its exit status.
     stop() {
       stopped ??= (async () => {

@@ -19,9 +19,11 @@ export interface BoardHandlers {
   premoveUnset(): void;
 }
 
-export function creationConfig(fen: string, animate: boolean, handlers: BoardHandlers): Config {
+// `sized` gets the widget's square grid as the CSS variables ---cg-width and ---cg-height.
+export function creationConfig(fen: string, animate: boolean, sized: HTMLElement, handlers: BoardHandlers): Config {
   return {
     fen,
+    addDimensionsCssVarsTo: sized,
     coordinates: true,
     highlight: { lastMove: true, check: true },
     animation: { enabled: animate, duration: animationMs },

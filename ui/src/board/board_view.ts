@@ -36,11 +36,15 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   boardElement.id = 'board';
   boardElement.className = 'cg-wrap';
   frame.appendChild(boardElement);
+  // Sized by the widget to its squares, so that the cursor and the chooser stand on them at every size.
+  const overlay = doc.createElement('div');
+  overlay.className = 'board-overlay';
+  frame.appendChild(overlay);
   area.appendChild(frame);
   const announcer = createAnnouncer(doc);
   area.appendChild(announcer.element);
 
-  const chooser = createPromotionChooser(frame, frame);
+  const chooser = createPromotionChooser(overlay, frame);
   const appearance = createBoardAppearance(frame);
   const announcements = createMoveAnnouncements(announcer.say);
 
@@ -97,7 +101,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   const motion = watchReducedMotion(doc.defaultView, (reduced) => board.set({ animation: { enabled: !reduced } }));
   const board = Chessground(
     boardElement,
-    creationConfig(parts().position?.fen ?? emptyBoard, !motion.reduced, {
+    creationConfig(parts().position?.fen ?? emptyBoard, !motion.reduced, frame, {
       premoveSet: () => {
         premoveAwaitsEcho = localMoveBase !== null;
         premoveBase = shown && !premoveAwaitsEcho ? currentKey(shown) : null;
@@ -136,6 +140,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
 
   const cursor = attachKeyboardCursor({
     frame,
+    overlay,
     board,
     say: announcer.say,
     orientation,

@@ -22,10 +22,11 @@ const paints: Record<PieceColour, { fill: string; outline: string }> = {
 
 export function glyphPieceSvg(role: PieceRole, colour: PieceColour): string {
   const { fill, outline } = paints[colour];
-  // paint-order puts the outline under the fill, so only its outer half shows.
+  // paint-order puts the outline under the fill, so only its outer half shows. The baseline at 37 centres the
+  // symbols' ink in the square with the system's symbol fonts (at 35.5 they sat 3 px high).
   return (
     '<svg xmlns="http://www.w3.org/2000/svg" width="45" height="45" viewBox="0 0 45 45">' +
-    `<text x="22.5" y="35.5" font-size="40" text-anchor="middle" font-family="${fonts}" ` +
+    `<text x="22.5" y="37" font-size="40" text-anchor="middle" font-family="${fonts}" ` +
     `fill="${fill}" stroke="${outline}" stroke-width="1.4" stroke-linejoin="round" paint-order="stroke">` +
     `${symbols[role]}${textPresentation}</text></svg>`
   );

@@ -20,6 +20,7 @@ export const boardLabel =
 
 export interface KeyboardCursorDeps {
   frame: HTMLElement; // the focusable board area
+  overlay: HTMLElement; // the layer exactly over the squares
   board: Api;
   say(text: string): void;
   orientation(): Orientation;
@@ -40,7 +41,7 @@ export function attachKeyboardCursor(deps: KeyboardCursorDeps): KeyboardCursor {
   const marker = frame.ownerDocument.createElement('div');
   marker.className = 'board-cursor';
   marker.hidden = true;
-  frame.appendChild(marker);
+  deps.overlay.appendChild(marker);
 
   let cursor: CursorSquare = startCursor;
 
@@ -66,14 +67,18 @@ export function attachKeyboardCursor(deps: KeyboardCursorDeps): KeyboardCursor {
     if (after !== undefined && after !== before) say(selectionText(destinationCount(after), describe(after)));
   };
 
+  // The arrow keys move the cursor once it is shown (the board was reached from the keyboard, or Enter or
+  // Space was pressed on it); after a click on the board they step through the game as elsewhere.
   const handle = (event: KeyboardEvent): boolean => {
     if (isArrowKey(event.key)) {
+      if (marker.hidden) return false;
       cursor = stepCursor(cursor, event.key, deps.orientation());
       showAndDescribe();
       return true;
     }
     if (event.key === 'Enter' || event.key === ' ') {
-      select();
+      if (marker.hidden) showAndDescribe();
+      else select();
       return true;
     }
     if (event.key === 'Escape' && board.state.selected !== undefined) {
@@ -90,7 +95,9 @@ export function attachKeyboardCursor(deps: KeyboardCursorDeps): KeyboardCursor {
     event.preventDefault();
     event.stopPropagation();
   });
-  frame.addEventListener('focus', showAndDescribe);
+  frame.addEventListener('focus', () => {
+    if (frame.matches(':focus-visible')) showAndDescribe();
+  });
   frame.addEventListener('blur', () => {
     marker.hidden = true;
   });

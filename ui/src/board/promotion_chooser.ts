@@ -24,12 +24,17 @@ export interface PromotionChooser {
 export function createPromotionChooser(host: HTMLElement, focusHome: HTMLElement): PromotionChooser {
   let layer: HTMLElement | null = null;
 
-  const close = (): void => {
+  // The focus goes back to the board after a choice made from the keyboard; after a click it is let go,
+  // so that the arrow keys step through the game again.
+  const close = (byKeyboard = true): void => {
     if (!layer) return;
-    const hadFocus = layer.contains(host.ownerDocument.activeElement);
+    const active = host.ownerDocument.activeElement;
+    const hadFocus = layer.contains(active);
     layer.remove();
     layer = null;
-    if (hadFocus) focusHome.focus({ preventScroll: true });
+    if (!hadFocus) return;
+    if (byKeyboard) focusHome.focus({ preventScroll: true });
+    else if (active instanceof HTMLElement) active.blur();
   };
 
   const open = (request: PromotionRequest): void => {
@@ -57,7 +62,8 @@ export function createPromotionChooser(host: HTMLElement, focusHome: HTMLElement
     chooser.addEventListener('click', (event) => {
       const button = (event.target as Element | null)?.closest<HTMLButtonElement>('button.promotion-piece');
       const letter = (button?.dataset.piece ?? null) as PromotionLetter | null;
-      close();
+      // A click made with Enter or Space has no pointer detail.
+      close(event.detail === 0);
       request.done(letter);
     });
     host.appendChild(chooser);

@@ -3,7 +3,7 @@
 export type Incoming =
   | { t: 'reply'; id: number; value?: unknown; error?: string }
   | { t: 'event'; name: string; state: Record<string, unknown> }
-  | { t: 'confirm'; id: number; text: string };
+  | { t: 'confirm'; id: number; text: string; focus: 'ok' | 'cancel' };
 
 function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
@@ -32,7 +32,7 @@ export function parseIncoming(text: string): Incoming | null {
       return { t: 'event', name: message.name, state: isObject(message.state) ? message.state : {} };
     case 'confirm':
       if (typeof message.id !== 'number' || typeof message.text !== 'string') return null;
-      return { t: 'confirm', id: message.id, text: message.text };
+      return { t: 'confirm', id: message.id, text: message.text, focus: message.focus === 'cancel' ? 'cancel' : 'ok' };
     default:
       return null;
   }

@@ -2,7 +2,8 @@ import type { ViewStore } from '../store';
 import { answerMessage, callMessage, helloMessage, parseIncoming, type Incoming } from './protocol';
 import type { Transport } from './transport';
 
-export type AskUser = (text: string) => Promise<boolean>;
+// `focus` cancel: the question throws work away, so the dialog starts on "Annulla".
+export type AskUser = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 // The core reads no message larger than this.
 const MAX_MESSAGE_BYTES = 64 * 1024 * 1024;
@@ -39,6 +40,7 @@ export class BridgeSession {
       opened: () => this.opened(),
       closed: () => this.closed(),
       received: (text) => this.received(text),
+      troubled: (trouble) => this.store.apply('connection', { connection: { trouble } }),
     });
   }
 
@@ -62,6 +64,7 @@ export class BridgeSession {
   }
 
   private opened(): void {
+    if (this.store.state.connection?.trouble) this.store.apply('connection', { connection: { trouble: null } });
     this.connected = true;
     this.everConnected = true;
     this.transport.send(helloMessage(this.transport.key));
@@ -99,12 +102,12 @@ export class BridgeSession {
         }
         return;
       case 'confirm':
-        this.question(message.id, message.text);
+        this.question(message.id, message.text, message.focus);
         return;
     }
   }
 
-  private question(id: number, text: string): void {
+  private question(id: number, text: string, focus: 'ok' | 'cancel'): void {
     const earlier = this.answered.get(id);
     if (earlier !== undefined) {
       this.send(answerMessage(this.transport.key, id, earlier));
@@ -112,7 +115,7 @@ export class BridgeSession {
     }
     if (this.openQuestions.has(id)) return;
     this.openQuestions.add(id);
-    this.ask(text).then((value) => {
+    this.ask(text, focus).then((value) => {
       this.openQuestions.delete(id);
       this.answered.set(id, value);
       this.send(answerMessage(this.transport.key, id, value));

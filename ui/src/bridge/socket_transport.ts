@@ -2,6 +2,8 @@ import type { Transport, TransportListener } from './transport';
 
 const FIRST_RETRY_MS = 250;
 const LONGEST_RETRY_MS = 5000;
+// A lost connection is reported once it has stayed lost this long.
+const LOST_AFTER_MS = 3000;
 
 export function keyFromLocation(search: string): string {
   return new URLSearchParams(search).get('k') ?? '';
@@ -17,6 +19,8 @@ export class SocketTransport implements Transport {
   private socket: WebSocket | null = null;
   private retryMs = FIRST_RETRY_MS;
   private listener: TransportListener | null = null;
+  private everOpened = false;
+  private lostSince: number | null = null;
 
   constructor(
     readonly key: string,
@@ -37,6 +41,8 @@ export class SocketTransport implements Transport {
     this.socket = socket;
     socket.addEventListener('open', () => {
       this.retryMs = FIRST_RETRY_MS;
+      this.everOpened = true;
+      this.lostSince = null;
       this.listener?.opened();
     });
     socket.addEventListener('message', (event: MessageEvent) => {
@@ -45,7 +51,15 @@ export class SocketTransport implements Transport {
     socket.addEventListener('close', () => {
       if (this.socket !== socket) return;
       this.socket = null;
+      // A page whose first connection is turned away has a missing or stale key: trying again cannot help.
+      if (!this.everOpened) {
+        this.listener?.troubled('refused');
+        return;
+      }
       this.listener?.closed();
+      const now = Date.now();
+      this.lostSince ??= now;
+      if (now - this.lostSince >= LOST_AFTER_MS) this.listener?.troubled('lost');
       setTimeout(() => this.connect(), this.retryMs);
       this.retryMs = Math.min(this.retryMs * 2, LONGEST_RETRY_MS);
     });

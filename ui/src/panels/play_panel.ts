@@ -4,7 +4,7 @@ import { fire, type Part, type Store } from '../store';
 import { checkField, group, numberField, segmented, slider, type Control } from './controls';
 import { createMoveList } from './move_list';
 
-type Ask = (text: string) => Promise<boolean>;
+type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 const CLOCK_PRESETS: ReadonlyArray<[string, number, number]> = [
   ['1+0', 1, 0],

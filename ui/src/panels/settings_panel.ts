@@ -4,7 +4,7 @@ import { fire, type Part, type Store } from '../store';
 import { checkField, choiceField, group, numberField, segmented, slider, type Control } from './controls';
 import { createEngineNote } from './engine_note';
 
-type Ask = (text: string) => Promise<boolean>;
+type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 export interface SoundPreview {
   play(name: string, volume: number): void;
@@ -88,7 +88,7 @@ function dataSection(store: Store, ask: Ask): HTMLElement {
         id: 'settings-reset-data',
         kind: 'danger',
         onClick: () => {
-          ask('Cancellare impostazioni, partita in corso e archivio?').then((yes) => {
+          ask('Cancellare impostazioni, partita in corso e archivio?', 'cancel').then((yes) => {
             if (yes) fire(store, 'resetAllData');
           });
         },

@@ -7,6 +7,7 @@ import { createSoundPlayer } from '../sound/sound_player';
 import type { Store } from '../store';
 import { createBoardColumn } from './board_column';
 import { bindBoardSide } from './board_side';
+import { createConnectionAlert } from './connection_alert';
 import { createEngineAlert } from './engine_alert';
 import { createGameOverCard } from './game_over_card';
 import { createHeader } from './header';
@@ -18,7 +19,7 @@ import { createSideColumn, type SideColumn } from './tabs';
 import { bindTheme } from './theme';
 import { createToastStack } from './toasts';
 
-type Ask = (text: string) => Promise<boolean>;
+type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 // Builds the whole window content once, in the order the views depend on each other, and binds the
 // window-wide keys and page notifications.
@@ -40,7 +41,6 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
     statusBar: createStatusBar(store),
     navBar: createNavBar(store),
   });
-  bindBoardSide(boardArea, boardColumn);
 
   side = createSideColumn(store, {
     play: createPlayPanel(store, ask),
@@ -49,12 +49,15 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
     settings: createSettingsPanel(store, sound, ask),
   });
 
+  const main = h('main', { id: 'main-area', class: 'main-area' }, boardColumn, side.element);
   root.replaceChildren(
     createHeader(store),
+    createConnectionAlert(store),
     createEngineAlert(store),
-    h('main', { id: 'main-area', class: 'main-area' }, boardColumn, side.element),
+    main,
     createToastStack(store),
   );
+  bindBoardSide({ main, boardColumn, boardWrap: boardArea, sideColumn: side.element });
   bindShortcuts(store, board);
   bindPageHooks(store);
 }

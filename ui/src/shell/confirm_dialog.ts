@@ -1,10 +1,10 @@
 import { button, h } from '../dom';
 
 // Asks yes/no questions one at a time in a modal dialog: "OK" answers true, "Annulla" and Escape false.
-export function createConfirmDialog(): (text: string) => Promise<boolean> {
+export function createConfirmDialog(): (text: string, focus?: 'ok' | 'cancel') => Promise<boolean> {
   let queue: Promise<unknown> = Promise.resolve();
-  return (text) => {
-    const answer = queue.then(() => askOnce(text));
+  return (text, focus = 'ok') => {
+    const answer = queue.then(() => askOnce(text, focus));
     queue = answer;
     return answer;
   };
@@ -16,7 +16,7 @@ export function modalDialogOpen(): boolean {
 
 let dialogCount = 0;
 
-function askOnce(text: string): Promise<boolean> {
+function askOnce(text: string, focus: 'ok' | 'cancel'): Promise<boolean> {
   return new Promise((resolve) => {
     const textId = `confirm-text-${++dialogCount}`;
     const dialog = h('dialog', { class: 'confirm-dialog', role: 'dialog', 'aria-modal': 'true', 'aria-labelledby': textId });
@@ -47,6 +47,6 @@ function askOnce(text: string): Promise<boolean> {
     });
     document.body.appendChild(dialog);
     dialog.showModal();
-    ok.focus();
+    (focus === 'cancel' ? cancel : ok).focus();
   });
 }

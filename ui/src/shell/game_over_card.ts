@@ -9,6 +9,10 @@ export interface GameOverExits {
   focusBoard(): void;
 }
 
+function letFocusGo(): void {
+  if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+}
+
 // The card laid over the board when the game has ended. "Chiudi" hides it for that ending (game, node
 // and result); it shows again when the game ends elsewhere or differently.
 export function createGameOverCard(store: Store, exits: GameOverExits): HTMLElement {
@@ -36,7 +40,13 @@ export function createGameOverCard(store: Store, exits: GameOverExits): HTMLElem
         { class: 'game-over-buttons' },
         button('Nuova partita', { id: 'game-over-new', kind: 'primary', onClick: () => fire(store, 'startNewGame') }),
         analyse,
-        button('Chiudi', { id: 'game-over-close', kind: 'ghost', onClick: () => dismiss(exits.focusBoard) }),
+        button('Chiudi', {
+          id: 'game-over-close',
+          kind: 'ghost',
+          // From the keyboard the focus goes on to the board; after a click it is let go, so that the
+          // arrow keys step through the game.
+          onClick: (event) => dismiss(event.detail === 0 ? exits.focusBoard : letFocusGo),
+        }),
       ),
     ),
   );

@@ -1,0 +1,64 @@
+// CPU of an idle window: the program and the web view's processes over 10 s after the page is ready,
+// nothing happening, in percent of one core. Usage: node bench/window/idle_cpu.mjs BUILD_DIR
+import { spawn } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { startVirtualDisplay, tempFolder } from './common.mjs';
+
+const [build = 'build'] = process.argv.slice(2);
+const program = join(build, 'host/app/quorvel-gui');
+const SETTLE_MS = 8000;
+const MEASURE_MS = 10000;
+const TICKS_PER_SECOND = 100;
+
+// utime + stime of a process in clock ticks, and its parent.
+function stat(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+    return { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), name: text.slice(text.indexOf('(') + 1, text.lastIndexOf(')')) };
+  } catch {
+    return null;
+  }
+}
+
+// The program and every process below it (the web view's, the engine's if any).
+function family(root) {
+  const all = readdirSync('/proc').filter((entry) => /^\d+$/.test(entry)).map(Number);
+  const members = new Map([[root, stat(root)]]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const pid of all) {
+      if (members.has(pid)) continue;
+      const info = stat(pid);
+      if (info && members.has(info.parent)) {
+        members.set(pid, info);
+        grew = true;
+      }
+    }
+  }
+  return members;
+}
+
+const { display, stop } = await startVirtualDisplay();
+const child = spawn(program, [], {
+  env: { ...process.env, DISPLAY: display, XDG_DATA_HOME: tempFolder('qv-idle-') },
+  stdio: 'ignore',
+});
+await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+const before = family(child.pid);
+await new Promise((resolve) => setTimeout(resolve, MEASURE_MS));
+const after = family(child.pid);
+child.kill('SIGTERM');
+stop();
+
+const processes = [];
+for (const [pid, start] of before) {
+  const end = after.get(pid);
+  if (!start || !end) continue;
+  const seconds = (end.ticks - start.ticks) / TICKS_PER_SECOND;
+  processes.push({ name: start.name, cpuPercent: Math.round((seconds / (MEASURE_MS / 1000)) * 1000) / 10 });
+}
+const total = Math.round(processes.reduce((sum, entry) => sum + entry.cpuPercent, 0) * 10) / 10;
+console.log(JSON.stringify({ name: 'idle window CPU over 10 s', processes, totalPercent: total, goalPercent: 1 }));

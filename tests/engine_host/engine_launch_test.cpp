@@ -1,0 +1,73 @@
+// The host side of the engine launch: where the manifest lives, what the build wrote in it, and
+// whether the threaded build can run under the runner.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/engine/engine_manifest_location.h"
+#include "host/engine/runner_capability.h"
+
+namespace quorvel::host {
+namespace {
+
+TEST(EngineManifestLocation, IsTheEngineFolderBesideTheProgram) {
+  EXPECT_EQ(engineManifestBeside("/opt/quorvel/bin/quorvel-gui"), "/opt/quorvel/bin/engine/engine.json");
+  const std::filesystem::path own = engineManifestPath();
+  EXPECT_EQ(own.filename(), "engine.json");
+  EXPECT_EQ(own.parent_path().parent_path(), std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+TEST(EngineManifestLocation, TheBuildWritesAManifestNamingInstalledFiles) {
+  const std::filesystem::path manifestPath = engineManifestBeside(QUORVEL_GUI_PATH);
+  std::ifstream in(manifestPath);
+  ASSERT_TRUE(in) << manifestPath;
+  const nlohmann::json manifest = nlohmann::json::parse(in);
+  EXPECT_EQ(manifest.at("build"), "lite");
+  EXPECT_EQ(manifest.at("threads"), true);
+  EXPECT_EQ(manifest.at("fallback").at("build"), "lite-single");
+  for (const nlohmann::json& build : {manifest, manifest.at("fallback")}) {
+    for (const char* key : {"file", "wasm"}) {
+      const std::string path = build.at(key);
+      EXPECT_TRUE(std::filesystem::path(path).is_absolute()) << path;
+      EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    }
+  }
+  const std::string runner = manifest.at("runner");
+  EXPECT_EQ(access(runner.c_str(), X_OK), 0) << runner;
+}
+
+TEST(RunnerCapability, ReadsNodeVersions) {
+  struct Case {
+    const char* text;
+    std::optional<int> major;
+  };
+  const Case cases[] = {
+      {"v20.20.2\n", 20},  {"  v16.0.0", 16}, {"v22.1.0-nightly20240101", 22},
+      {"v8.17.0", 8},      {"20.1.0", {}},    {"v20", {}},
+      {"v20.1", {}},       {"", {}},          {"vx.1.2", {}},
+      {"v20.1.2junk", {}},
+  };
+  for (const Case& each : cases) {
+    const auto version = parseNodeVersion(each.text);
+    ASSERT_EQ(version.has_value(), each.major.has_value()) << each.text;
+    if (version) EXPECT_EQ(version->major, *each.major) << each.text;
+  }
+  EXPECT_TRUE(runsThreadedBuild({16, 0, 0}));
+  EXPECT_TRUE(runsThreadedBuild({20, 20, 2}));
+  EXPECT_FALSE(runsThreadedBuild({15, 14, 0}));
+}
+
+TEST(RunnerCapability, ProbesTheRunner) {
+  EXPECT_TRUE(probeThreadedBuild(QUORVEL_NODE_PATH));
+  EXPECT_FALSE(probeThreadedBuild("/nonexistent/node"));
+  EXPECT_FALSE(probeThreadedBuild("/bin/false"));
+  EXPECT_FALSE(probeThreadedBuild(""));
+}
+
+}  // namespace
+}  // namespace quorvel::host
