@@ -99,7 +99,8 @@ bool BridgeSession::receive(std::string_view text) {
     drainWaitingCalls();
     return true;
   }
-  if (std::holds_alternative<HelloMessage>(message)) {
+  if (const auto* hello = std::get_if<HelloMessage>(&message)) {
+    if (hello->hidden) controller_->onVisibilityChange(*hello->hidden);
     connect();
     return true;
   }

@@ -9,6 +9,7 @@ namespace quorvel::core {
 CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addGameCommands(handlers_, controller);
   addRecordCommands(handlers_, controller, hooks);
+  addEngineCommands(handlers_, controller);
 }
 
 void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures) {

@@ -77,7 +77,11 @@ IncomingMessage parseIncoming(std::string_view text, std::string_view expectedKe
     return refused("wrong or missing key");
   }
   const StoredJson* kind = member(message, "t");
-  if (kind != nullptr && *kind == "hello") return HelloMessage{};
+  if (kind != nullptr && *kind == "hello") {
+    const StoredJson* hidden = member(message, "hidden");
+    return HelloMessage{hidden != nullptr && hidden->is_boolean() ? std::optional(hidden->get<bool>())
+                                                                  : std::nullopt};
+  }
   const std::optional<std::int64_t> id = messageId(member(message, "id"));
   if (!id) return refused("missing or invalid id");
   if (kind != nullptr && *kind == "call") return parseCall(message, *id);

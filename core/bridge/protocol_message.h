@@ -36,7 +36,10 @@ struct AnswerMessage {
 };
 
 // The page is loaded and listening: it wants the whole view state.
-struct HelloMessage {};
+struct HelloMessage {
+  // The page says whether it is hidden when it (re)loads; absent in older pages.
+  std::optional<bool> hidden;
+};
 
 struct RefusedMessage {
   std::string reason;

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "core/bridge/engine_parts.h"
 #include "core/bridge/game_part.h"
 #include "core/bridge/online_parts.h"
 #include "core/bridge/position_part.h"
@@ -16,13 +17,20 @@ namespace {
 
 using namespace view_part;
 
-constexpr std::array<std::string_view, 1> kPositionParts = {kPosition};
-constexpr std::array<std::string_view, 3> kSettingsParts = {kSettings, kAppearance, kPosition};
+constexpr std::array<std::string_view, 4> kPositionParts = {kPosition, kAnalysis, kClock, kPlay};
+constexpr std::array<std::string_view, 7> kSettingsParts = {kSettings, kAppearance, kPosition, kPlay,
+                                                            kAnalysis, kClock,      kEngine};
+constexpr std::array<std::string_view, 3> kEngineParts = {kEngine, kAnalysis, kPlay};
+constexpr std::array<std::string_view, 1> kAnalysisParts = {kAnalysis};
+constexpr std::array<std::string_view, 1> kClockParts = {kClock};
+constexpr std::array<std::string_view, 2> kReviewParts = {kGame, kEvals};
+constexpr std::array<std::string_view, 3> kTrainingParts = {kAnalysis, kEngine, kPlay};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
-constexpr std::array<std::string_view, 1> kEvalsParts = {kGame};
-constexpr std::array<std::string_view, 10> kAllParts = {kGame,   kPosition, kSettings, kAppearance, kArchive,
-                                                        kToasts, kSound,    kImport,   kShell,      kEngine};
+constexpr std::array<std::string_view, 3> kEvalsParts = {kGame, kEvals, kAnalysis};
+constexpr std::array<std::string_view, 14> kAllParts = {
+    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,
+    kImport, kShell,    kEngine,   kAnalysis,   kClock,   kEvals,  kPlay};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>
@@ -63,8 +71,12 @@ std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
   if (eventName == event::kSettings) return kSettingsParts;
   if (eventName == event::kToast) return kToastParts;
   if (eventName == event::kEvals) return kEvalsParts;
-  // engine, analysis, review, fullAnalysis, training, clock and openings carry only the parts that
-  // changed on their own until their subsystems add parts of their own.
+  if (eventName == event::kEngine || eventName == event::kFullAnalysis) return kEngineParts;
+  if (eventName == event::kAnalysis) return kAnalysisParts;
+  if (eventName == event::kClock) return kClockParts;
+  if (eventName == event::kReview) return kReviewParts;
+  if (eventName == event::kTraining) return kTrainingParts;
+  // openings carries only the parts that changed on their own until its subsystem adds a part.
   return {};
 }
 
@@ -146,10 +158,11 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
     return soundPart();
   }
   if (name == kShell) return StoredJson{{"tab", controller_->storedTab()}};
-  // No engine comes with the program yet: saying so lets the page point the user to two-player games.
-  if (name == kEngine) {
-    return StoredJson{{"phase", "error"}, {"message", "il motore non è ancora incluso nel programma"}};
-  }
+  if (name == kEngine) return enginePart(*controller_);
+  if (name == kAnalysis) return analysisPart(*controller_);
+  if (name == kClock) return clockPart(*controller_);
+  if (name == kEvals) return evalsPart(*controller_);
+  if (name == kPlay) return playPart(*controller_);
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();

@@ -33,7 +33,13 @@ inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kImport = "import";
 // What the page's frame remembers: the side tab shown last.
 inline constexpr std::string_view kShell = "shell";
+// The engine's state and texts, its analysis lines with the bar, the clocks, the node evaluations and the
+// play panel's choices.
 inline constexpr std::string_view kEngine = "engine";
+inline constexpr std::string_view kAnalysis = "analysis";
+inline constexpr std::string_view kClock = "clock";
+inline constexpr std::string_view kEvals = "evals";
+inline constexpr std::string_view kPlay = "play";
 // The online import box and the picture exports (only when the program has them).
 inline constexpr std::string_view kOnlineImport = "onlineImport";
 inline constexpr std::string_view kPictureExport = "pictureExport";

@@ -48,6 +48,18 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
                                    [this](std::span<const game::ReadGame> games) { archiveImported(games); },
                                    [this](game::ReadGame& read) { return openImported(read); },
                                }) {
+  if (!seams_.clock) {
+    gameClock_ = std::make_unique<GameClock>(*this, ports.scheduler);
+    seams_.clock = gameClock_.get();
+  }
+  if (!seams_.engine) {
+    const bool engineConfigured = ports.engine.factory != nullptr;
+    engineJobs_ = std::make_unique<EngineJobs>(*this, ports.scheduler, ports.engine, gameClock_.get());
+    seams_.engine = engineJobs_.get();
+    if (!seams_.review) seams_.review = engineJobs_.get();
+    // Started once the controller is complete, as the last step of start-up.
+    if (engineConfigured) ports.scheduler.post(whileAlive([this] { engineJobs_->startEngine(); }));
+  }
   if (restored) {
     orientation_ = restored->orientation;
     humanColor_ = restored->humanColor;

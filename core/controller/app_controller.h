@@ -26,6 +26,9 @@
 #include "core/controller/page_services.h"
 #include "core/controller/pgn_import.h"
 #include "core/controller/sound_player.h"
+#include "core/engine/engine_jobs.h"
+#include "core/engine/engine_setup.h"
+#include "core/engine/game_clock.h"
 #include "core/ports/confirmation.h"
 #include "core/ports/key_value_store.h"
 #include "core/ports/random_source.h"
@@ -49,6 +52,9 @@ struct ControllerPorts {
   PageServices& page;
   game::GameContext gameContext;
   CollaboratorSeams seams = {};
+  // The engine to run; without a factory the engine is reported as not available. Used only when
+  // `seams.engine` is null, in which case the controller runs its own engine jobs (and live review).
+  EngineSetup engine = {};
 };
 
 class AppController {
@@ -66,6 +72,7 @@ class AppController {
 
   ControllerEvents& events() { return events_; }
   SettingsStore& settings() { return settings_; }
+  const SettingsStore& settings() const { return settings_; }
   ArchiveStore& archive() { return archive_; }
   PuzzleResultsStore& puzzleResults() { return puzzleResults_; }
   // Views navigate and annotate through the game state itself; its `change` event reaches the controller.
@@ -80,6 +87,11 @@ class AppController {
   // Milliseconds since the epoch at which the pending autosave falls due.
   std::optional<std::int64_t> saveDue() const { return autosave_.due(); }
   const PageAppearance& appearance() const { return appearance_; }
+  bool trainingOpen() const { return seams_.training && seams_.training->active(); }
+  // The controller's own engine jobs and game clock; null when a test attached others through the seams.
+  EngineJobs* engineJobs() { return engineJobs_.get(); }
+  const EngineJobs* engineJobs() const { return engineJobs_.get(); }
+  const GameClock* gameClock() const { return gameClock_.get(); }
 
   // Game flow.
   bool canUserMove() const;
@@ -182,6 +194,8 @@ class AppController {
   std::set<std::string, std::less<>> endHandled_;
   Autosave autosave_;
   PgnImport import_;
+  std::unique_ptr<GameClock> gameClock_;
+  std::unique_ptr<EngineJobs> engineJobs_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

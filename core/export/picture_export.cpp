@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/engine/engine_jobs.h"
 #include "core/export/picture_pieces.h"
 #include "core/settings/board_themes.h"
 #include "io/position_png.h"
@@ -49,9 +50,16 @@ void PictureExport::exportPng(Done done) {
                            .light = light,
                            .dark = dark};
   if (!node.isRoot()) picture.lastMove = std::pair{node.from, node.to};
-  if (settings.showArrow && analysisMoves_) {
+  if (settings.showArrow) {
+    std::vector<std::string> moves;
+    if (analysisMoves_) {
+      moves = analysisMoves_();
+    } else if (const EngineJobs* jobs = controller_->engineJobs()) {
+      for (const engine::SearchInfo& line : jobs->currentLines())
+        moves.push_back(line.pv.empty() ? "" : line.pv.front());
+    }
     bool first = true;
-    for (const std::string& move : analysisMoves_()) {
+    for (const std::string& move : moves) {
       if (isCoordinateMove(move)) {
         picture.arrows.push_back(
             {move.substr(0, 2), move.substr(2, 2), first ? io::kBestLineArrow : io::kOtherLineArrow});

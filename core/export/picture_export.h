@@ -43,7 +43,7 @@ class PictureExport {
   bool messageIsError() const { return messageIsError_; }
   // The delay the GIF field shows: the last one used, clamped.
   int gifDelayMs() const { return gifDelayMs_; }
-  // Where the live analysis lines come from once the engine is attached; without it the PNG has no arrows.
+  // Replaces the controller's live analysis lines as the source of the PNG's arrows (tests).
   void setAnalysisMoves(AnalysisMoves moves) { analysisMoves_ = std::move(moves); }
 
   // `done` hears the file to save, or none after a failure (then the message says why). A second call

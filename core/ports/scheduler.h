@@ -1,28 +1,11 @@
 #pragma once
-// Port: time and the logic thread. Everything the core does runs as tasks on one thread; timers and
-// posted tasks are queued there and run one at a time in order. Tests use a fake with virtual time.
+// Port: time and the logic thread (see game/timed_scheduler.h, where the engine layer can reach it too).
 
-#include <cstdint>
-#include <functional>
-
-#include "game/scheduler.h"
+#include "game/timed_scheduler.h"
 
 namespace quorvel::core {
 
-using TimerId = std::uint64_t;
-
-class Scheduler : public game::Scheduler {
- public:
-  // Milliseconds since the epoch (wall clock), as stored in records.
-  virtual std::int64_t nowMs() = 0;
-  // Milliseconds of a monotonic clock, for measuring intervals.
-  virtual std::int64_t monotonicMs() = 0;
-  // Runs `task` once after `delayMs`; the id can cancel it until it runs.
-  virtual TimerId setTimeout(std::int64_t delayMs, std::function<void()> task) = 0;
-  // Runs `task` every `intervalMs` until cancelled.
-  virtual TimerId setInterval(std::int64_t intervalMs, std::function<void()> task) = 0;
-  // Cancelling an unknown, finished or already cancelled timer does nothing.
-  virtual void cancel(TimerId id) = 0;
-};
+using TimerId = game::TimerId;
+using Scheduler = game::TimedScheduler;
 
 }  // namespace quorvel::core

@@ -54,8 +54,15 @@ CoreRuntime::~CoreRuntime() {
 }
 
 void CoreRuntime::buildController() {
-  controller_ = std::make_unique<core::AppController>(core::ControllerPorts{
-      ports_.storage, ports_.scheduler, *questions_, sound_, ports_.random, *services_, gameContext_, {}});
+  controller_ = std::make_unique<core::AppController>(core::ControllerPorts{ports_.storage,
+                                                                            ports_.scheduler,
+                                                                            *questions_,
+                                                                            sound_,
+                                                                            ports_.random,
+                                                                            *services_,
+                                                                            gameContext_,
+                                                                            {},
+                                                                            ports_.engine});
   if (ports_.http != nullptr && ports_.files != nullptr) {
     onlineImport_ = std::make_unique<core::OnlineImport>(*controller_, *ports_.http, ports_.scheduler);
     pictures_ = std::make_unique<core::PictureExport>(*controller_, *ports_.files, ports_.scheduler);

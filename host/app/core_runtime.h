@@ -48,6 +48,8 @@ struct RuntimePorts {
   std::string key;
   // The page's address without a fragment, the base of share links.
   std::string address;
+  // The engine: its channel factory and launch plan. Without a factory the engine shows as not available.
+  core::EngineSetup engine = {};
   // For the online import and the picture exports; without both the program has neither.
   core::HttpClient* http = nullptr;
   core::Resources* files = nullptr;

@@ -40,7 +40,7 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files, server->socketOrigin());
   auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{
-      storage, scheduler, gate, random, nullptr, config.key, server->origin(), &http, config.files.get()});
+      storage, scheduler, gate, random, nullptr, config.key, server->origin(), {}, &http, config.files.get()});
   server->attach(*runtime, files);
 
   std::printf("Quorvel GUI: apri %s\n", server->pageAddress().c_str());

@@ -133,7 +133,8 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   GtkConfirmation asker(window->window());
   auto runtime =
       std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker, config.key,
-                                                 std::string(kPageOrigin) + "/", &http, config.files.get()});
+                                                 std::string(kPageOrigin) + "/", {}, &http,
+                                                 config.files.get()});
 
   const OwnedApplication application = options.smoke ? nullptr : registerApplication(window->window());
   window->setPageBackground(runtime->controller().settings().get().theme == "light" ? "#eceff4" : "#12141a");

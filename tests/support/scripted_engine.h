@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/ports/engine_channel.h"
+#include "engine/engine_channel.h"
 #include "game/scheduler.h"
 
 namespace quorvel::testing {
 
 class ScriptedEngine {
  public:
-  ScriptedEngine(std::vector<std::string> arguments, core::EngineChannelHandlers handlers)
+  ScriptedEngine(std::vector<std::string> arguments, engine::EngineChannelHandlers handlers)
       : arguments_(std::move(arguments)), handlers_(std::move(handlers)) {}
 
   const std::vector<std::string>& arguments() const { return arguments_; }
@@ -45,7 +45,7 @@ class ScriptedEngine {
 
  private:
   std::vector<std::string> arguments_;
-  core::EngineChannelHandlers handlers_;
+  engine::EngineChannelHandlers handlers_;
   std::vector<std::string> sent_;
   bool terminated_ = false;
   bool failed_ = false;
@@ -54,12 +54,12 @@ class ScriptedEngine {
 // Output lines the engine answers to one sent line (possibly none).
 using EngineReplies = std::function<std::vector<std::string>(std::string_view line)>;
 
-class ScriptedEngineChannelFactory final : public core::EngineChannelFactory {
+class ScriptedEngineChannelFactory final : public engine::EngineChannelFactory {
  public:
   explicit ScriptedEngineChannelFactory(game::Scheduler& scheduler) : scheduler_(scheduler) {}
 
-  std::unique_ptr<core::EngineChannel> start(const std::vector<std::string>& arguments,
-                                             core::EngineChannelHandlers handlers) override {
+  std::unique_ptr<engine::EngineChannel> start(const std::vector<std::string>& arguments,
+                                             engine::EngineChannelHandlers handlers) override {
     auto engine = std::make_shared<ScriptedEngine>(arguments, std::move(handlers));
     engines_.push_back(engine);
     if (startFailure_) {
@@ -77,7 +77,7 @@ class ScriptedEngineChannelFactory final : public core::EngineChannelFactory {
   std::shared_ptr<ScriptedEngine> last() const { return engines_.empty() ? nullptr : engines_.back(); }
 
  private:
-  class Channel final : public core::EngineChannel {
+  class Channel final : public engine::EngineChannel {
    public:
     Channel(std::shared_ptr<ScriptedEngine> engine, game::Scheduler& scheduler, EngineReplies replies)
         : engine_(std::move(engine)), scheduler_(scheduler), replies_(std::move(replies)) {}

@@ -1,0 +1,216 @@
+#include "analysis/move_classification.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include <exception>
+#include "analysis/evaluation_scale.h"
+#include "chess/chess960.h"
+
+#include "chess/chess_error.h"
+#include "chess/notation.h"
+
+namespace quorvel::analysis {
+namespace {
+
+constexpr double kBestLoss = 1;
+constexpr double kInaccuracyLoss = 5;
+constexpr double kMistakeLoss = 10;
+constexpr double kBlunderLoss = 15;
+constexpr double kMissBefore = 70;
+constexpr double kMissAfter = 60;
+constexpr double kMissFloor = 40;
+constexpr double kBrilliantMaterial = 2;
+constexpr double kBrilliantMinAfter = 45;
+constexpr double kBrilliantMaxBefore = 95;
+constexpr double kGreatGap = 15;
+constexpr double kGreatMinAfter = 40;
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kLabels{{
+    {"brilliant", "Brillante"},
+    {"great", "Ottima"},
+    {"best", "Migliore"},
+    {"good", "Buona"},
+    {"inaccuracy", "Imprecisione"},
+    {"mistake", "Errore"},
+    {"miss", "Mancata vittoria"},
+    {"blunder", "Svista"},
+}};
+
+double captureValue(char piece) {
+  switch (piece) {
+    case 'p':
+      return 1;
+    case 'n':
+    case 'b':
+      return 3;
+    case 'r':
+      return 5;
+    case 'q':
+      return 9;
+    default:
+      return 0;
+  }
+}
+
+double attackerValue(chess::PieceType type) {
+  return type == chess::kKing ? 100 : captureValue(chess::pieceLetter(type));
+}
+
+// Material the side to move wins on `square` by the cheapest capture first, recursively; at least 0.
+double staticExchange(chess::Chess960Position& position, int square, int depth = 0) {
+  const std::optional<chess::BoardCell> target = position.get(chess::squareName(square));
+  if (!target || depth > 32) return 0;
+  chess::MoveList legal;
+  position.legalMoves(legal);
+  const chess::InternalMove* cheapest = nullptr;
+  for (const chess::InternalMove& move : legal) {
+    if (move.to != square || (move.flags & chess::kEpCapture) != 0) continue;
+    if ((move.flags & (chess::kKingsideCastle | chess::kQueensideCastle)) != 0) continue;
+    if (move.promotion != chess::kNoPiece && move.promotion != chess::kQueen) continue;
+    if (!cheapest || attackerValue(static_cast<chess::PieceType>(move.piece)) <
+                         attackerValue(static_cast<chess::PieceType>(cheapest->piece))) {
+      cheapest = &move;
+    }
+  }
+  if (!cheapest) return 0;
+  const chess::InternalMove chosen = *cheapest;
+  chess::Chess960Position after = position;
+  after.play(chosen);
+  const double value = captureValue(target->type) - staticExchange(after, square, depth + 1);
+  return std::max(0.0, value);
+}
+
+std::optional<chess::Chess960Position> load(std::string_view fen, bool chess960) {
+  try {
+    return chess::Chess960Position(fen, chess::Chess960Options{.chess960 = chess960});
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The position before the move with the other side to move and no en-passant square.
+std::optional<chess::Chess960Position> opponentView(std::string_view fen, bool chess960) {
+  std::string flipped(fen);
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (start <= flipped.size()) {
+    const std::size_t end = std::min(flipped.find(' ', start), flipped.size());
+    fields.push_back(flipped.substr(start, end - start));
+    start = end + 1;
+  }
+  if (fields.size() < 4) return std::nullopt;
+  fields[1] = fields[1] == "w" ? "b" : "w";
+  fields[3] = "-";
+  std::string text;
+  for (const std::string& field : fields) text += (text.empty() ? "" : " ") + field;
+  return load(text, chess960);
+}
+
+bool onlyMove(const ClassificationInput& input, const SacrificeAnalysis& sacrifice) {
+  if (!input.secondBest) return false;
+  const double after = moverWinPercent(input.after, input.mover);
+  if (after < kGreatMinAfter) return false;
+  const double gap =
+      moverWinPercent(input.before, input.mover) - moverWinPercent(*input.secondBest, input.mover);
+  if (gap < kGreatGap) return false;
+  if (sacrifice.capture && (sacrifice.winsMaterial || input.lastCaptureSquare == sacrifice.to)) return false;
+  return true;
+}
+
+}  // namespace
+
+double moveAccuracy(double winPercentLoss) {
+  if (winPercentLoss <= 0) return 100;
+  const double value =
+      103.1668100711649 * std::exp(-0.04354415386753951 * winPercentLoss) - 3.166924740191411 + 1;
+  return std::clamp(value, 0.0, 100.0);
+}
+
+std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, std::string_view uci,
+                                                  bool chess960) {
+  std::optional<chess::Chess960Position> before = load(fenBefore, chess960);
+  if (!before) return std::nullopt;
+  const char mover = before->turn();
+  const bool moverInCheck = before->inCheck();
+  chess::Chess960Position position = *before;
+  std::optional<chess::Position::PlayedMove> played;
+  try {
+    played = position.playCoordinate(chess::parseUci(uci));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (!played) return std::nullopt;
+  const chess::InternalMove move = played->move;
+  const int to = move.to;
+  const double captured = move.captured != chess::kNoPiece
+                              ? captureValue(chess::pieceLetter(static_cast<chess::PieceType>(move.captured)))
+                              : 0;
+  const bool mates = position.isCheckmate();
+  const double regain = mates ? 0 : staticExchange(position, to);
+  double sacrificed = 0;
+  if (!moverInCheck && !mates) {
+    sacrificed = regain - captured;
+    std::optional<chess::Chess960Position> view = opponentView(fenBefore, chess960);
+    for (int square = 0; square < 128; ++square) {
+      if (!chess::onBoard(square) || square == to) continue;
+      const std::optional<chess::BoardCell> cell = position.get(chess::squareName(square));
+      if (!cell || cell->color != mover || cell->type == 'k') continue;
+      const double threat = staticExchange(position, square);
+      if (threat <= sacrificed) continue;
+      const double previous = view ? staticExchange(*view, square) : threat;
+      sacrificed = std::max(sacrificed, threat - previous);
+    }
+  }
+  return SacrificeAnalysis{std::max(0.0, sacrificed), captured > regain, captured > 0, chess::squareName(to)};
+}
+
+Classification classifyMove(const ClassificationInput& input) {
+  const double winBefore = moverWinPercent(input.before, input.mover);
+  const double winAfter = moverWinPercent(input.after, input.mover);
+  const double loss = std::max(0.0, winBefore - winAfter);
+  const bool isBest = input.bestUci && *input.bestUci == input.playedUci;
+
+  std::string category;
+  if (isBest || loss <= kBestLoss) {
+    category = "best";
+  } else if (loss < kInaccuracyLoss) {
+    category = "good";
+  } else if (loss < kMistakeLoss) {
+    category = "inaccuracy";
+  } else if (loss < kBlunderLoss) {
+    category = "mistake";
+  } else {
+    category = "blunder";
+  }
+
+  if ((category == "mistake" || category == "blunder") && winBefore >= kMissBefore && winAfter < kMissAfter &&
+      winAfter >= kMissFloor) {
+    category = "miss";
+  } else if (category == "best") {
+    const std::optional<SacrificeAnalysis> sacrifice =
+        analyseSacrifice(input.fenBefore, input.playedUci, input.chess960);
+    if (sacrifice && sacrifice->sacrificed >= kBrilliantMaterial && winAfter >= kBrilliantMinAfter &&
+        winBefore <= kBrilliantMaxBefore) {
+      category = "brilliant";
+    } else if (sacrifice && isBest && onlyMove(input, *sacrifice)) {
+      category = "great";
+    }
+  }
+
+  const double cpLoss = isBest ? 0
+                               : std::max(0.0, std::round(moverCentipawns(input.before, input.mover) -
+                                                          moverCentipawns(input.after, input.mover)));
+  return Classification{category, cpLoss, moveAccuracy(winBefore - winAfter)};
+}
+
+std::string_view categoryLabel(std::string_view category) {
+  for (const auto& [name, label] : kLabels) {
+    if (name == category) return label;
+  }
+  return {};
+}
+
+}  // namespace quorvel::analysis

@@ -1,0 +1,47 @@
+// Commands of the engine and its analysis lines. The engine's settings (hash, threads, lines, strength)
+// go through `setSetting` like every other setting.
+
+#include "core/bridge/command_reply.h"
+
+namespace quorvel::core {
+namespace {
+
+constexpr std::size_t kMaxLineMoves = 14;
+
+}  // namespace
+
+void addEngineCommands(HandlerMap& handlers, AppController& controller) {
+  AppController& c = controller;
+  handlers["startEngine"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    if (EngineJobs* jobs = c.engineJobs()) jobs->startEngine();
+    reply(StoredJson());
+  };
+  // Plays a variation of the analysis lines from the position the page showed it for, up to and including
+  // the clicked move. A click meant for a position that is no longer shown plays nothing.
+  handlers["playLine"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"fen", "moves"}, reply)) return;
+    std::string fen;
+    if (!take(textArg(args, "fen"), fen, reply)) return;
+    const auto moves = args.find("moves");
+    if (moves == args.end() || !moves->is_array() || moves->empty() || moves->size() > kMaxLineMoves) {
+      reply(CommandError{"moves must be a list of 1 to 14 moves"});
+      return;
+    }
+    std::vector<std::string> ucis;
+    for (const StoredJson& move : *moves) {
+      if (!move.is_string() || move.get_ref<const std::string&>().size() > 5) {
+        reply(CommandError{"each move must be a coordinate move"});
+        return;
+      }
+      ucis.push_back(move.get<std::string>());
+    }
+    if (fen != c.state().fen() || !c.canUserMove()) {
+      reply(StoredJson(false));
+      return;
+    }
+    reply(StoredJson(c.state().moveUciLine(ucis) != nullptr));
+  };
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,293 @@
+#include "core/bridge/engine_parts.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/evaluation_scale.h"
+#include "chess/notation.h"
+#include "engine/time_control.h"
+
+namespace quorvel::core {
+namespace {
+
+constexpr std::size_t kLineMoves = 14;
+
+StoredJson optionalText(const std::optional<std::string>& text) {
+  return text ? StoredJson(*text) : StoredJson();
+}
+
+StoredJson optionalSide(const std::optional<char>& side) {
+  return side ? StoredJson(std::string(1, *side)) : StoredJson();
+}
+
+StoredJson scoreJson(const chess::Score& score) {
+  StoredJson json = score.kind == chess::Score::Kind::Cp ? StoredJson{{"kind", "cp"}, {"cp", score.cp}}
+                                                         : StoredJson{{"kind", "mate"}, {"mate", score.mate}};
+  if (score.winner) json["winner"] = std::string(1, *score.winner);
+  json["text"] = analysis::scoreText(score);
+  json["sign"] = analysis::scoreSign(score);
+  return json;
+}
+
+std::string withoutFinalStop(std::string text) {
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+StoredJson range(int min, int max, int step = 1) {
+  return StoredJson{{"min", min}, {"max", max}, {"step", step}};
+}
+
+StoredJson choice(std::string_view value, std::string_view label, std::string_view tooltip = {}) {
+  StoredJson json{{"value", value}, {"label", label}};
+  if (!tooltip.empty()) json["tooltip"] = tooltip;
+  return json;
+}
+
+// The score the evaluation bar shows, by the first rule that holds.
+std::optional<chess::Score> currentScore(const AppController& controller) {
+  if (controller.trainingOpen()) return std::nullopt;
+  const game::GameNode& current = controller.state().current();
+  if (auto decided = chess::terminalScore(current.fen)) return decided;
+  if (const EngineJobs* jobs = controller.engineJobs()) {
+    const std::vector<engine::SearchInfo> lines = jobs->currentLines();
+    if (!lines.empty()) return lines.front().score;
+  }
+  if (current.eval) return current.eval->score;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string speedText(double nps) {
+  char text[32];
+  if (nps >= 1e6) {
+    std::snprintf(text, sizeof text, "%.2f Mn/s", nps / 1e6);
+  } else {
+    std::snprintf(text, sizeof text, "%.0f kn/s", std::round(nps / 1e3));
+  }
+  return text;
+}
+
+StoredJson enginePart(const AppController& controller) {
+  const EngineJobs* jobs = controller.engineJobs();
+  if (jobs == nullptr) return nullptr;
+  const EngineStatus& status = jobs->status();
+  const std::string name = jobs->engineName().value_or("Quorvel");
+  const engine::EngineLimits limits = jobs->limits();
+  const std::optional<Thinking>& thinking = jobs->thinking();
+
+  std::string pill = name + ": caricamento…";
+  std::string statusText = "Caricamento di " + name + "…";
+  std::string note = statusText;
+  bool spinner = true;
+  StoredJson alert = nullptr;
+  if (status.phase == "error") {
+    pill = name + ": errore";
+    statusText = "⚠ Engine non disponibile";
+    spinner = false;
+    note = "Errore: " + status.message.value_or("engine non avviato");
+    alert = "⚠ " + name +
+            " non si è avviato: " + withoutFinalStop(status.message.value_or("errore sconosciuto")) +
+            ". Puoi comunque usare la scacchiera in modalità \"Due giocatori\".";
+  } else if (status.phase == "ready") {
+    pill = name + " pronto";
+    note = name + " pronto · build " + status.build.value_or("?") + " · Hash max " +
+           std::to_string(limits.hashMax) + " MB" +
+           (limits.threadsSupported ? " · fino a " + std::to_string(limits.threadsMax) + " thread"
+                                    : " · single-thread");
+    if (status.fallbackFrom)
+      note += " (al posto di " + *status.fallbackFrom + ": build multi-thread non utilizzabile)";
+    if (thinking && !thinking->done) {
+      statusText = thinking->kind == "move"     ? name + " sta pensando…"
+                   : thinking->kind == "review" ? "Valutazione della mossa…"
+                                                : "Analisi in corso";
+      if (thinking->depth > 0) statusText += " · prof. " + std::to_string(thinking->depth);
+      if (thinking->nps > 0) statusText += " · " + speedText(thinking->nps);
+    } else if (thinking && thinking->kind == "analysis") {
+      spinner = false;
+      statusText = "Analisi completata · prof. " + std::to_string(thinking->depth);
+    } else {
+      spinner = false;
+      statusText = name + " pronto" + (status.build ? " (" + *status.build + ")" : "");
+    }
+  }
+  StoredJson thinkingJson = nullptr;
+  if (thinking) {
+    thinkingJson = StoredJson{{"kind", thinking->kind},
+                              {"depth", thinking->depth},
+                              {"nps", thinking->nps},
+                              {"done", thinking->done}};
+  }
+  return StoredJson{
+      {"phase", status.phase},
+      {"message", optionalText(status.message)},
+      {"build", optionalText(status.build)},
+      {"fallbackFrom", optionalText(status.fallbackFrom)},
+      {"name", name},
+      {"builtIn", jobs->builtIn()},
+      {"busy", jobs->busy()},
+      {"thinking", std::move(thinkingJson)},
+      {"limits",
+       {{"hashMin", limits.hashMin},
+        {"hashMax", limits.hashMax},
+        {"threadsSupported", limits.threadsSupported},
+        {"threadsMax", limits.threadsMax},
+        {"eloMin", limits.eloMin ? StoredJson(*limits.eloMin) : StoredJson()},
+        {"eloMax", limits.eloMax ? StoredJson(*limits.eloMax) : StoredJson()},
+        {"limitStrength", limits.limitStrength}}},
+      {"texts",
+       {{"pill", pill}, {"status", statusText}, {"spinner", spinner}, {"note", note}, {"alert", alert}}},
+      {"mayRestart", status.phase == "error" || status.phase == "ready"},
+  };
+}
+
+StoredJson analysisPart(const AppController& controller) {
+  const EngineJobs* jobs = controller.engineJobs();
+  if (jobs == nullptr) return nullptr;
+  const Settings& settings = controller.settings().get();
+  const game::GameState& state = controller.state();
+  const std::vector<engine::SearchInfo> current = jobs->currentLines();
+
+  StoredJson lines = StoredJson::array();
+  StoredJson arrows = StoredJson::array();
+  std::size_t shown = 0;
+  for (const engine::SearchInfo& line : current) {
+    if (shown++ >= static_cast<std::size_t>(std::max(1, settings.multiPv))) break;
+    StoredJson moves = StoredJson::array();
+    for (const chess::SanLineEntry& entry : chess::sanLine(state.fen(), line.pv, kLineMoves)) {
+      moves.push_back(StoredJson{{"san", entry.san}, {"uci", entry.uci}, {"numberLabel", entry.numberLabel}});
+    }
+    lines.push_back(StoredJson{{"multipv", line.multipv},
+                               {"depth", line.depth},
+                               {"score", scoreJson(line.score)},
+                               {"moves", std::move(moves)}});
+    const std::string first = line.pv.empty() ? std::string() : line.pv.front();
+    auto isSquare = [](std::string_view text) {
+      return text.size() == 2 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8';
+    };
+    if (settings.showArrow && !controller.trainingOpen() && first.size() >= 4 &&
+        isSquare(first.substr(0, 2)) && isSquare(first.substr(2, 2))) {
+      arrows.push_back(StoredJson{{"from", first.substr(0, 2)},
+                                  {"to", first.substr(2, 2)},
+                                  {"brush", arrows.empty() ? "green" : "paleBlue"}});
+    }
+  }
+
+  std::string note;
+  bool noteIsError = false;
+  const EngineStatus& status = jobs->status();
+  if (status.phase == "error") {
+    note = "Engine non disponibile: " + status.message.value_or("errore sconosciuto");
+    noteIsError = true;
+  } else if (controller.trainingOpen()) {
+    note = "Allenamento sugli errori in corso: l'analisi riprende all'uscita.";
+  } else if (!settings.analysisOn) {
+    note = "Analisi disattivata. Attiva \"Analisi continua\" per vedere le linee dell'engine.";
+  } else if (state.status().over) {
+    note = "Partita conclusa: nessuna linea da analizzare.";
+  } else if (lines.empty()) {
+    note = jobs->engineReady() ? "Analisi in corso…" : "In attesa dell'engine…";
+  }
+  if (!note.empty()) lines = StoredJson::array();
+
+  const analysis::EvalBar bar = analysis::evalBar(currentScore(controller));
+  return StoredJson{
+      {"fen", state.fen()},
+      {"lines", std::move(lines)},
+      {"note", note.empty() ? StoredJson() : StoredJson(note)},
+      {"noteIsError", noteIsError},
+      {"arrows", std::move(arrows)},
+      {"bar",
+       {{"whiteFraction", bar.whiteFraction},
+        {"label", bar.label},
+        {"tooltip", bar.tooltip},
+        {"whiteAhead", bar.whiteAhead}}},
+      {"multiPvChoices", StoredJson::array({1, 2, 3, 4, 5})},
+  };
+}
+
+StoredJson clockPart(const AppController& controller) {
+  const GameClock* clock = controller.gameClock();
+  if (clock == nullptr) return nullptr;
+  const std::optional<ClockView> view = clock->view();
+  if (!view) return nullptr;
+  auto side = [&](char colour) {
+    const std::int64_t ms = view->remaining.of(colour);
+    const std::optional<std::string> header =
+        controller.state().headers().get(colour == 'w' ? "White" : "Black");
+    const std::string name =
+        header && !header->empty() && *header != "?" ? *header : (colour == 'w' ? "Bianco" : "Nero");
+    return StoredJson{{"ms", ms},
+                      {"text", engine::clockText(ms)},
+                      {"name", name},
+                      {"running", view->running == colour},
+                      {"flagged", view->flagged == colour},
+                      {"low", view->live && ms < 10000}};
+  };
+  return StoredJson{{"live", view->live},
+                    {"running", optionalSide(view->running)},
+                    {"flagged", optionalSide(view->flagged)},
+                    {"white", side('w')},
+                    {"black", side('b')}};
+}
+
+StoredJson evalsPart(const AppController& controller) {
+  StoredJson nodes = StoredJson::object();
+  std::vector<const game::GameNode*> stack = {&controller.state().tree().root()};
+  while (!stack.empty()) {
+    const game::GameNode* node = stack.back();
+    stack.pop_back();
+    if (node->eval) {
+      StoredJson eval{{"score", scoreJson(node->eval->score)},
+                      {"depth", node->eval->depth},
+                      {"winPercent", analysis::winPercent(node->eval->score)}};
+      if (node->eval->bestUci) eval["bestUci"] = *node->eval->bestUci;
+      if (node->eval->second) eval["second"] = scoreJson(*node->eval->second);
+      nodes[std::to_string(node->id())] = std::move(eval);
+    }
+    for (const game::GameNode* child : node->children()) stack.push_back(child);
+  }
+  return StoredJson{{"gameId", controller.state().gameId()}, {"nodes", std::move(nodes)}};
+}
+
+StoredJson playPart(const AppController& controller) {
+  const Settings& settings = controller.settings().get();
+  const game::GameState& state = controller.state();
+  engine::EngineLimits limits;
+  if (const EngineJobs* jobs = controller.engineJobs()) limits = jobs->limits();
+  StoredJson presets = StoredJson::array();
+  for (const engine::ClockPreset& preset : engine::kClockPresets) {
+    presets.push_back(choice(
+        preset.name, preset.name,
+        std::to_string(preset.baseMinutes) + " min + " + std::to_string(preset.incSeconds) + " s per mossa"));
+  }
+  presets.push_back(choice("custom", "Personalizzato"));
+  const bool reviewRunning = controller.engineJobs() && controller.engineJobs()->fullReviewRunning();
+  return StoredJson{
+      {"modes",
+       StoredJson::array({choice("play", "Contro Quorvel"),
+                          choice("two", "Due giocatori", "Due persone sulla stessa scacchiera, senza engine"),
+                          choice("analysis", "Analisi libera",
+                                 "Muovi i pezzi di entrambi i lati mentre l'engine analizza")})},
+      {"clockPresets", std::move(presets)},
+      {"ranges",
+       {{"skill", range(0, 20)},
+        {"elo", range(limits.eloMin.value_or(1320), limits.eloMax.value_or(3190), 10)},
+        {"moveTime", range(100, 30000, 100)},
+        {"moveDepth", range(1, 30)},
+        {"clockBase", range(1, 180)},
+        {"clockInc", range(0, 60)},
+        {"hash", range(limits.hashMin, limits.hashMax, 16)},
+        {"threads", range(1, limits.threadsMax)},
+        {"maxDepth", range(0, 60)},
+        {"multiPv", range(1, 5)},
+        {"reviewDepth", range(6, 24)}}},
+      {"threadsEnabled", limits.threadsSupported},
+      {"mayUndo", !state.current().isRoot() && !reviewRunning},
+      {"mayResign", settings.mode == "play" && !state.status().over},
+      {"showResign", settings.mode == "play"},
+  };
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,393 @@
+#include "core/engine/engine_jobs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "analysis/move_classification.h"
+#include "chess/notation.h"
+#include "core/controller/app_controller.h"
+#include "core/engine/game_clock.h"
+
+namespace quorvel::core {
+namespace {
+
+using engine::optionValue;
+
+constexpr std::string_view kUnavailablePrefix = "Quorvel non disponibile: ";
+constexpr std::string_view kBadEngineMovePrefix = "Quorvel ha proposto una mossa non valida (";
+
+std::string flag(bool value) {
+  return value ? "true" : "false";
+}
+
+}  // namespace
+
+EngineJobs::EngineJobs(AppController& controller, Scheduler& scheduler, EngineSetup setup,
+                       const GameClock* clock)
+    : controller_(controller), scheduler_(scheduler), setup_(std::move(setup)), clock_(clock) {
+  if (!setup_.factory || !setup_.plan) status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
+}
+
+EngineJobs::~EngineJobs() {
+  if (analysisTimer_) scheduler_.cancel(*analysisTimer_);
+}
+
+void EngineJobs::emit(std::string_view event) {
+  controller_.events().emit(event, std::nullopt);
+}
+
+void EngineJobs::startEngine() {
+  engine_.reset();
+  const std::uint64_t generation = ++engineGeneration_;
+  activeKey_.reset();
+  activeId_ = 0;
+  thinking_.reset();
+  clearAnalysis();
+  if (!setup_.factory || !setup_.plan) {
+    status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
+    emit(controller_event::kEngine);
+    return;
+  }
+  status_ = EngineStatus{};
+  emit(controller_event::kEngine);
+  emit(controller_event::kAnalysis);
+  engine::LaunchOutcome outcome = setup_.plan();
+  if (const std::string* error = std::get_if<std::string>(&outcome)) {
+    onEngineError(*error);
+    return;
+  }
+  engine::LaunchPlan plan = std::get<engine::LaunchPlan>(std::move(outcome));
+  builtIn_ = plan.builtIn;
+  std::weak_ptr<bool> alive = alive_;
+  auto current = [this, alive, generation] { return alive.lock() && generation == engineGeneration_; };
+  engine_ = std::make_unique<engine::EngineController>(
+      *setup_.factory, scheduler_, engine::EngineLaunchSpec{plan.arguments},
+      engine::EngineListener{[this, current](bool) {
+                               if (current()) emit(controller_event::kEngine);
+                             },
+                             [this, current](const std::string& message) {
+                               if (current()) onEngineError(message);
+                             }});
+  engine_->start([this, current, build = plan.build,
+                  fallbackFrom = plan.fallbackFrom](std::optional<std::string> error) {
+    if (!current()) return;
+    if (error) {
+      // The controller's error event has already reported it.
+      if (status_.phase != "error") onEngineError(*error);
+      return;
+    }
+    applyEngineOptions();
+    status_ = EngineStatus{"ready", build, fallbackFrom};
+    if (fallbackFrom && build) {
+      controller_.toast("Build " + *fallbackFrom + " non utilizzabile su questo sistema: uso " + *build +
+                        ", single-thread.");
+    }
+    emit(controller_event::kEngine);
+    sync();
+  });
+}
+
+void EngineJobs::onEngineError(const std::string& message) {
+  activeKey_.reset();
+  activeId_ = 0;
+  thinking_.reset();
+  clearAnalysis();
+  status_ = EngineStatus{"error", status_.build, status_.fallbackFrom, message};
+  controller_.toast(std::string(kUnavailablePrefix) + message, ToastKind::Error);
+  emit(controller_event::kFullAnalysis);
+  emit(controller_event::kEngine);
+  emit(controller_event::kAnalysis);
+}
+
+engine::EngineLimits EngineJobs::limits() const {
+  if (!engine_) return {};
+  return engine::limitsOf(engine_->supportedOptions(), setup_.processors);
+}
+
+std::optional<std::string> EngineJobs::engineName() const {
+  if (builtIn_ || !engine_) return std::nullopt;
+  return engine_->idName();
+}
+
+void EngineJobs::applyEngineOptions() {
+  if (!engine_) return;
+  const Settings& settings = controller_.settings().get();
+  engine_->setOption(
+      "Hash",
+      optionValue(static_cast<long long>(engine::hashToSend(settings.hash, engine_->supportedOptions()))));
+  const engine::EngineLimits engineLimits = limits();
+  if (engineLimits.threadsSupported) {
+    engine_->setOption(
+        "Threads", optionValue(static_cast<long long>(std::min(engineLimits.threadsMax, settings.threads))));
+  }
+  engine_->setOption("UCI_Chess960", optionValue(controller_.state().chess960()));
+}
+
+void EngineJobs::setChess960(bool chess960) {
+  if (engine_) engine_->setOption("UCI_Chess960", optionValue(chess960));
+}
+
+void EngineJobs::newGame() {
+  activeKey_.reset();
+  activeId_ = 0;
+  thinking_.reset();
+  clearAnalysis();
+  if (engine_) {
+    engine_->stop();
+    engine_->newGame();
+  }
+  emit(controller_event::kAnalysis);
+}
+
+void EngineJobs::applyOptions() {
+  applyEngineOptions();
+  activeKey_.reset();
+}
+
+void EngineJobs::clearAnalysis() {
+  analysis_ = AnalysisLines{};
+}
+
+EngineJob EngineJobs::baseJob(const game::GameNode& node, std::string kind) const {
+  const game::GameState& state = controller_.state();
+  EngineJob job;
+  job.kind = std::move(kind);
+  job.nodeId = node.id();
+  job.gameId = state.gameId();
+  job.fen = node.fen;
+  job.startFen = state.rootFen();
+  for (const game::GameNode* at = &node; at != nullptr && !at->isRoot(); at = at->parent())
+    job.moves.push_back(at->uci);
+  std::reverse(job.moves.begin(), job.moves.end());
+  return job;
+}
+
+void EngineJobs::fillRuleEvaluations(const game::GameNode& node) {
+  if (node.eval) return;
+  if (const std::optional<chess::Score> score = chess::terminalScore(node.fen)) {
+    controller_.state().setEval(node, game::Evaluation{*score, kRuleDepth});
+  }
+}
+
+bool EngineJobs::needsReview(const game::GameNode& node) const {
+  if (reviewed_.contains(node.id())) return false;
+  return !node.eval || node.eval->depth < controller_.settings().get().reviewDepth;
+}
+
+std::optional<EngineJob> EngineJobs::reviewJob() {
+  const game::GameNode& current = controller_.state().current();
+  fillRuleEvaluations(current);
+  if (current.parent()) fillRuleEvaluations(*current.parent());
+  const game::GameNode* target = nullptr;
+  if (needsReview(current)) {
+    target = &current;
+  } else if (current.parent() && needsReview(*current.parent())) {
+    target = current.parent();
+  }
+  if (!target) return std::nullopt;
+  const int depth = controller_.settings().get().reviewDepth;
+  EngineJob job = baseJob(*target, "review");
+  job.go.depth = depth;
+  job.options = {{"MultiPV", "2"}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}};
+  job.storeEval = true;
+  job.key = "review|" + std::to_string(job.nodeId) + "|" + job.fen + "|" + std::to_string(depth);
+  return job;
+}
+
+std::optional<EngineJob> EngineJobs::desiredJob() {
+  if (!engineReady() || fullReviewRunning() || controller_.trainingOpen()) return std::nullopt;
+  const Settings settings = controller_.settings().get();
+  const game::GameState& state = controller_.state();
+  const game::GameNode& current = state.current();
+  if (settings.liveReview) {
+    if (auto job = reviewJob()) return job;
+  }
+  if (state.status().over) return std::nullopt;
+  if (settings.mode == "play" && state.turn() != controller_.humanColor() && current.children().empty()) {
+    EngineJob job = baseJob(current, "move");
+    std::string limitsText;
+    const auto& clock = clock_ ? clock_->state() : std::nullopt;
+    if (clock && !clock->flagged) {
+      const engine::ClockTimes times = *clock_->remaining();
+      job.go.wtime = static_cast<double>(times.white);
+      job.go.btime = static_cast<double>(times.black);
+      job.go.winc = static_cast<double>(clock->control.incMs);
+      job.go.binc = static_cast<double>(clock->control.incMs);
+      limitsText = "clock";
+    } else if (settings.moveMode == "time") {
+      job.go.movetime = settings.moveTime;
+    } else {
+      job.go.depth = settings.moveDepth;
+    }
+    if (limitsText.empty()) limitsText = engine::limitsKey(job.go);
+    int elo = settings.elo;
+    const engine::EngineLimits engineLimits = limits();
+    if (engineLimits.eloMin && engineLimits.eloMax)
+      elo = std::clamp(elo, *engineLimits.eloMin, *engineLimits.eloMax);
+    job.options = {{"MultiPV", "1"},
+                   {"Skill Level", std::to_string(settings.skill)},
+                   {"UCI_LimitStrength", flag(settings.limitStrength)},
+                   {"UCI_Elo", std::to_string(elo)}};
+    job.storeEval = settings.skill == 20 && !settings.limitStrength;
+    job.key = "move|" + std::to_string(job.nodeId) + "|" + job.fen + "|" + std::to_string(settings.skill) +
+              "|" + flag(settings.limitStrength) + "|" + std::to_string(settings.elo) + "|" + limitsText;
+    return job;
+  }
+  if (settings.analysisOn && !controller_.pageHidden()) {
+    EngineJob job = baseJob(current, "analysis");
+    if (settings.maxDepth > 0) {
+      job.go.depth = settings.maxDepth;
+    } else {
+      job.go.infinite = true;
+    }
+    const int lines = std::clamp(settings.multiPv, 1, static_cast<int>(kMaxLines));
+    job.options = {{"MultiPV", std::to_string(lines)}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}};
+    job.storeEval = true;
+    job.key = "analysis|" + std::to_string(job.nodeId) + "|" + job.fen + "|" + std::to_string(lines) + "|" +
+              engine::limitsKey(job.go);
+    return job;
+  }
+  return std::nullopt;
+}
+
+void EngineJobs::sync() {
+  if (!engineReady()) return;
+  std::optional<EngineJob> job = desiredJob();
+  if (!job) {
+    if (activeKey_) {
+      engine_->stop();
+      activeKey_.reset();
+      activeId_ = 0;
+      thinking_.reset();
+      clearAnalysis();
+      emit(controller_event::kEngine);
+      emit(controller_event::kAnalysis);
+    }
+    return;
+  }
+  if (job->key == activeKey_) return;
+  activeKey_ = job->key;
+  analysis_ = AnalysisLines{job->fen, job->kind, {}};
+  thinking_ = Thinking{job->kind};
+  emit(controller_event::kAnalysis);
+  emit(controller_event::kEngine);
+
+  auto shared = std::make_shared<const EngineJob>(std::move(*job));
+  auto searchId = std::make_shared<int>(0);
+  std::weak_ptr<bool> alive = alive_;
+  const std::uint64_t generation = engineGeneration_;
+  auto current = [this, alive, generation] { return alive.lock() && generation == engineGeneration_; };
+  engine::SearchRequest request{shared->fen,
+                                shared->startFen,
+                                shared->moves,
+                                shared->go,
+                                shared->options,
+                                [this, current, shared, searchId](const engine::SearchInfo& info) {
+                                  if (current()) onInfo(*shared, *searchId, info);
+                                }};
+  *searchId =
+      engine_->search(std::move(request), [this, current, shared, searchId](engine::SearchResult result) {
+        if (current()) onSearchDone(*shared, *searchId, result);
+      });
+  activeId_ = *searchId;
+}
+
+void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info) {
+  if (searchId != activeId_ || info.fen != job.fen) return;
+  if (info.multipv < 1 || static_cast<std::size_t>(info.multipv) > kMaxLines) return;
+  const auto index = static_cast<std::size_t>(info.multipv - 1);
+  if (analysis_.lines.size() <= index) analysis_.lines.resize(index + 1);
+  analysis_.lines[index] = info;
+  if (thinking_) {
+    thinking_->depth = info.depth;
+    if (info.nps) thinking_->nps = *info.nps;
+  }
+  game::GameState& state = controller_.state();
+  const game::GameNode* node = state.gameId() == job.gameId ? state.tree().get(job.nodeId) : nullptr;
+  if (job.storeEval && node && info.depth >= kMinStoredDepth) {
+    if (info.multipv == 1) {
+      std::optional<std::string> best = info.pv.empty() ? std::nullopt : std::optional(info.pv.front());
+      state.setEval(*node, game::Evaluation{info.score, info.depth, best});
+    } else if (info.multipv == 2 && node->eval && node->eval->depth == info.depth) {
+      game::Evaluation evaluation = *node->eval;
+      evaluation.second = info.score;
+      state.setEval(*node, evaluation);
+    }
+  }
+  scheduleAnalysisEmit();
+}
+
+void EngineJobs::scheduleAnalysisEmit() {
+  if (analysisTimer_) return;
+  analysisTimer_ = scheduler_.setTimeout(kRedrawMs, [this] {
+    analysisTimer_.reset();
+    emit(controller_event::kAnalysis);
+    emit(controller_event::kEvals);
+    controller_.scheduleSave(Autosave::kAnalysisDelayMs);
+  });
+}
+
+void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::SearchResult& result) {
+  if (result.cancelled || searchId != activeId_) return;
+  game::GameState& state = controller_.state();
+  const bool sameGame = state.gameId() == job.gameId;
+  if (job.kind == "review") {
+    const game::GameNode* node = sameGame ? state.tree().get(job.nodeId) : nullptr;
+    if (node && node->eval && result.bestMove) {
+      game::Evaluation evaluation = *node->eval;
+      evaluation.bestUci = result.bestMove;
+      state.setEval(*node, evaluation);
+    }
+    if (sameGame) reviewed_.insert(job.nodeId);
+    activeKey_.reset();
+    thinking_.reset();
+    classifyCurrent();
+    emit(controller_event::kEngine);
+    emit(controller_event::kEvals);
+    sync();
+  } else if (job.kind == "analysis") {
+    if (thinking_) thinking_->done = true;
+    emit(controller_event::kEngine);
+  } else {
+    activeKey_.reset();
+    thinking_.reset();
+    emit(controller_event::kEngine);
+    if (sameGame && state.current().id() == job.nodeId && result.bestMove) {
+      if (state.moveUci(*result.bestMove) == nullptr) {
+        controller_.toast(std::string(kBadEngineMovePrefix) + *result.bestMove + ").", ToastKind::Error);
+      }
+    }
+  }
+}
+
+void EngineJobs::classifyCurrent() {
+  const Settings& settings = controller_.settings().get();
+  if (!settings.liveReview) return;
+  game::GameState& state = controller_.state();
+  const game::GameNode& current = state.current();
+  const game::GameNode* parent = current.parent();
+  if (!parent) return;
+  fillRuleEvaluations(current);
+  fillRuleEvaluations(*parent);
+  if (current.category || !current.eval || !parent->eval || needsReview(current) || needsReview(*parent))
+    return;
+  analysis::ClassificationInput input{parent->eval->score, current.eval->score,   current.color,
+                                      current.uci,         parent->eval->bestUci, parent->eval->second,
+                                      parent->fen,         state.chess960()};
+  if (parent->capture && !parent->isRoot()) input.lastCaptureSquare = parent->to;
+  const analysis::Classification result = analysis::classifyMove(input);
+  state.setClassification(current, result.category, result.cpLoss, result.accuracy);
+  emit(controller_event::kReview);
+  controller_.scheduleSave();
+}
+
+std::vector<engine::SearchInfo> EngineJobs::currentLines() const {
+  std::vector<engine::SearchInfo> lines;
+  if (analysis_.kind != "analysis" || analysis_.fen != controller_.state().fen()) return lines;
+  for (const auto& line : analysis_.lines) {
+    if (line) lines.push_back(*line);
+  }
+  return lines;
+}
+
+}  // namespace quorvel::core

@@ -1,0 +1,131 @@
+#pragma once
+// The engine-facing half of the controller: starts the engine and reports its state, configures it from
+// the settings, and decides at every moment which single job it should be doing (a live review of the
+// move just played, the engine's own move, continuous analysis, or none). `sync` compares the wanted
+// job's key with the one in progress, so repeated calls on unchanged state cost nothing and never restart
+// a search. Engine infos become analysis lines and node evaluations, redrawn at most once per 90 ms.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/controller/collaborator_seams.h"
+#include "core/engine/engine_setup.h"
+#include "core/ports/scheduler.h"
+#include "engine/engine_controller.h"
+#include "engine/engine_limits.h"
+
+namespace quorvel::core {
+
+class AppController;
+class GameClock;
+
+struct EngineStatus {
+  std::string phase = "loading";  // loading, ready, error
+  std::optional<std::string> build;
+  std::optional<std::string> fallbackFrom;
+  std::optional<std::string> message;
+};
+
+struct Thinking {
+  std::string kind;
+  int depth = 0;
+  double nps = 0;
+  bool done = false;
+};
+
+struct AnalysisLines {
+  std::optional<std::string> fen;
+  std::optional<std::string> kind;
+  // Indexed by multipv − 1; empty entries have not reported yet.
+  std::vector<std::optional<engine::SearchInfo>> lines;
+};
+
+struct EngineJob {
+  std::string kind;  // review, move, analysis
+  int nodeId = 0;
+  std::string gameId;
+  std::string fen;
+  std::string startFen;
+  std::vector<std::string> moves;
+  std::string key;
+  engine::SearchLimits go;
+  engine::OptionValues options;
+  bool storeEval = false;
+};
+
+class EngineJobs final : public EngineSeam, public ReviewSeam {
+ public:
+  static constexpr std::int64_t kRedrawMs = 90;
+  static constexpr int kMinStoredDepth = 6;
+  static constexpr int kRuleDepth = 99;
+  static constexpr std::size_t kMaxLines = 5;
+  static constexpr std::string_view kNoEngineMessage = "nessun motore configurato";
+
+  // The controller, scheduler and clock must outlive this object.
+  EngineJobs(AppController& controller, Scheduler& scheduler, EngineSetup setup, const GameClock* clock);
+  ~EngineJobs() override;
+  EngineJobs(const EngineJobs&) = delete;
+  EngineJobs& operator=(const EngineJobs&) = delete;
+
+  // EngineSeam.
+  void setChess960(bool chess960) override;
+  void newGame() override;
+  void applyOptions() override;
+  void sync() override;
+  // ReviewSeam (live review only; the full review comes with its own collaborator).
+  void classifyCurrent() override;
+  void forgetReviewed() override { reviewed_.clear(); }
+  void resetFullAnalysis() override {}
+  void refreshSummary() override {}
+  bool fullReviewRunning() const override { return false; }
+
+  // (Re)starts the engine; also the "Riprova" and "Riavvia engine" buttons.
+  void startEngine();
+  bool engineReady() const { return engine_ && status_.phase == "ready"; }
+  bool busy() const { return engine_ && engine_->busy(); }
+  const EngineStatus& status() const { return status_; }
+  const std::optional<Thinking>& thinking() const { return thinking_; }
+  const AnalysisLines& analysis() const { return analysis_; }
+  // The lines to show: those of an analysis job for exactly the current position.
+  std::vector<engine::SearchInfo> currentLines() const;
+  engine::EngineLimits limits() const;
+  // The name the engine gave itself, for an engine the user chose; none for the built-in one.
+  std::optional<std::string> engineName() const;
+  bool builtIn() const { return builtIn_; }
+  std::optional<EngineJob> desiredJob();
+
+ private:
+  void onEngineError(const std::string& message);
+  void applyEngineOptions();
+  void onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info);
+  void onSearchDone(const EngineJob& job, int searchId, const engine::SearchResult& result);
+  void scheduleAnalysisEmit();
+  void clearAnalysis();
+  void fillRuleEvaluations(const game::GameNode& node);
+  bool needsReview(const game::GameNode& node) const;
+  std::optional<EngineJob> reviewJob();
+  EngineJob baseJob(const game::GameNode& node, std::string kind) const;
+  void emit(std::string_view event);
+
+  AppController& controller_;
+  Scheduler& scheduler_;
+  EngineSetup setup_;
+  const GameClock* clock_;
+  std::unique_ptr<engine::EngineController> engine_;
+  std::uint64_t engineGeneration_ = 0;
+  bool builtIn_ = true;
+  EngineStatus status_;
+  std::optional<std::string> activeKey_;
+  int activeId_ = 0;
+  std::optional<Thinking> thinking_;
+  AnalysisLines analysis_;
+  std::set<int> reviewed_;
+  std::optional<TimerId> analysisTimer_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quorvel::core

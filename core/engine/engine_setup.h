@@ -1,0 +1,19 @@
+#pragma once
+// What the program gives the core to run an engine: the channel factory, how to plan a launch (asked
+// again at every start, so that files installed meanwhile are found), and the machine's processor count.
+// Without a factory the engine is reported as not available and everything else works.
+
+#include <functional>
+
+#include "engine/engine_channel.h"
+#include "engine/engine_launch.h"
+
+namespace quorvel::core {
+
+struct EngineSetup {
+  engine::EngineChannelFactory* factory = nullptr;
+  std::function<engine::LaunchOutcome()> plan;
+  unsigned processors = 1;
+};
+
+}  // namespace quorvel::core

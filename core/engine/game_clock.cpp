@@ -1,0 +1,222 @@
+#include "core/engine/game_clock.h"
+
+#include <cmath>
+
+#include "core/controller/app_controller.h"
+#include "core/controller/time_control.h"
+
+namespace quorvel::core {
+namespace {
+
+std::optional<std::int64_t> nonNegative(const StoredJson& json, const char* key) {
+  auto found = json.find(key);
+  if (found == json.end() || !found->is_number()) return std::nullopt;
+  const double value = found->get<double>();
+  if (!std::isfinite(value) || value < 0 || value > 1e12) return std::nullopt;
+  return static_cast<std::int64_t>(std::llround(value));
+}
+
+std::optional<char> sideOf(const StoredJson& json, const char* key) {
+  auto found = json.find(key);
+  if (found == json.end() || !found->is_string()) return std::nullopt;
+  const std::string side = found->get<std::string>();
+  if (side == "w" || side == "b") return side[0];
+  return std::nullopt;
+}
+
+StoredJson sideJson(const std::optional<char>& side) {
+  return side ? StoredJson(std::string(1, *side)) : StoredJson();
+}
+
+// The clock readings of each side's last move on the path from the root to `node`.
+void lastReadings(const game::GameNode& node, std::optional<std::int64_t>& white,
+                  std::optional<std::int64_t>& black) {
+  for (const game::GameNode* at = &node; at != nullptr && !at->isRoot(); at = at->parent()) {
+    if (!at->clk) continue;
+    std::optional<std::int64_t>& side = at->color == 'b' ? black : white;
+    if (!side) side = *at->clk;
+  }
+}
+
+bool anyReading(const game::GameNode& node) {
+  if (node.clk) return true;
+  for (const game::GameNode* child : node.children()) {
+    if (anyReading(*child)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GameClock::GameClock(AppController& controller, Scheduler& scheduler)
+    : controller_(controller), scheduler_(scheduler) {}
+
+GameClock::~GameClock() {
+  stopTicker();
+}
+
+void GameClock::emitClock() {
+  controller_.events().emit(controller_event::kClock, std::nullopt);
+}
+
+void GameClock::create() {
+  stopTicker();
+  const std::optional<TimeControl> control = plannedControl(controller_.settings().get());
+  clock_ = control ? std::optional(engine::newClock(*control)) : std::nullopt;
+  emitClock();
+}
+
+std::optional<engine::ClockTimes> GameClock::remaining() const {
+  if (!clock_) return std::nullopt;
+  return engine::remainingAt(*clock_, scheduler_.nowMs());
+}
+
+void GameClock::onMove() {
+  game::GameState& state = controller_.state();
+  const game::GameNode& current = state.current();
+  if (!clock_ || clock_->flagged || current.isRoot()) return;
+  const engine::MoveCharge charge =
+      engine::chargeMove(*clock_, current.color, current.ply() <= 1, scheduler_.nowMs());
+  if (charge.flagged) {
+    flag(current.color);
+    return;
+  }
+  state.setClock(current, charge.clk);
+  if (state.status().over) {
+    onGameOver();
+    return;
+  }
+  ensureTicker();
+  emitClock();
+}
+
+void GameClock::onGameOver() {
+  if (!clock_) return;
+  if (clock_->running) engine::stopClock(*clock_, scheduler_.nowMs());
+  stopTicker();
+  emitClock();
+}
+
+void GameClock::flag(char side) {
+  game::GameState& state = controller_.state();
+  if (!clock_ || clock_->flagged || state.status().over) return;
+  engine::flagClock(*clock_, side);
+  stopTicker();
+  const game::GameNode* end = &state.tree().root();
+  while (!end->children().empty()) end = end->children().front();
+  if (end != &state.current()) state.goTo(*end);
+  state.timeout(side);
+  emitClock();
+}
+
+void GameClock::restoreFromTree() {
+  if (!clock_) return;
+  game::GameState& state = controller_.state();
+  std::optional<std::int64_t> white, black;
+  lastReadings(state.current(), white, black);
+  clock_->remaining = {white.value_or(clock_->control.baseMs), black.value_or(clock_->control.baseMs)};
+  clock_->flagged.reset();
+  clock_->running.reset();
+  if (!state.current().isRoot() && !state.status().over) clock_->running = state.turn();
+  clock_->sinceMs = scheduler_.nowMs();
+  if (clock_->running) {
+    ensureTicker();
+  } else {
+    stopTicker();
+  }
+  emitClock();
+}
+
+void GameClock::onSettingsChange() {
+  if (controller_.settings().get().mode == "analysis") {
+    stopTicker();
+    clock_.reset();
+    emitClock();
+    return;
+  }
+  game::GameState& state = controller_.state();
+  if (state.plies() > 0) return;
+  create();
+  game::Headers headers = state.headers();
+  if (clock_) {
+    headers.set("TimeControl", timeControlText(clock_->control));
+  } else {
+    headers.erase("TimeControl");
+  }
+  state.replaceHeaders(std::move(headers));
+}
+
+std::optional<StoredJson> GameClock::savedForm() const {
+  if (!clock_) return std::nullopt;
+  const engine::ClockTimes times = engine::remainingAt(*clock_, scheduler_.nowMs());
+  return StoredJson{{"control", {{"baseMs", clock_->control.baseMs}, {"incMs", clock_->control.incMs}}},
+                    {"remaining", {{"w", times.white}, {"b", times.black}}},
+                    {"running", sideJson(clock_->running)},
+                    {"flagged", sideJson(clock_->flagged)}};
+}
+
+void GameClock::restoreSaved(const StoredJson& saved) {
+  if (!saved.is_object() || controller_.settings().get().mode == "analysis") return;
+  auto control = saved.find("control");
+  auto remaining = saved.find("remaining");
+  if (control == saved.end() || !control->is_object() || remaining == saved.end() || !remaining->is_object())
+    return;
+  const auto base = nonNegative(*control, "baseMs");
+  const auto inc = nonNegative(*control, "incMs");
+  const auto white = nonNegative(*remaining, "w");
+  const auto black = nonNegative(*remaining, "b");
+  if (!base || !inc || !white || !black) return;
+  stopTicker();
+  clock_ = engine::ClockState{{*base, *inc},
+                              {*white, *black},
+                              sideOf(saved, "running"),
+                              sideOf(saved, "flagged"),
+                              scheduler_.nowMs()};
+  if (controller_.state().status().over) clock_->running.reset();
+  if (clock_->running) ensureTicker();
+}
+
+std::optional<ClockView> GameClock::view() const {
+  if (clock_) {
+    return ClockView{*remaining(), clock_->running, clock_->flagged, true, clock_->control};
+  }
+  const game::GameState& state = controller_.state();
+  std::optional<engine::TimeControl> control;
+  if (const auto header = state.headers().get("TimeControl")) control = engine::timeControlFromText(*header);
+  if (!control && !anyReading(state.tree().root())) return std::nullopt;
+  std::optional<std::int64_t> white, black;
+  lastReadings(state.current(), white, black);
+  if (control) {
+    if (!white) white = control->baseMs;
+    if (!black) black = control->baseMs;
+  }
+  if (!white && !black) return std::nullopt;
+  return ClockView{{white.value_or(black.value_or(0)), black.value_or(white.value_or(0))},
+                   std::nullopt,
+                   std::nullopt,
+                   false,
+                   control};
+}
+
+void GameClock::ensureTicker() {
+  if (ticker_ || !clock_ || !clock_->running) return;
+  ticker_ = scheduler_.setInterval(kTickMs, [this] {
+    if (!clock_ || !clock_->running) {
+      stopTicker();
+      return;
+    }
+    const engine::ClockTimes times = engine::remainingAt(*clock_, scheduler_.nowMs());
+    if (times.of(*clock_->running) <= 0) {
+      flag(*clock_->running);
+    } else {
+      emitClock();
+    }
+  });
+}
+
+void GameClock::stopTicker() {
+  if (ticker_) scheduler_.cancel(*ticker_);
+  ticker_.reset();
+}
+
+}  // namespace quorvel::core

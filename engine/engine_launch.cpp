@@ -1,0 +1,110 @@
+#include "engine/engine_launch.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::engine {
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<std::string> textField(const Json& object, const char* key) {
+  auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+std::optional<EngineBuild> buildOf(const Json& object) {
+  if (!object.is_object()) return std::nullopt;
+  std::optional<std::string> file = textField(object, "file");
+  if (!file || file->empty()) return std::nullopt;
+  return EngineBuild{*file, textField(object, "wasm"), textField(object, "build")};
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Only a plain file name or a path below the manifest's folder: a manifest never points elsewhere.
+bool safeRelative(const std::string& file) {
+  if (file.empty() || file.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= file.size()) {
+    const std::size_t end = std::min(file.find('/', start), file.size());
+    if (file.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+constexpr std::string_view kBadManifestPrefix = "File dell'engine non valido: ";
+constexpr std::string_view kCustomMissingPrefix = "Motore UCI non trovato: ";
+constexpr std::string_view kCustomNotExecutablePrefix = "Il motore UCI indicato non è un file eseguibile: ";
+
+}  // namespace
+
+std::optional<EngineManifest> readManifest(std::string_view text) {
+  const Json json = Json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  std::optional<EngineBuild> main = buildOf(json);
+  if (!main) return std::nullopt;
+  EngineManifest manifest{*main};
+  auto threads = json.find("threads");
+  manifest.threads = threads != json.end() && threads->is_boolean() && threads->get<bool>();
+  if (auto fallback = json.find("fallback"); fallback != json.end()) manifest.fallback = buildOf(*fallback);
+  return manifest;
+}
+
+ChosenBuild chooseBuild(const EngineManifest& manifest, bool threadedBuildRuns) {
+  if (!manifest.threads || threadedBuildRuns || !manifest.fallback) {
+    return ChosenBuild{manifest.main.file, manifest.main.wasm, manifest.main.build, std::nullopt};
+  }
+  const EngineBuild& fallback = *manifest.fallback;
+  return ChosenBuild{fallback.file, fallback.wasm, fallback.build,
+                     manifest.main.build.value_or(manifest.main.file)};
+}
+
+std::string missingEngineFileText(std::string_view path) {
+  return "File dell'engine non trovato: " + std::string(path) +
+         ". Esegui di nuovo «make run» per installare i file dell'engine.";
+}
+
+LaunchOutcome planBuiltInLaunch(const BuiltInEngine& engine, const FileProbe& probe) {
+  if (probe(engine.manifestPath) == FileKind::Missing || !engine.manifestText) {
+    return missingEngineFileText(engine.manifestPath);
+  }
+  std::optional<EngineManifest> manifest = readManifest(*engine.manifestText);
+  if (!manifest || !safeRelative(manifest->main.file) ||
+      (manifest->fallback && !safeRelative(manifest->fallback->file))) {
+    return std::string(kBadManifestPrefix) + engine.manifestPath + ".";
+  }
+  const ChosenBuild chosen = chooseBuild(*manifest, engine.threadedBuildRuns);
+  const std::string folder = folderOf(engine.manifestPath);
+  const std::string script = folder + chosen.file;
+  const FileKind scriptKind = probe(script);
+  if (scriptKind != FileKind::Regular && scriptKind != FileKind::Executable)
+    return missingEngineFileText(script);
+  if (chosen.wasm) {
+    if (!safeRelative(*chosen.wasm)) return std::string(kBadManifestPrefix) + engine.manifestPath + ".";
+    const std::string module = folder + *chosen.wasm;
+    const FileKind moduleKind = probe(module);
+    if (moduleKind != FileKind::Regular && moduleKind != FileKind::Executable)
+      return missingEngineFileText(module);
+  }
+  return LaunchPlan{{engine.node, script}, chosen.build, chosen.fallbackFrom, true};
+}
+
+LaunchOutcome planCustomLaunch(const std::string& executable, const FileProbe& probe) {
+  switch (probe(executable)) {
+    case FileKind::Missing:
+      return std::string(kCustomMissingPrefix) + executable + ".";
+    case FileKind::Directory:
+    case FileKind::Regular:
+      return std::string(kCustomNotExecutablePrefix) + executable + ".";
+    case FileKind::Executable:
+      break;
+  }
+  return LaunchPlan{{executable}, std::nullopt, std::nullopt, false};
+}
+
+}  // namespace quorvel::engine

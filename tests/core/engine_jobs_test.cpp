@@ -1,0 +1,161 @@
+// The controller's own engine jobs and game clock, on a scripted engine with virtual time.
+
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "core/bridge/engine_parts.h"
+#include "support/scripted_engine.h"
+
+namespace quorvel::core {
+namespace {
+
+class EngineJobsTest : public ControllerTest {
+ protected:
+  AppController& startWithEngine(StoredJson settings) {
+    putSettings(settings);
+    factory.setReplies([](std::string_view line) -> std::vector<std::string> {
+      if (line == "uci")
+        return {"id name Scripted", "option name Threads type spin default 1 min 1 max 64", "uciok"};
+      if (line == "isready") return {"readyok"};
+      if (line == "stop") return {"bestmove 0000"};
+      return {};
+    });
+    controller = std::make_unique<AppController>(ControllerPorts{
+        storage,
+        scheduler,
+        confirmation,
+        sounds,
+        random,
+        page,
+        context(),
+        {},
+        EngineSetup{&factory, [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 4}});
+    for (std::string_view name : {controller_event::kAnalysis, controller_event::kEngine,
+                                  controller_event::kReview, controller_event::kClock}) {
+      controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });
+    }
+    controller->events().on(std::string(controller_event::kToast), [this](const std::optional<Toast>& toast) {
+      if (toast) toasts.push_back(*toast);
+    });
+    scheduler.runReady();
+    return *controller;
+  }
+  std::string lastSent() const { return factory.last()->sent().back(); }
+  int count(std::string_view event) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+  }
+
+  testing::ScriptedEngineChannelFactory factory{scheduler};
+};
+
+TEST_F(EngineJobsTest, EngineAnswersTheUsersMove) {
+  AppController& app = startWithEngine({{"mode", "play"}, {"liveReview", false}});
+  EXPECT_EQ(app.engineJobs()->status().phase, "ready");
+  userMoves({"e2e4"});
+  scheduler.runReady();  // options first, then the search
+  EXPECT_EQ(lastSent(), "go movetime 1000");
+  EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
+  factory.last()->emit("bestmove e7e5");
+  scheduler.runReady();
+  EXPECT_EQ(app.state().current().uci, "e7e5");
+  EXPECT_TRUE(app.canUserMove());
+  // Threads are capped by the machine; the limits reach the panels.
+  EXPECT_EQ(enginePart(app)["limits"]["threadsMax"], 4);
+}
+
+TEST_F(EngineJobsTest, FloodOfInfosCostsOneRedrawPer90Ms) {
+  AppController& app =
+      startWithEngine({{"mode", "analysis"}, {"analysisOn", true}, {"liveReview", false}, {"multiPv", 2}});
+  EXPECT_EQ(lastSent(), "go depth 24");
+  events.clear();
+  for (int i = 0; i < 5000; ++i) {
+    factory.last()->emit("info depth " + std::to_string(6 + i % 10) + " multipv " +
+                         std::to_string(1 + i % 2) + " score cp " + std::to_string(i % 50) +
+                         " nodes 10 nps 2345600 pv e2e4 e7e5");
+  }
+  factory.last()->emit(std::string(1 << 20, 'i'));
+  EXPECT_EQ(count(controller_event::kAnalysis), 0);
+  scheduler.advance(89);
+  EXPECT_EQ(count(controller_event::kAnalysis), 0);
+  scheduler.advance(1);
+  EXPECT_EQ(count(controller_event::kAnalysis), 1);
+  const StoredJson part = analysisPart(app);
+  ASSERT_EQ(part["lines"].size(), 2u);
+  EXPECT_EQ(part["lines"][0]["moves"][0]["san"], "e4");
+  EXPECT_EQ(part["arrows"][0]["brush"], "green");
+  EXPECT_EQ(enginePart(app)["texts"]["status"], "Analisi in corso · prof. 15 · 2.35 Mn/s");
+  ASSERT_TRUE(app.state().current().eval);
+  EXPECT_GE(app.state().current().eval->depth, 6);
+  // An autosave follows the batch within 1500 ms.
+  EXPECT_TRUE(app.saveDue());
+}
+
+TEST_F(EngineJobsTest, LiveReviewClassifiesTheMoveJustPlayed) {
+  AppController& app = startWithEngine({{"mode", "two"}, {"liveReview", true}, {"reviewDepth", 6}});
+  // The start position is reviewed first.
+  EXPECT_EQ(lastSent(), "go depth 6");
+  factory.last()->emit("info depth 6 multipv 1 score cp 30 pv e2e4");
+  factory.last()->emit("bestmove e2e4");
+  scheduler.runReady();
+  userMoves({"a2a3"});
+  EXPECT_EQ(lastSent(), "go depth 6");
+  factory.last()->emit("info depth 6 multipv 1 score cp 60 pv e7e5");  // Black to move: White −60
+  factory.last()->emit("bestmove e7e5");
+  scheduler.runReady();
+  const game::GameNode& node = app.state().current();
+  ASSERT_TRUE(node.category);
+  EXPECT_EQ(*node.category, "inaccuracy");
+  EXPECT_EQ(node.cpLoss, 90);
+  EXPECT_GE(count(controller_event::kReview), 1);
+}
+
+TEST_F(EngineJobsTest, FailureShowsTheErrorAndRetryBringsTheEngineBack) {
+  AppController& app = startWithEngine({{"mode", "two"}, {"analysisOn", true}, {"liveReview", false}});
+  factory.last()->fail("killed by signal 9");
+  scheduler.runReady();
+  EXPECT_EQ(app.engineJobs()->status().phase, "error");
+  EXPECT_EQ(toastTexts().back(),
+            "Quorvel non disponibile: Errore del processo di Quorvel: killed by signal 9");
+  const StoredJson part = enginePart(app);
+  EXPECT_EQ(part["texts"]["pill"], "Quorvel: errore");
+  EXPECT_EQ(part["texts"]["alert"],
+            "⚠ Quorvel non si è avviato: Errore del processo di Quorvel: killed by signal 9. Puoi comunque "
+            "usare la "
+            "scacchiera in modalità \"Due giocatori\".");
+  userMoves({"e2e4"});  // two-player play goes on
+  app.engineJobs()->startEngine();
+  scheduler.runReady();
+  EXPECT_EQ(app.engineJobs()->status().phase, "ready");
+  EXPECT_EQ(factory.engines().size(), 2u);
+  EXPECT_EQ(lastSent(), "go depth 24");
+}
+
+TEST_F(ControllerTest, WithoutAnEngineTheStateSaysSo) {
+  AppController& app = start();
+  EXPECT_EQ(app.engineJobs()->status().phase, "error");
+  EXPECT_EQ(analysisPart(app)["note"], "Engine non disponibile: nessun motore configurato");
+  userMoves({"e2e4"});
+}
+
+TEST_F(ControllerTest, ClockChargesMovesWithIncrementAndFalls) {
+  putSettings({{"mode", "two"}, {"clockOn", true}, {"clockPreset", "3+2"}});
+  AppController& app = start();
+  userMoves({"e2e4"});
+  EXPECT_EQ(clockPart(app)["white"]["text"], "3:00");
+  scheduler.advance(10000);
+  userMoves({"e7e5"});
+  EXPECT_EQ(app.state().current().clk, 172000);
+  EXPECT_EQ(clockPart(app)["black"]["text"], "2:52");
+  EXPECT_EQ(clockPart(app)["running"], "w");
+  scheduler.advance(180000);
+  EXPECT_TRUE(app.state().status().over);
+  EXPECT_EQ(clockPart(app)["flagged"], "w");
+  EXPECT_FALSE(app.canUserMove());
+  // Undo restores both clocks from the moves' readings.
+  app.undoMove();
+  EXPECT_FALSE(clockPart(app)["flagged"].is_string());
+  EXPECT_EQ(clockPart(app)["white"]["ms"], 180000);
+}
+
+}  // namespace
+}  // namespace quorvel::core
