@@ -123,6 +123,8 @@ class Position {
   std::optional<InternalMove> findMove(const CoordinateMove& record, const MoveList& legal);
   // Plays a legal move as `move` does (history, repetition count) without building a Move.
   void play(const InternalMove& m);
+  // Takes back the last move `play` (or any other way of moving) made; false when there is none.
+  bool unplay();
 
   // Reads a move text or record exactly as `move` does, plays it and returns it with its SAN; none
   // (position unchanged) when no legal move matches. Only the moves the text can name are tried for

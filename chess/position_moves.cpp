@@ -294,6 +294,13 @@ Move Position::move(const CoordinateMove& record) {
   return playAndDescribe(*m, legal);
 }
 
+bool Position::unplay() {
+  if (historyLength_ == 0) return false;
+  uncountCurrent();
+  unmakeMove();
+  return true;
+}
+
 std::optional<Move> Position::undo() {
   if (historyLength_ == 0) return std::nullopt;
   const InternalMove m = history_[historyLength_ - 1].move;

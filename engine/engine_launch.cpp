@@ -25,9 +25,11 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Only a plain file name or a path below the manifest's folder: a manifest never points elsewhere.
+// A path the build wrote in full (the build tree names the files where set-up installed them), or one
+// below the manifest's folder: a relative path never climbs out of it.
 bool safeRelative(const std::string& file) {
-  if (file.empty() || file.front() == '/') return false;
+  if (file.empty()) return false;
+  if (file.front() == '/') return true;
   std::size_t start = 0;
   while (start <= file.size()) {
     const std::size_t end = std::min(file.find('/', start), file.size());
@@ -80,13 +82,14 @@ LaunchOutcome planBuiltInLaunch(const BuiltInEngine& engine, const FileProbe& pr
   }
   const ChosenBuild chosen = chooseBuild(*manifest, engine.threadedBuildRuns);
   const std::string folder = folderOf(engine.manifestPath);
-  const std::string script = folder + chosen.file;
+  auto resolve = [&folder](const std::string& file) { return file.front() == '/' ? file : folder + file; };
+  const std::string script = resolve(chosen.file);
   const FileKind scriptKind = probe(script);
   if (scriptKind != FileKind::Regular && scriptKind != FileKind::Executable)
     return missingEngineFileText(script);
   if (chosen.wasm) {
     if (!safeRelative(*chosen.wasm)) return std::string(kBadManifestPrefix) + engine.manifestPath + ".";
-    const std::string module = folder + *chosen.wasm;
+    const std::string module = resolve(*chosen.wasm);
     const FileKind moduleKind = probe(module);
     if (moduleKind != FileKind::Regular && moduleKind != FileKind::Executable)
       return missingEngineFileText(module);

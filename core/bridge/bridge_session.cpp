@@ -107,6 +107,8 @@ bool BridgeSession::receive(std::string_view text) {
   auto& call = std::get<CallMessage>(message);
   if (call.op == "ready") {
     deliver(formatReply(key_, call.id, StoredJson()));
+    // The page has drawn: a good moment for the work left for idle time.
+    controller_->loadOpenings();
     if (onReady_) onReady_();
     return true;
   }

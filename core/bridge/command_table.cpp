@@ -10,6 +10,7 @@ CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addGameCommands(handlers_, controller);
   addRecordCommands(handlers_, controller, hooks);
   addEngineCommands(handlers_, controller);
+  addMovesTabCommands(handlers_, controller);
 }
 
 void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures) {

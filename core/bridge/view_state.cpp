@@ -6,8 +6,10 @@
 
 #include "core/bridge/engine_parts.h"
 #include "core/bridge/game_part.h"
+#include "core/bridge/openings_part.h"
 #include "core/bridge/online_parts.h"
 #include "core/bridge/position_part.h"
+#include "core/bridge/record_part.h"
 #include "core/settings/board_themes.h"
 #include "core/settings/piece_sets.h"
 #include "core/settings/settings_repair.h"
@@ -17,7 +19,7 @@ namespace {
 
 using namespace view_part;
 
-constexpr std::array<std::string_view, 4> kPositionParts = {kPosition, kAnalysis, kClock, kPlay};
+constexpr std::array<std::string_view, 6> kPositionParts = {kPosition, kAnalysis, kClock, kPlay, kOpenings, kRecord};
 constexpr std::array<std::string_view, 7> kSettingsParts = {kSettings, kAppearance, kPosition, kPlay,
                                                             kAnalysis, kClock,      kEngine};
 constexpr std::array<std::string_view, 3> kEngineParts = {kEngine, kAnalysis, kPlay};
@@ -25,12 +27,13 @@ constexpr std::array<std::string_view, 1> kAnalysisParts = {kAnalysis};
 constexpr std::array<std::string_view, 1> kClockParts = {kClock};
 constexpr std::array<std::string_view, 2> kReviewParts = {kGame, kEvals};
 constexpr std::array<std::string_view, 3> kTrainingParts = {kAnalysis, kEngine, kPlay};
+constexpr std::array<std::string_view, 1> kOpeningsParts = {kOpenings};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
 constexpr std::array<std::string_view, 3> kEvalsParts = {kGame, kEvals, kAnalysis};
-constexpr std::array<std::string_view, 14> kAllParts = {
-    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,
-    kImport, kShell,    kEngine,   kAnalysis,   kClock,   kEvals,  kPlay};
+constexpr std::array<std::string_view, 16> kAllParts = {
+    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,    kImport,
+    kShell,  kEngine,   kAnalysis, kClock,      kEvals,   kPlay,   kOpenings, kRecord};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>
@@ -63,6 +66,23 @@ StoredJson toastJson(const Toast& toast) {
       {"text", toast.text}, {"kind", toastKindName(toast.kind)}, {"durationMs", toastDurationMs(toast.kind)}};
 }
 
+// The opening a stored game names in its headers ("ECO Name", either part alone), for the archive's
+// search; empty when it names none.
+std::string storedOpening(const StoredJson& game) {
+  if (!game.is_object()) return {};
+  auto headers = game.find("headers");
+  if (headers == game.end() || !headers->is_object()) return {};
+  std::string text;
+  for (const char* tag : {"ECO", "Opening", "Variation"}) {
+    auto value = headers->find(tag);
+    if (value == headers->end() || !value->is_string() || value->get_ref<const std::string&>().empty())
+      continue;
+    if (!text.empty()) text += ' ';
+    text += value->get_ref<const std::string&>();
+  }
+  return text;
+}
+
 }  // namespace
 
 std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
@@ -76,7 +96,7 @@ std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
   if (eventName == event::kClock) return kClockParts;
   if (eventName == event::kReview) return kReviewParts;
   if (eventName == event::kTraining) return kTrainingParts;
-  // openings carries only the parts that changed on their own until its subsystem adds a part.
+  if (eventName == event::kOpenings) return kOpeningsParts;
   return {};
 }
 
@@ -134,7 +154,9 @@ void ViewState::addPendingChanges(StoredJson& parts) {
   auto addIfMissing = [&](std::string_view name) {
     if (!parts.contains(name)) parts[std::string(name)] = part(name, std::nullopt);
   };
-  if (sentGameVersion_ != controller_->state().version()) addIfMissing(kGame);
+  if (sentGameVersion_ != controller_->state().version() || sentHeaders_ != controller_->state().headers()) {
+    addIfMissing(kGame);
+  }
   if (sound_->latest() && sound_->latest()->sequence != sentSoundSequence_) addIfMissing(kSound);
   if (archiveChanged_) addIfMissing(kArchive);
   if (importChanged_ || sentImporting_ != controller_->importing()) addIfMissing(kImport);
@@ -143,6 +165,7 @@ void ViewState::addPendingChanges(StoredJson& parts) {
 StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& toast) {
   if (name == kGame) {
     sentGameVersion_ = controller_->state().version();
+    sentHeaders_ = controller_->state().headers();
     return gamePart(controller_->state());
   }
   if (name == kPosition) return positionPart(*controller_, controller_->settings().get());
@@ -163,6 +186,8 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
   if (name == kClock) return clockPart(*controller_);
   if (name == kEvals) return evalsPart(*controller_);
   if (name == kPlay) return playPart(*controller_);
+  if (name == kOpenings) return openingsPart(*controller_);
+  if (name == kRecord) return recordPart(*controller_);
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();
@@ -181,7 +206,8 @@ StoredJson ViewState::archivePart() const {
                                  {"event", entry.event},
                                  {"date", entry.date},
                                  {"result", entry.result},
-                                 {"plies", entry.plies}});
+                                 {"plies", entry.plies},
+                                 {"opening", storedOpening(entry.game)}});
   }
   return entries;
 }

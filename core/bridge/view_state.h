@@ -40,6 +40,10 @@ inline constexpr std::string_view kAnalysis = "analysis";
 inline constexpr std::string_view kClock = "clock";
 inline constexpr std::string_view kEvals = "evals";
 inline constexpr std::string_view kPlay = "play";
+// The opening name and the book moves of the current position.
+inline constexpr std::string_view kOpenings = "openings";
+// The moves tab's header fields, download name and the current variation.
+inline constexpr std::string_view kRecord = "record";
 // The online import box and the picture exports (only when the program has them).
 inline constexpr std::string_view kOnlineImport = "onlineImport";
 inline constexpr std::string_view kPictureExport = "pictureExport";
@@ -95,6 +99,8 @@ class ViewState {
   OnlineImport* onlineImport_ = nullptr;
   PictureExport* pictures_ = nullptr;
   std::optional<std::int64_t> sentGameVersion_;
+  // Header edits change the game part without raising the version.
+  std::optional<game::Headers> sentHeaders_;
   std::uint64_t sentSoundSequence_ = 0;
   bool archiveChanged_ = true;
   bool importChanged_ = false;

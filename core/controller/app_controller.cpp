@@ -47,7 +47,8 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
                                    [this](Done<bool> done) { confirmDiscardCurrent(std::move(done)); },
                                    [this](std::span<const game::ReadGame> games) { archiveImported(games); },
                                    [this](game::ReadGame& read) { return openImported(read); },
-                               }) {
+                               }),
+      openings_(ports.scheduler, ports.openings, [this] { emit(controller_event::kOpenings); }) {
   if (!seams_.clock) {
     gameClock_ = std::make_unique<GameClock>(*this, ports.scheduler);
     seams_.clock = gameClock_.get();
@@ -75,6 +76,7 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
                         });
   if (!restored) newGameSetup();
   applyAppearance();
+  openings_.loadWhenIdle();
 }
 
 void AppController::onGameChange(game::ChangeKind kind) {

@@ -22,6 +22,7 @@
 #include "core/controller/collaborator_seams.h"
 #include "core/controller/controller_events.h"
 #include "core/controller/current_game_record.h"
+#include "core/controller/openings_book.h"
 #include "core/controller/page_appearance.h"
 #include "core/controller/page_services.h"
 #include "core/controller/pgn_import.h"
@@ -55,6 +56,7 @@ struct ControllerPorts {
   // The engine to run; without a factory the engine is reported as not available. Used only when
   // `seams.engine` is null, in which case the controller runs its own engine jobs (and live review).
   EngineSetup engine = {};
+  OpeningsPorts openings = {};
 };
 
 class AppController {
@@ -92,6 +94,11 @@ class AppController {
   EngineJobs* engineJobs() { return engineJobs_.get(); }
   const EngineJobs* engineJobs() const { return engineJobs_.get(); }
   const GameClock* gameClock() const { return gameClock_.get(); }
+  // The opening names and book moves; empty until the index is loaded.
+  const OpeningsBook& openings() const { return openings_; }
+  // Loads the opening list unless that was started before (the page is idle after its first draw; else
+  // the idle time-out loads it). Emits `openings` once the index is there.
+  void loadOpenings() { openings_.load(); }
 
   // Game flow.
   bool canUserMove() const;
@@ -111,12 +118,25 @@ class AppController {
   // The FEN's error message, or the kept-game message when the user keeps the current game.
   void loadFen(std::string_view text, TextDone done);
 
+  // A position set up by hand: checked without forcing Chess960 (the check decides from the position and
+  // its rights), then a new game from it. Its error message, or the kept-game message.
+  void startFromPosition(std::string_view fen, TextDone done);
+
+  // The game record as the page edits it. A header value loses its line breaks and control characters,
+  // its blanks at both ends and whatever exceeds `kMaxHeaderValueBytes`.
+  static constexpr std::size_t kMaxHeaderValueBytes = 255;
+  static std::string cleanHeaderValue(std::string_view text);
+  void editHeader(std::string_view tag, std::string_view text);
+  bool fullReviewRunning() const;
+
   // Archive. True when the game has no moves worth keeping or is stored.
   bool archiveCurrent();
   // True when the current game is archived, or the user agrees to lose it.
   void confirmDiscardCurrent(Done<bool> done);
   void saveToArchive();
   void openArchived(std::string_view id);
+  // Every archived game that can be read, as one PGN text in the archive's order.
+  std::string exportArchivePgn() const;
 
   // Import, links, export.
   void importPgn(std::string_view text, game::ReadProgress progress, std::optional<ImportLimits> limits,
@@ -196,6 +216,7 @@ class AppController {
   PgnImport import_;
   std::unique_ptr<GameClock> gameClock_;
   std::unique_ptr<EngineJobs> engineJobs_;
+  OpeningsBook openings_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,6 +1,7 @@
 #include "core/engine/engine_jobs.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "analysis/move_classification.h"
@@ -26,6 +27,7 @@ EngineJobs::EngineJobs(AppController& controller, Scheduler& scheduler, EngineSe
                        const GameClock* clock)
     : controller_(controller), scheduler_(scheduler), setup_(std::move(setup)), clock_(clock) {
   if (!setup_.factory || !setup_.plan) status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
+  if (setup_.processors == 0) setup_.processors = std::max(1u, std::thread::hardware_concurrency());
 }
 
 EngineJobs::~EngineJobs() {

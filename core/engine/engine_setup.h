@@ -13,7 +13,8 @@ namespace quorvel::core {
 struct EngineSetup {
   engine::EngineChannelFactory* factory = nullptr;
   std::function<engine::LaunchOutcome()> plan;
-  unsigned processors = 1;
+  // The machine's logical processors; 0 asks the machine.
+  unsigned processors = 0;
 };
 
 }  // namespace quorvel::core

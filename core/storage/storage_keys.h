@@ -10,11 +10,14 @@ inline constexpr std::string_view kSettingsKey = "qvgui.settings.v1";
 inline constexpr std::string_view kCurrentGameKey = "qvgui.current.v1";
 inline constexpr std::string_view kArchiveKey = "qvgui.archive.v1";
 inline constexpr std::string_view kPuzzleResultsKey = "qvgui.puzzles.v1";
+// The archive's text as it was found when it could not be read whole: kept aside before the archive is
+// written again, so that nothing of it is lost.
+inline constexpr std::string_view kDamagedArchiveKey = "qvgui.archive.v1.damaged";
 // Plain text (the last selected side tab), not JSON.
 inline constexpr std::string_view kTabKey = "qvgui.tab";
 
 // Every key the program writes; erasing all data removes each of them.
-inline constexpr std::array<std::string_view, 5> kAllStorageKeys = {kTabKey, kSettingsKey, kCurrentGameKey,
-                                                                    kArchiveKey, kPuzzleResultsKey};
+inline constexpr std::array<std::string_view, 6> kAllStorageKeys = {
+    kTabKey, kSettingsKey, kCurrentGameKey, kArchiveKey, kPuzzleResultsKey, kDamagedArchiveKey};
 
 }  // namespace quorvel::core

@@ -10,13 +10,28 @@
 namespace quorvel::core {
 namespace {
 
+// Keeps the stored text aside when it cannot be read whole; an earlier copy is not replaced.
+void keepDamagedText(KeyValueStore& storage) {
+  if (storage.read(kDamagedArchiveKey)) return;
+  if (std::optional<std::string> text = storage.read(kArchiveKey)) storage.write(kDamagedArchiveKey, *text);
+}
+
 std::vector<ArchiveEntry> readArchive(KeyValueStore& storage) {
   std::vector<ArchiveEntry> entries;
   const std::optional<StoredJson> stored = readStored(storage, kArchiveKey);
-  if (!stored || !stored->is_array()) return entries;
-  for (const StoredJson& element : *stored) {
-    if (auto entry = archiveEntryFromJson(element)) entries.push_back(std::move(*entry));
+  if (!stored || !stored->is_array()) {
+    keepDamagedText(storage);
+    return entries;
   }
+  bool damaged = false;
+  for (const StoredJson& element : *stored) {
+    if (auto entry = archiveEntryFromJson(element)) {
+      entries.push_back(std::move(*entry));
+    } else {
+      damaged = true;
+    }
+  }
+  if (damaged) keepDamagedText(storage);
   return entries;
 }
 

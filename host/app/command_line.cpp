@@ -26,7 +26,8 @@ const char* const kUsageText =
     "  --smoke              open the window, exit 0 once the page is ready, 1 after the time-out\n"
     "  --smoke-timeout-ms N time-out of --smoke (default 30000)\n"
     "  --version            print the version\n"
-    "  --help               print this text\n";
+    "  --help               print this text\n"
+    "  LINK                 open the game of a share link (qvgui://app/#g=…)\n";
 
 std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine options;
@@ -55,6 +56,9 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
       const std::optional<std::string> text = value();
       if (!text) return CommandLineError{"--bind needs an address"};
       options.bind = *text;
+    } else if (!argument.starts_with("-") && argument.find("#g=") != std::string::npos &&
+               !options.sharedFragment) {
+      options.sharedFragment = argument.substr(argument.find("#g="));
     } else {
       return CommandLineError{"unknown option: " + argument};
     }

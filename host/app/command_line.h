@@ -18,6 +18,8 @@ struct CommandLine {
   // Open the window, exit 0 once the page reports ready, 1 after the time-out.
   bool smoke = false;
   int smokeTimeoutMs = 30000;
+  // A share link given as the one plain argument: its fragment ("#g=…"), opened once the page is ready.
+  std::optional<std::string> sharedFragment;
 };
 
 struct CommandLineError {

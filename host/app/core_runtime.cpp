@@ -35,7 +35,9 @@ class CoreRuntime::Page {
 };
 
 CoreRuntime::CoreRuntime(RuntimePorts ports)
-    : ports_(std::move(ports)), services_(std::make_unique<Services>(*this)) {
+    : ports_(std::move(ports)), services_(std::make_unique<Services>(*this)), background_(ports_.gate) {
+  // A plan without a factory of its own starts its engines through this runtime's logic gate.
+  if (ports_.engine.plan && ports_.engine.factory == nullptr) ports_.engine.factory = &engineChannels_;
   core::Confirmation* asker = ports_.nativeQuestions;
   if (asker == nullptr) {
     pageQuestions_ = std::make_unique<core::PageQuestions>(
@@ -54,15 +56,17 @@ CoreRuntime::~CoreRuntime() {
 }
 
 void CoreRuntime::buildController() {
-  controller_ = std::make_unique<core::AppController>(core::ControllerPorts{ports_.storage,
-                                                                            ports_.scheduler,
-                                                                            *questions_,
-                                                                            sound_,
-                                                                            ports_.random,
-                                                                            *services_,
-                                                                            gameContext_,
-                                                                            {},
-                                                                            ports_.engine});
+  controller_ = std::make_unique<core::AppController>(
+      core::ControllerPorts{ports_.storage,
+                            ports_.scheduler,
+                            *questions_,
+                            sound_,
+                            ports_.random,
+                            *services_,
+                            gameContext_,
+                            {},
+                            ports_.engine,
+                            core::OpeningsPorts{ports_.files, &background_}});
   if (ports_.http != nullptr && ports_.files != nullptr) {
     onlineImport_ = std::make_unique<core::OnlineImport>(*controller_, *ports_.http, ports_.scheduler);
     pictures_ = std::make_unique<core::PictureExport>(*controller_, *ports_.files, ports_.scheduler);
@@ -73,6 +77,11 @@ std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
   return std::make_unique<core::BridgeSession>(
       core::BridgeSessionPorts{*controller_, sound_, pageQuestions_.get(), ports_.key, send,
                                [this] {
+                                 if (pendingFragment_) {
+                                   std::string fragment = std::move(*pendingFragment_);
+                                   pendingFragment_.reset();
+                                   controller_->loadSharedHash(std::move(fragment));
+                                 }
                                  if (onReady_) onReady_();
                                },
                                onlineImport_.get(), pictures_.get()});

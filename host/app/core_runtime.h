@@ -26,6 +26,7 @@
 #include "game/game_context.h"
 #include "host/app/holding_confirmation.h"
 #include "host/app/logic_gate.h"
+#include "host/app/thread_background_work.h"
 #include "host/engine/process_engine_channel.h"
 
 namespace quorvel::host {
@@ -50,9 +51,12 @@ struct RuntimePorts {
   std::string address;
   // The engine: its channel factory and launch plan. Without a factory the engine shows as not available.
   core::EngineSetup engine = {};
-  // For the online import and the picture exports; without both the program has neither.
-  core::HttpClient* http = nullptr;
+  // The packed files (the opening list, the piece drawings of the exported pictures); null runs without
+  // openings and picture exports.
   core::Resources* files = nullptr;
+  // For the online import; without it (or without `files`) the program has neither the import box nor the
+  // picture exports.
+  core::HttpClient* http = nullptr;
 };
 
 class CoreRuntime {
@@ -74,6 +78,8 @@ class CoreRuntime {
 
   // Called once each time a page reports that it drew its first view state.
   void onPageReady(std::function<void()> listener) { onReady_ = std::move(listener); }
+  // Opens the game of a share fragment once a page has reported ready (a link given on the command line).
+  void openSharedOnReady(std::string fragment) { pendingFragment_ = std::move(fragment); }
   // Writes the game in progress now (the window closes, the process is told to stop).
   void saveNow();
 
@@ -97,6 +103,7 @@ class CoreRuntime {
   std::unique_ptr<Services> services_;
   std::unique_ptr<core::PageQuestions> pageQuestions_;
   std::unique_ptr<HoldingConfirmation> questions_;
+  ThreadBackgroundWork background_;
   game::GameContext gameContext_ = game::systemGameContext();
   core::LatestSound sound_;
   std::unique_ptr<core::AppController> controller_;
@@ -106,6 +113,7 @@ class CoreRuntime {
   PageId nextPage_ = 1;
   std::function<void()> onReady_;
   bool restartPending_ = false;
+  std::optional<std::string> pendingFragment_;
 };
 
 }  // namespace quorvel::host

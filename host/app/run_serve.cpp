@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "host/app/core_runtime.h"
+#include "host/app/engine_setup_for_host.h"
 #include "host/app/glib_scheduler.h"
 #include "host/app/run_modes.h"
 #include "host/app/serve_server.h"
@@ -39,8 +40,10 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   SystemRandom random;
   SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files, server->socketOrigin());
-  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{
-      storage, scheduler, gate, random, nullptr, config.key, server->origin(), {}, &http, config.files.get()});
+  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, nullptr,
+                                                            config.key, server->origin(),
+                                                            engineSetupForHost(), config.files.get(), &http});
+  if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
   server->attach(*runtime, files);
 
   std::printf("Quorvel GUI: apri %s\n", server->pageAddress().c_str());

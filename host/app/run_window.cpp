@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "host/app/core_runtime.h"
+#include "host/app/engine_setup_for_host.h"
 #include "host/app/glib_scheduler.h"
 #include "host/app/gtk_confirmation.h"
 #include "host/app/main_window.h"
@@ -131,10 +132,10 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
 
   auto window = std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key});
   GtkConfirmation asker(window->window());
-  auto runtime =
-      std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker, config.key,
-                                                 std::string(kPageOrigin) + "/", {}, &http,
-                                                 config.files.get()});
+  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker,
+                                                            config.key, std::string(kPageOrigin) + "/",
+                                                            engineSetupForHost(), config.files.get(), &http});
+  if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
 
   const OwnedApplication application = options.smoke ? nullptr : registerApplication(window->window());
   window->setPageBackground(runtime->controller().settings().get().theme == "light" ? "#eceff4" : "#12141a");

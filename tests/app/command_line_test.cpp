@@ -33,6 +33,17 @@ TEST(CommandLine, ReadsTheModesAndRefusesWhatItCannotUse) {
   }
 }
 
+TEST(CommandLine, AShareLinkArgumentOpensItsGame) {
+  auto link = parseCommandLine({"qvgui://app/#g=AbC-_1"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(link));
+  EXPECT_EQ(std::get<CommandLine>(link).sharedFragment, "#g=AbC-_1");
+  EXPECT_FALSE(std::get<CommandLine>(parseCommandLine({})).sharedFragment.has_value());
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"qvgui://app/"}, {"partita.pgn"}, {"qvgui://app/#g=a", "qvgui://app/#g=b"}}) {
+    EXPECT_TRUE(std::holds_alternative<CommandLineError>(parseCommandLine(bad))) << bad.front();
+  }
+}
+
 TEST(CommandLine, ServeModeBindsOnlyToLoopback) {
   EXPECT_TRUE(isLoopbackBindAddress("127.0.0.1"));
   EXPECT_TRUE(isLoopbackBindAddress("localhost"));

@@ -46,6 +46,11 @@ class ArchiveStoreTest : public ::testing::Test {
     return StoredJson::parse(storage.values().at(std::string(kArchiveKey)));
   }
   void putArchive(const std::string& text) { storage.put(std::string(kArchiveKey), text); }
+  static std::string storedArchiveTextOf(const ArchiveStore& archive) {
+    StoredJson array = StoredJson::array();
+    for (const ArchiveEntry& entry : archive.list()) array.push_back(archiveEntryToJson(entry));
+    return array.dump();
+  }
 
   testing::MemoryKeyValueStore storage;
   game::GameContext context = numberedContext();
@@ -88,6 +93,24 @@ TEST_F(ArchiveStoreTest, UnusableStoredValuesGiveAnEmptyArchive) {
   }
   storage.setFailing(true);
   EXPECT_TRUE(openArchive().list().empty());
+}
+
+TEST_F(ArchiveStoreTest, ADamagedArchiveIsKeptAsideBeforeItIsWrittenAgain) {
+  const std::string damaged = "[{\"id\":\"a\",\"game\":{\"v\":2}}, {\"id\":5}, tr";
+  putArchive(damaged);
+  ArchiveStore archive = openArchive();
+  game::GameState game = gameWith({"e2e4"});
+  ASSERT_TRUE(archive.upsert(game, std::nullopt));
+  EXPECT_EQ(storage.values().at(std::string(kDamagedArchiveKey)), damaged);
+
+  // A later damage does not replace the copy kept first; a sound archive keeps nothing aside.
+  putArchive("[{\"id\":7}]");
+  openArchive();
+  EXPECT_EQ(storage.values().at(std::string(kDamagedArchiveKey)), damaged);
+  storage.remove(kDamagedArchiveKey);
+  putArchive(storedArchiveTextOf(archive));
+  openArchive();
+  EXPECT_FALSE(storage.values().contains(std::string(kDamagedArchiveKey)));
 }
 
 TEST_F(ArchiveStoreTest, EntrySummaryComesFromHeadersMainLineAndGivenResult) {

@@ -137,7 +137,7 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   const std::optional<StoredJson> snapshot = event(sent, "snapshot");
   ASSERT_TRUE(snapshot);
   for (const char* part : {"game", "position", "settings", "appearance", "archive", "toasts", "sound",
-                           "import", "shell", "engine"}) {
+                           "import", "shell", "engine", "openings", "record"}) {
     EXPECT_TRUE(snapshot->contains(part)) << part;
   }
   EXPECT_EQ((*snapshot)["engine"]["phase"], "error") << "no engine is there to wait for";
@@ -193,6 +193,24 @@ TEST_F(BridgeTest, PageSaysHelloThenReadyAndTheTabIsRemembered) {
   snapshot = event(sent, "snapshot");
   ASSERT_TRUE(snapshot);
   EXPECT_EQ((*snapshot)["shell"]["tab"], "moves");
+}
+
+TEST_F(BridgeTest, HelloCarriesThePagesVisibilityAndTheSnapshotHasTheEngineParts) {
+  startBridge();
+  sent.clear();
+  session->receive(StoredJson{{"k", kKey}, {"t", "hello"}, {"hidden", true}}.dump());
+  EXPECT_TRUE(controller->pageHidden());
+  session->receive(StoredJson{{"k", kKey}, {"t", "hello"}, {"hidden", false}}.dump());
+  EXPECT_FALSE(controller->pageHidden());
+  std::optional<StoredJson> snapshot = event(sent, "snapshot");
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ((*snapshot)["engine"]["phase"], "error");
+  EXPECT_EQ((*snapshot)["engine"]["texts"]["pill"], "Quorvel: errore");
+  EXPECT_EQ((*snapshot)["play"]["modes"][0]["label"], "Contro Quorvel");
+  EXPECT_EQ((*snapshot)["play"]["ranges"]["hash"]["max"], 512);
+  EXPECT_EQ((*snapshot)["clock"], nullptr);
+  EXPECT_TRUE((*snapshot)["analysis"]["bar"].contains("whiteFraction"));
+  EXPECT_TRUE(reply(call("playLine", {{"fen", "x"}, {"moves", StoredJson::array({"e2e4"})}}))["value"] == false);
 }
 
 TEST_F(BridgeTest, ConnectingPageDoesNotReplayTheLastSound) {

@@ -86,10 +86,10 @@ class ControllerTest : public ::testing::Test {
  protected:
   AppController& start(CollaboratorSeams seams = {}) {
     controller.reset();
-    controller = std::make_unique<AppController>(
-        ControllerPorts{storage, scheduler, confirmation, sounds, random, page, context(), seams});
-    for (std::string_view name :
-         {controller_event::kPosition, controller_event::kSettings, controller_event::kFullAnalysis}) {
+    controller = std::make_unique<AppController>(ControllerPorts{
+        storage, scheduler, confirmation, sounds, random, page, context(), seams, openingsPorts});
+    for (std::string_view name : {controller_event::kPosition, controller_event::kSettings,
+                                  controller_event::kFullAnalysis, controller_event::kOpenings}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });
     }
     controller->events().on(std::string(controller_event::kToast), [this](const std::optional<Toast>& toast) {
@@ -134,6 +134,8 @@ class ControllerTest : public ::testing::Test {
   testing::RecordingSoundSink sounds;
   testing::SeededRandomSource random;
   FakePage page;
+  // None by default: the controller runs without the opening list.
+  OpeningsPorts openingsPorts;
   std::unique_ptr<AppController> controller;
   std::vector<std::string> events;
   std::vector<Toast> toasts;

@@ -61,6 +61,14 @@ TEST(EngineLaunch, BuiltInPlanAndItsChecks) {
   engine.manifestText = R"({"file":"../../bin/sh"})";
   EXPECT_EQ(std::get<std::string>(planBuiltInLaunch(engine, files)),
             "File dell'engine non valido: /opt/q/engine/engine.json.");
+  // The build tree's manifest names the installed files in full.
+  engine.manifestText = R"({"file":"/opt/q/engine/stockfish-19-lite.js","threads":false})";
+  EXPECT_EQ(
+      std::get<LaunchPlan>(
+          planBuiltInLaunch(engine, filesAt({{"/opt/q/engine/engine.json", FileKind::Regular},
+                                             {"/opt/q/engine/stockfish-19-lite.js", FileKind::Regular}})))
+          .arguments,
+      (std::vector<std::string>{"/usr/bin/node", "/opt/q/engine/stockfish-19-lite.js"}));
 }
 
 TEST(EngineLaunch, CustomEngine) {

@@ -1,6 +1,8 @@
 // The page's mirror of the core's view state. Every event carries whole parts that replace the old
 // ones; the store then tells the views the event's name and they redraw from `state`.
 
+import type { AnalysisPart, ClockPart, EnginePart, EvalsPart, PlayPart } from './parts/engine_parts';
+
 export type Part = Record<string, any>;
 
 export interface ViewState {
@@ -13,7 +15,12 @@ export interface ViewState {
   sound?: any;
   import?: any;
   shell?: any;
-  engine?: any;
+  // Absent until the core sends them; `clock` is null while there is no clock to show.
+  engine?: EnginePart | null;
+  analysis?: AnalysisPart | null;
+  clock?: ClockPart | null;
+  evals?: EvalsPart | null;
+  play?: PlayPart;
   // Kept by the page itself: trouble with the connection to the program (serve mode).
   connection?: { trouble: 'refused' | 'lost' | null };
   [part: string]: any;

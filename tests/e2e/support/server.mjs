@@ -94,6 +94,7 @@ export async function startServer({ dataHome } = {}) {
     origin: `http://127.0.0.1:${address.port}`,
     host: `127.0.0.1:${address.port}`,
     dataHome: home,
+    pid: child.pid,
     // Ends the program at once, as a crash or `kill -9` would (nothing is saved), and waits for its end.
     async kill() {
       child.kill('SIGKILL');

@@ -5,6 +5,7 @@ import 'chessground/assets/chessground.cburnett.css';
 import { Chessground } from 'chessground';
 import type { Key } from 'chessground/types';
 import type { Store } from '../store';
+import { arrowShapes } from './analysis_arrows';
 import { createAnnouncer } from './announcer';
 import { createBoardAppearance } from './board_appearance';
 import { creationConfig } from './board_config';
@@ -147,6 +148,28 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     promotionOpen: chooser.isOpen,
   });
 
+  // The analysis arrows the widget was last given, by key: analysis updates arrive many times a second.
+  let arrowKey = '';
+  const applyArrows = (): void => {
+    // A board without a size (hidden, not laid out yet) draws nothing; arrows come back with its size.
+    if (board.state.dom.bounds().width === 0) {
+      board.state.dom.bounds.clear();
+      if (arrowKey !== '') board.setAutoShapes([]);
+      arrowKey = '';
+      return;
+    }
+    const arrows = arrowShapes(parts().analysis?.arrows);
+    if (arrows.key === arrowKey) return;
+    arrowKey = arrows.key;
+    board.setAutoShapes(arrows.shapes);
+  };
+  let arrowFrame = 0;
+  new ResizeObserver(() => {
+    arrowKey = '\u0000';
+    cancelAnimationFrame(arrowFrame);
+    arrowFrame = requestAnimationFrame(applyArrows);
+  }).observe(frame);
+
   function sync(): void {
     chooser.close();
     chooserBase = null;
@@ -164,12 +187,14 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     }
     localMoveBase = null;
     cursor.place();
+    applyArrows();
   }
 
   // What a settings change alters on the board; an open chooser stays open.
   const applySettings = (): void => {
     appearance.apply(parts().appearance);
     applyPremovePermission();
+    applyArrows();
   };
 
   const discardGeometry = (): void => {
@@ -190,6 +215,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     announcements.announce(parts());
   });
   store.on('settings', applySettings);
+  store.on('analysis', applyArrows);
   store.on('training', sync);
   store.on('engine', discardGeometry);
 

@@ -1,5 +1,7 @@
 // The view-state parts the board reads, as the core sends them.
 
+import type { AnalysisPart } from '../parts/engine_parts';
+
 export type Side = 'w' | 'b';
 export type Orientation = 'white' | 'black';
 
@@ -73,6 +75,7 @@ export interface SettingsPart {
 
 export interface BoardParts {
   position?: PositionPart;
+  analysis?: AnalysisPart | null;
   game?: GamePart;
   appearance?: AppearancePart;
   settings?: SettingsPart;

@@ -38,8 +38,9 @@ export function parseIncoming(text: string): Incoming | null {
   }
 }
 
-export function helloMessage(key: string): string {
-  return JSON.stringify({ t: 'hello', k: key });
+// `hidden` is the page's visibility as it connects, so that a reloaded page tells the core at once.
+export function helloMessage(key: string, hidden: boolean): string {
+  return JSON.stringify({ t: 'hello', k: key, hidden });
 }
 
 export function callMessage(key: string, id: number, op: string, args: Record<string, unknown>): string {

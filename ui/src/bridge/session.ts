@@ -67,7 +67,7 @@ export class BridgeSession {
     if (this.store.state.connection?.trouble) this.store.apply('connection', { connection: { trouble: null } });
     this.connected = true;
     this.everConnected = true;
-    this.transport.send(helloMessage(this.transport.key));
+    this.transport.send(helloMessage(this.transport.key, document.hidden));
     for (const text of this.outbox.splice(0)) this.transport.send(text);
   }
 

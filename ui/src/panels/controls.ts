@@ -31,27 +31,41 @@ function controlId(key: string): string {
 }
 
 export interface SegmentOption {
-  value: string;
+  value: string | number;
   label: string;
   title?: string;
 }
 
-export function segmented(options: Common & { options: SegmentOption[] }): Control {
+type SegmentOptions = ReadonlyArray<SegmentOption>;
+
+// `options` may be read anew at every refresh (lists the core sends); the buttons are rebuilt when the list
+// is a new one.
+export function segmented(options: Common & { options: SegmentOptions | (() => SegmentOptions) }): Control {
   const write = writer(options);
   const group = h('div', { id: controlId(options.key), class: 'segmented', role: 'group', 'aria-label': options.label });
-  const buttons = options.options.map((option) => {
-    const element = h(
-      'button',
-      { type: 'button', class: 'segment', title: option.title, 'data-value': option.value, 'aria-pressed': 'false' },
-      option.label,
-    );
-    element.addEventListener('click', () => write(option.value));
-    group.appendChild(element);
-    return { option, element };
-  });
+  const list = () => (typeof options.options === 'function' ? options.options() : options.options);
+  let shownList: SegmentOptions | null = null;
+  let buttons: Array<{ option: SegmentOption; element: HTMLButtonElement }> = [];
+  const fill = () => {
+    const current = list();
+    if (current === shownList) return;
+    shownList = current;
+    buttons = current.map((option) => {
+      const element = h(
+        'button',
+        { type: 'button', class: 'segment', title: option.title, 'data-value': String(option.value), 'aria-pressed': 'false' },
+        option.label,
+      );
+      element.addEventListener('click', () => write(option.value));
+      return { option, element };
+    });
+    group.replaceChildren(...buttons.map((button) => button.element));
+  };
+  fill();
   return {
     element: group,
     refresh(settings) {
+      fill();
       for (const { option, element } of buttons) {
         const active = settings[options.key] === option.value;
         element.classList.toggle('active', active);
@@ -61,11 +75,35 @@ export function segmented(options: Common & { options: SegmentOption[] }): Contr
   };
 }
 
+export interface Limits {
+  min: number;
+  max: number;
+  step?: number;
+}
+
+// Fixed limits, or limits read at every refresh (the ranges the core sends; none yet shows no bounds).
+export type LimitsSource = Limits | ((settings: Part) => Limits | undefined);
+
+function readLimits(source: LimitsSource, settings: Part): Limits | undefined {
+  return typeof source === 'function' ? source(settings) : source;
+}
+
+function applyLimits(input: HTMLInputElement, limits: Limits | undefined): void {
+  const set = (name: string, value: number | undefined) => {
+    const text = value === undefined ? null : String(value);
+    if (input.getAttribute(name) !== text) {
+      if (text === null) input.removeAttribute(name);
+      else input.setAttribute(name, text);
+    }
+  };
+  set('min', limits?.min);
+  set('max', limits?.max);
+  set('step', limits?.step ?? 1);
+}
+
 export function slider(
   options: Common & {
-    min: number;
-    max: number | ((settings: Part) => number);
-    step?: number;
+    range: LimitsSource;
     // The slider's position from the settings, and the text shown beside the label.
     read?: (settings: Part) => number;
     format?: (value: number) => string;
@@ -78,7 +116,7 @@ export function slider(
   const write = writer(options);
   const id = controlId(options.key);
   const value = h('span', { class: 'slider-value' });
-  const input = h('input', { id, type: 'range', min: options.min, step: options.step ?? 1, title: options.title });
+  const input = h('input', { id, type: 'range', title: options.title });
   const label = h('label', { for: id }, options.label);
   const field = h('div', { class: 'slider-field', title: options.title }, h('div', { class: 'field-head' }, label, value), input);
   const format = options.format ?? String;
@@ -123,8 +161,8 @@ export function slider(
     element: field,
     refresh(settings) {
       stored = settings;
-      const max = typeof options.max === 'function' ? options.max(settings) : options.max;
-      input.max = String(max);
+      // The limits come before the value, which the browser would otherwise clamp to the old ones.
+      applyLimits(input, readLimits(options.range, settings));
       show();
       const enabled = options.enabled ? options.enabled(settings) : true;
       input.disabled = !enabled;
@@ -134,7 +172,7 @@ export function slider(
 }
 
 export function numberField(
-  options: Common & { min: number; max: number; step?: number; unit?: string },
+  options: Common & { range: LimitsSource; unit?: string },
 ): Control {
   const write = writer(options);
   const id = controlId(options.key);
@@ -142,9 +180,6 @@ export function numberField(
     id,
     type: 'number',
     class: 'number-input',
-    min: options.min,
-    max: options.max,
-    step: options.step ?? 1,
     inputmode: 'numeric',
   });
   const field = h(
@@ -154,6 +189,7 @@ export function numberField(
     h('span', { class: 'number-box' }, input, options.unit ? h('span', { class: 'unit' }, options.unit) : null),
   );
   let stored: Part = {};
+  let limits: Limits | undefined;
   const show = () => {
     input.value = stored[options.key] === undefined ? '' : String(stored[options.key]);
   };
@@ -161,6 +197,8 @@ export function numberField(
     element: field,
     refresh(settings) {
       stored = settings;
+      limits = readLimits(options.range, settings);
+      applyLimits(input, limits);
       // A value being typed is not overwritten by an unrelated change.
       if (document.activeElement !== input) show();
       const enabled = options.enabled ? options.enabled(settings) : true;
@@ -177,7 +215,8 @@ export function numberField(
     }
     // The core refuses values outside the range, so the entry is brought into it first (integer
     // settings only). The stored value may then be unchanged and no settings event would show it.
-    const allowed = Math.min(options.max, Math.max(options.min, Math.round(number)));
+    const rounded = Math.round(number);
+    const allowed = limits ? Math.min(limits.max, Math.max(limits.min, rounded)) : rounded;
     write(allowed).then(() => {
       stored = options.store.state.settings ?? stored;
       show();

@@ -1,18 +1,16 @@
-import { h } from '../dom';
-import { engineStatus } from '../shell/engine_status';
+import { h, setText } from '../dom';
 import type { Store } from '../store';
 
-// The note under the "Engine" heading; the engine's option limits join it once the core reports them.
+// The note under the "Engine" heading, in the core's words; error style while the engine failed.
 export function createEngineNote(store: Store): { element: HTMLElement; refresh(): void } {
   const element = h('p', { id: 'engine-note', class: 'note' });
   return {
     element,
     refresh() {
-      const status = engineStatus(store.state);
-      element.classList.toggle('error', status.phase === 'error');
-      if (status.phase === 'loading') element.textContent = 'Caricamento di Quorvel…';
-      else if (status.phase === 'error') element.textContent = `Errore: ${status.message || 'engine non avviato'}`;
-      else element.textContent = `Quorvel pronto · build ${status.build || '?'}`;
+      const engine = store.state.engine;
+      element.hidden = !engine;
+      element.classList.toggle('error', engine?.phase === 'error');
+      setText(element, engine?.texts.note ?? '');
     },
   };
 }

@@ -1,6 +1,7 @@
 import { h, inHiddenPanel, TAB_SHOWN_EVENT } from '../dom';
 import { fire, type Store } from '../store';
 import { CATEGORY_MARKS, moveTooltip, shownNag } from './move_marks';
+import { bindMoveMenu } from './move_menu';
 
 interface GameNode {
   id: number;
@@ -23,8 +24,14 @@ export interface MoveList {
 
 // The game's moves: the main line in a numbered grid, alternatives as inline lines under the move they
 // replace. It is rebuilt only when the core sends a new game part; navigation only moves the highlight.
-export function createMoveList(store: Store, form: 'compact' | 'full', id: string): MoveList {
+export function createMoveList(
+  store: Store,
+  form: 'compact' | 'full',
+  id: string,
+  ask: (text: string) => Promise<boolean>,
+): MoveList {
   const list = h('div', { id, class: `move-list ${form}`, 'aria-label': 'Mosse della partita' });
+  bindMoveMenu(list, store, ask);
   let builtFrom: unknown = undefined;
   let elements = new Map<number, HTMLElement>();
   let highlighted: HTMLElement | null = null;
@@ -35,7 +42,11 @@ export function createMoveList(store: Store, form: 'compact' | 'full', id: strin
     builtFrom = game;
     highlighted = null;
     elements = new Map();
+    const started = performance.now();
     list.replaceChildren(...buildList(game, elements, (node) => fire(store, 'goTo', { gameId: game.gameId, node: node.id })));
+    // Read by the moves tab benchmark; user timings cost nothing unless someone reads them.
+    performance.measure('move-list-rebuild', { start: started });
+    if (performance.getEntriesByName('move-list-rebuild').length > 200) performance.clearMeasures('move-list-rebuild');
   };
 
   const highlight = () => {

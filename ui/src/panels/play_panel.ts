@@ -1,17 +1,10 @@
 import { button, h, heading, hint } from '../dom';
-import { fullReviewRunning } from '../shell/engine_status';
 import { fire, type Part, type Store } from '../store';
 import { checkField, group, numberField, segmented, slider, type Control } from './controls';
+import { playChoices, playRange } from './core_choices';
 import { createMoveList } from './move_list';
 
 type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
-
-const CLOCK_PRESETS: ReadonlyArray<[string, number, number]> = [
-  ['1+0', 1, 0],
-  ['3+2', 3, 2],
-  ['5+0', 5, 0],
-  ['10+5', 10, 5],
-];
 
 function settingsGroups(store: Store): Control[] {
   const mode = segmented({
@@ -19,11 +12,7 @@ function settingsGroups(store: Store): Control[] {
     key: 'mode',
     label: 'Modalità',
     write: (value) => store.call('setMode', { mode: value }),
-    options: [
-      { value: 'play', label: 'Contro Quorvel' },
-      { value: 'two', label: 'Due giocatori', title: 'Due persone sulla stessa scacchiera, senza engine' },
-      { value: 'analysis', label: 'Analisi libera', title: "Muovi i pezzi di entrambi i lati mentre l'engine analizza" },
-    ],
+    options: playChoices(store, 'modes'),
   });
   const variant = group(
     () => true,
@@ -44,8 +33,7 @@ function settingsGroups(store: Store): Control[] {
         store,
         key: 'chess960Id',
         label: 'Posizione (SP-ID)',
-        min: 0,
-        max: 959,
+        range: { min: 0, max: 959 },
         enabled: (s) => s.chess960Random !== true,
         title: 'Numero di Scharnagl da 0 a 959; 518 è la posizione classica',
       }),
@@ -70,13 +58,12 @@ function settingsGroups(store: Store): Control[] {
       store,
       key: 'skill',
       label: 'Livello (Skill Level)',
-      min: 0,
-      max: 20,
+      range: playRange(store, 'skill'),
       enabled: (s) => s.limitStrength !== true,
       title: 'Con "Limita forza" attivo il livello viene ignorato dall\'engine',
     }),
     checkField({ store, key: 'limitStrength', label: 'Limita forza (UCI_LimitStrength)' }),
-    slider({ store, key: 'elo', label: 'ELO', min: 1320, max: 3190, step: 10, enabled: (s) => s.limitStrength === true }),
+    slider({ store, key: 'elo', label: 'ELO', range: playRange(store, 'elo'), enabled: (s) => s.limitStrength === true }),
     heading('Limite di riflessione'),
     segmented({
       store,
@@ -90,11 +77,11 @@ function settingsGroups(store: Store): Control[] {
     // With the clock on, the clock decides the engine's time.
     group(
       (s) => s.moveMode === 'time' && s.clockOn !== true,
-      numberField({ store, key: 'moveTime', label: 'Tempo di riflessione', min: 100, max: 30000, step: 100, unit: 'ms' }),
+      numberField({ store, key: 'moveTime', label: 'Tempo di riflessione', range: playRange(store, 'moveTime'), unit: 'ms' }),
     ),
     group(
       (s) => s.moveMode === 'depth',
-      numberField({ store, key: 'moveDepth', label: 'Profondità', min: 1, max: 30 }),
+      numberField({ store, key: 'moveDepth', label: 'Profondità', range: playRange(store, 'moveDepth') }),
     ),
     checkField({
       store,
@@ -117,15 +104,12 @@ function settingsGroups(store: Store): Control[] {
         store,
         key: 'clockPreset',
         label: 'Cadenza',
-        options: [
-          ...CLOCK_PRESETS.map(([value, base, inc]) => ({ value, label: value, title: `${base} min + ${inc} s per mossa` })),
-          { value: 'custom', label: 'Personalizzato' },
-        ],
+        options: playChoices(store, 'clockPresets'),
       }),
       group(
         (s) => s.clockPreset === 'custom',
-        numberField({ store, key: 'clockBase', label: 'Tempo base', min: 1, max: 180, unit: 'min' }),
-        numberField({ store, key: 'clockInc', label: 'Incremento', min: 0, max: 60, unit: 's' }),
+        numberField({ store, key: 'clockBase', label: 'Tempo base', range: playRange(store, 'clockBase'), unit: 'min' }),
+        numberField({ store, key: 'clockInc', label: 'Incremento', range: playRange(store, 'clockInc'), unit: 's' }),
       ),
     ),
     hint('Parte alla prima mossa; le modifiche valgono dalla prossima partita.'),
@@ -159,11 +143,10 @@ function gameButtons(store: Store, ask: Ask): { element: HTMLElement; refresh():
   return {
     element,
     refresh() {
-      const position = store.state.position;
-      const atRoot = !position || position.parent === null || position.parent === undefined;
-      undo.disabled = atRoot || fullReviewRunning(store.state);
-      resign.hidden = store.state.settings?.mode !== 'play';
-      resign.disabled = Boolean(position?.gameOver);
+      const play = store.state.play;
+      undo.disabled = play?.mayUndo !== true;
+      resign.hidden = play?.showResign !== true;
+      resign.disabled = play?.mayResign !== true;
     },
   };
 }
@@ -177,7 +160,7 @@ export function createPlayPanel(store: Store, ask: Ask): HTMLElement {
     { class: 'panel play-panel' },
     ...controls.map((control) => control.element),
     buttons.element,
-    h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list').element),
+    h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list', ask).element),
   );
   const refreshSettings = () => {
     const settings: Part = store.state.settings ?? {};
@@ -191,7 +174,12 @@ export function createPlayPanel(store: Store, ask: Ask): HTMLElement {
     refreshSettings();
     buttons.refresh();
   });
-  for (const name of ['position', 'fullAnalysis']) store.on(name, () => buttons.refresh());
+  for (const name of ['position', 'fullAnalysis', 'training']) store.on(name, () => buttons.refresh());
+  // The engine's limits (the Elo range) come with the engine part.
+  store.on('engine', () => {
+    refreshSettings();
+    buttons.refresh();
+  });
   refreshSettings();
   buttons.refresh();
   return panel;

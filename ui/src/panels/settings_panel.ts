@@ -1,7 +1,8 @@
-import { button, h, heading, hint } from '../dom';
-import { engineStatus } from '../shell/engine_status';
+import { button, h, heading, hint, setText } from '../dom';
 import { fire, type Part, type Store } from '../store';
+import { createAboutSection } from './about_section';
 import { checkField, choiceField, group, numberField, segmented, slider, type Control } from './controls';
+import { playRange } from './core_choices';
 import { createEngineNote } from './engine_note';
 
 type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
@@ -14,8 +15,30 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
   return [
     group(
       () => true,
-      numberField({ store, key: 'maxDepth', label: 'Profondità massima analisi (0 = infinita)', min: 0, max: 60 }),
-      slider({ store, key: 'multiPv', label: 'Numero di linee (MultiPV)', min: 1, max: 5 }),
+      numberField({
+        store,
+        key: 'hash',
+        label: 'Hash (MB)',
+        range: playRange(store, 'hash'),
+        title: 'Memoria della tabella di trasposizione',
+      }),
+      slider({
+        store,
+        key: 'threads',
+        label: 'Thread',
+        range: playRange(store, 'threads'),
+        // The stored value may exceed what this machine and engine allow; the lower of the two is in force.
+        read: (s) => Math.min(Number(s.threads), store.state.play?.ranges.threads.max ?? Number(s.threads)),
+        enabled: () => store.state.play?.threadsEnabled === true,
+        title: "Solo con una build multi-thread dell'engine: vedi README",
+      }),
+      numberField({
+        store,
+        key: 'maxDepth',
+        label: 'Profondità massima analisi (0 = infinita)',
+        range: playRange(store, 'maxDepth'),
+      }),
+      slider({ store, key: 'multiPv', label: 'Numero di linee (MultiPV)', range: playRange(store, 'multiPv') }),
     ),
     group(
       () => true,
@@ -30,8 +53,7 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
         store,
         key: 'reviewDepth',
         label: 'Profondità valutazione live',
-        min: 6,
-        max: 24,
+        range: playRange(store, 'reviewDepth'),
         enabled: (s) => s.liveReview === true,
         title: 'Più alta = classificazioni più affidabili ma risposta più lenta',
       }),
@@ -61,8 +83,7 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
         store,
         key: 'volume',
         label: 'Volume',
-        min: 0,
-        max: 100,
+        range: { min: 0, max: 100 },
         read: (s) => Math.round(Number(s.volume) * 100),
         format: (value) => `${value}%`,
         toSetting: (value) => value / 100,
@@ -97,27 +118,45 @@ function dataSection(store: Store, ask: Ask): HTMLElement {
   );
 }
 
-// The "Impostazioni" tab: engine, move evaluation, appearance, sounds and local data.
+// Which engine runs: the built-in one, or the one named on the command line or in the environment. The page
+// only shows it: choosing an executable is never the page's to do.
+function engineChoice(store: Store): { element: HTMLElement; refresh(): void } {
+  const value = h('span', { id: 'settings-engine-name', class: 'engine-name' });
+  const element = h('div', { class: 'choice-field' }, h('span', null, 'Motore'), value);
+  return {
+    element,
+    refresh() {
+      const engine = store.state.engine;
+      element.hidden = !engine;
+      if (engine) setText(value, engine.builtIn ? 'Quorvel (incluso)' : engine.name);
+    },
+  };
+}
+
+// The "Impostazioni" tab: engine, move evaluation, appearance, sounds, local data and the About section.
 export function createSettingsPanel(store: Store, sound: SoundPreview, ask: Ask): HTMLElement {
   const note = createEngineNote(store);
+  const motor = engineChoice(store);
   const restart = button('Riavvia engine', { id: 'settings-restart-engine', onClick: () => fire(store, 'startEngine') });
   const [engineFields, ...others] = settingControls(store, sound);
   const controls = [engineFields, ...others];
   const panel = h(
     'div',
     { class: 'panel settings-panel' },
-    h('div', { class: 'control-group' }, heading('Engine'), note.element),
+    h('div', { class: 'control-group' }, heading('Engine'), note.element, motor.element),
     engineFields.element,
     h('div', { class: 'button-row' }, restart),
     ...others.map((control) => control.element),
     dataSection(store, ask),
+    createAboutSection(store),
   );
 
   const refresh = () => {
     const settings: Part = store.state.settings ?? {};
     for (const control of controls) control.refresh(settings);
     note.refresh();
-    restart.hidden = engineStatus(store.state).phase !== 'error';
+    motor.refresh();
+    restart.hidden = store.state.engine?.mayRestart !== true;
   };
   for (const name of ['snapshot', 'settings', 'engine']) store.on(name, refresh);
   refresh();

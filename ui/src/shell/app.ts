@@ -1,6 +1,8 @@
 import { createBoardView } from '../board/board_view';
 import { h } from '../dom';
-import { createAnalysisPanel, createMovesPanel } from '../panels/other_panels';
+import { bindOpeningBar } from '../panels/openings_views';
+import { createMovesPanel } from '../panels/moves_panel';
+import { createAnalysisPanel } from '../panels/other_panels';
 import { createPlayPanel } from '../panels/play_panel';
 import { createSettingsPanel } from '../panels/settings_panel';
 import { createSoundPlayer } from '../sound/sound_player';
@@ -41,11 +43,13 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
     statusBar: createStatusBar(store),
     navBar: createNavBar(store),
   });
+  const openingBar = boardColumn.querySelector<HTMLElement>('#opening-bar');
+  if (openingBar) bindOpeningBar(openingBar, store);
 
   side = createSideColumn(store, {
     play: createPlayPanel(store, ask),
-    analysis: createAnalysisPanel(),
-    moves: createMovesPanel(store),
+    analysis: createAnalysisPanel(store),
+    moves: createMovesPanel(store, ask),
     settings: createSettingsPanel(store, sound, ask),
   });
 

@@ -1,5 +1,7 @@
 import { h } from '../dom';
 import type { Store } from '../store';
+import { createClocksView } from './clocks_view';
+import { createEvalBar } from './eval_bar';
 
 // An empty place in the layout that a later view fills; it takes no room while empty.
 export function place(id: string): HTMLElement {
@@ -20,9 +22,9 @@ export function createBoardColumn(store: Store, parts: BoardColumnParts): HTMLEl
   const column = h(
     'section',
     { id: 'board-column', class: 'board-column', 'aria-label': 'Scacchiera' },
-    place('clocks'),
+    createClocksView(store),
     place('accuracy-bars'),
-    h('div', { id: 'board-row', class: 'board-row' }, place('eval-bar'), boardWrap),
+    h('div', { id: 'board-row', class: 'board-row' }, createEvalBar(store), boardWrap),
     place('training-view'),
     place('review-line'),
     place('opening-bar'),

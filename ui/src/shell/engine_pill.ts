@@ -1,23 +1,20 @@
 import { h, setText } from '../dom';
 import type { Store } from '../store';
-import { engineStatus, type EnginePhase } from './engine_status';
 
-const PILL_TEXT: Record<EnginePhase, string> = {
-  loading: 'Quorvel: caricamento…',
-  ready: 'Quorvel pronto',
-  error: 'Quorvel: errore',
-};
-
+// The header's engine indicator: the core's text, with a dot coloured by the engine's phase.
 export function createEnginePill(store: Store): HTMLElement {
   const dot = h('span', { class: 'pill-dot', 'aria-hidden': 'true' });
   const text = h('span', { class: 'pill-text' });
   const pill = h('span', { id: 'engine-pill', class: 'engine-pill' }, dot, text);
   const draw = () => {
-    const phase = engineStatus(store.state).phase;
-    pill.dataset.phase = phase;
-    setText(text, PILL_TEXT[phase]);
+    const engine = store.state.engine;
+    pill.hidden = !engine;
+    if (!engine) return;
+    pill.dataset.phase = engine.phase;
+    setText(text, engine.texts.pill);
   };
   store.on('engine', draw);
+  store.on('settings', draw);
   store.on('snapshot', draw);
   draw();
   return pill;

@@ -1,0 +1,16 @@
+#pragma once
+// How this program starts its engine: the engine named by QUORVEL_ENGINE, started directly, or else the
+// built-in one from the manifest beside the program, run by the manifest's node. Whether that node can
+// run the multi-threaded build is asked once, in the background, as soon as the setup is made.
+
+#include "core/engine/engine_setup.h"
+
+namespace quorvel::host {
+
+inline constexpr const char* kEngineVariable = "QUORVEL_ENGINE";
+
+// The plan is asked again at every engine start, so files installed meanwhile are found. The factory is
+// left to the runtime, which starts engine processes through its logic gate.
+core::EngineSetup engineSetupForHost();
+
+}  // namespace quorvel::host

@@ -1,0 +1,110 @@
+import { button, h } from '../dom';
+import { fire, type Store } from '../store';
+import { NAGS } from './move_marks';
+
+interface CurrentMove {
+  id: number;
+  san: string;
+  color: 'w' | 'b';
+  moveNumber: number;
+  nags?: number[];
+  comment?: string;
+}
+
+export function currentMove(store: Store): CurrentMove | null {
+  const position = store.state.position;
+  if (!position || position.parent === null || position.parent === undefined) return null;
+  const nodes: CurrentMove[] = Array.isArray(store.state.game?.nodes) ? store.state.game.nodes : [];
+  return nodes.find((node) => node.id === position.current) ?? null;
+}
+
+export function moveCaption(node: CurrentMove): string {
+  return `${node.moveNumber}${node.color === 'w' ? '.' : '...'} ${node.san}`;
+}
+
+// The quality glyphs and the comment of the current move; hidden at the start of the game.
+export function createAnnotationBox(store: Store): HTMLElement {
+  const title = h('p', { class: 'annotation-title' });
+  const nagButtons = NAGS.map((entry) =>
+    button(entry.symbol, {
+      className: 'nag-button',
+      title: `${entry.label} (${entry.symbol})`,
+      ariaLabel: entry.label,
+      onClick: () => {
+        const move = currentMove(store);
+        if (!move) return;
+        const active = (move.nags ?? []).includes(entry.nag);
+        fire(store, 'setAnnotation', { gameId: store.state.game.gameId, node: move.id, nag: active ? null : entry.nag });
+      },
+    }),
+  );
+  const comment = h('textarea', {
+    id: 'move-comment',
+    class: 'comment-field',
+    rows: 2,
+    placeholder: 'Commento alla mossa…',
+    'aria-label': 'Commento alla mossa',
+  });
+  // The node the comment being typed belongs to: focus may leave after the current move changed.
+  let editing: { gameId: string; node: number } | null = null;
+  comment.addEventListener('focus', () => {
+    const move = currentMove(store);
+    editing = move ? { gameId: store.state.game.gameId, node: move.id } : null;
+  });
+  comment.addEventListener('change', () => {
+    if (editing) fire(store, 'setComment', { ...editing, text: comment.value });
+  });
+  const box = h(
+    'section',
+    { id: 'annotation-box', class: 'annotation-box', hidden: true },
+    title,
+    h('div', { class: 'nag-row', role: 'group', 'aria-label': 'Simboli di valutazione' }, ...nagButtons),
+    comment,
+  );
+  const draw = () => {
+    const move = currentMove(store);
+    box.hidden = !move;
+    if (!move) return;
+    title.textContent = `Annotazione di ${moveCaption(move)}`;
+    NAGS.forEach((entry, i) => {
+      const active = (move.nags ?? []).includes(entry.nag);
+      nagButtons[i].classList.toggle('active', active);
+      nagButtons[i].setAttribute('aria-pressed', String(active));
+    });
+    if (document.activeElement !== comment) comment.value = move.comment ?? '';
+  };
+  for (const name of ['snapshot', 'position', 'review']) store.on(name, draw);
+  return box;
+}
+
+// "Sei in una variante:" with its two buttons, while the current move lies in a variation.
+export function createVariationRow(store: Store, ask: (text: string) => Promise<boolean>): HTMLElement {
+  const root = () => store.state.record?.variationRoot as number | null | undefined;
+  const row = h(
+    'div',
+    { id: 'variation-row', class: 'variation-row', hidden: true },
+    h('span', null, 'Sei in una variante:'),
+    button('Promuovi a linea principale', {
+      id: 'variation-promote',
+      onClick: () => {
+        const node = root();
+        if (typeof node === 'number') fire(store, 'promoteVariation', { gameId: store.state.game.gameId, node });
+      },
+    }),
+    button('Elimina variante', {
+      id: 'variation-delete',
+      kind: 'danger',
+      onClick: async () => {
+        const node = root();
+        const gameId = store.state.game?.gameId;
+        if (typeof node !== 'number') return;
+        if (await ask('Eliminare questa variante?')) fire(store, 'deleteNode', { gameId, node });
+      },
+    }),
+  );
+  const draw = () => {
+    row.hidden = typeof root() !== 'number';
+  };
+  for (const name of ['snapshot', 'position', 'review']) store.on(name, draw);
+  return row;
+}

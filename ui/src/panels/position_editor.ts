@@ -1,0 +1,218 @@
+import { Chessground } from 'chessground';
+import type { Api } from 'chessground/api';
+import type { Color, Key, Role } from 'chessground/types';
+import { createBoardAppearance } from '../board/board_appearance';
+import { button, h } from '../dom';
+import type { Store } from '../store';
+
+type Tool = { kind: 'move' } | { kind: 'piece'; role: Role; color: Color } | { kind: 'erase' };
+
+const EMPTY_PLACEMENT = '8/8/8/8/8/8/8/8';
+const START_PLACEMENT = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR';
+const ROLES: Role[] = ['king', 'queen', 'rook', 'bishop', 'knight', 'pawn'];
+const CASTLING: ReadonlyArray<[string, string]> = [
+  ['K', 'O-O Bianco'],
+  ['Q', 'O-O-O Bianco'],
+  ['k', 'O-O Nero'],
+  ['q', 'O-O-O Nero'],
+];
+
+function pieceElement(role: Role, color: Color): HTMLElement {
+  const piece = document.createElement('piece');
+  piece.className = `${role} ${color}`;
+  return piece;
+}
+
+export interface PositionEditor {
+  open(): void;
+}
+
+// A modal dialog to set up a position by hand and start a new game from it; the core checks the
+// position and starts the game.
+export function createPositionEditor(store: Store): PositionEditor {
+  const dialog = h('dialog', { id: 'position-editor', class: 'editor-dialog', 'aria-labelledby': 'editor-title' });
+  const boardHolder = h('div', { class: 'editor-board' });
+  const message = h('p', { id: 'editor-message', class: 'record-message error', role: 'alert' });
+  const side = h(
+    'select',
+    { id: 'editor-side', 'aria-label': 'Lato al tratto' },
+    h('option', { value: 'w' }, 'Muove il Bianco'),
+    h('option', { value: 'b' }, 'Muove il Nero'),
+  );
+  const castling = CASTLING.map(([letter, label]) => {
+    const box = h('input', { type: 'checkbox', id: `editor-castle-${letter === letter.toUpperCase() ? 'w' : 'b'}${letter.toLowerCase()}` });
+    return { letter, box, label: h('label', { class: 'editor-check' }, box, label) };
+  });
+  const chess960Number = h('input', {
+    type: 'number',
+    id: 'editor-960',
+    class: 'number-input',
+    min: 0,
+    max: 959,
+    'aria-label': 'Posizione Chess960 (0–959)',
+    placeholder: '0–959',
+  });
+
+  let board: Api | null = null;
+  let tool: Tool = { kind: 'move' };
+  const paletteButtons: Array<{ tool: Tool; element: HTMLButtonElement }> = [];
+  const appearance = createBoardAppearance(dialog);
+
+  const sameTool = (a: Tool, b: Tool) =>
+    a.kind === b.kind && (a.kind !== 'piece' || (b.kind === 'piece' && a.role === b.role && a.color === b.color));
+  const chooseTool = (next: Tool) => {
+    tool = next;
+    for (const entry of paletteButtons) {
+      const active = sameTool(entry.tool, next);
+      entry.element.classList.toggle('active', active);
+      entry.element.setAttribute('aria-pressed', String(active));
+    }
+    const moving = next.kind === 'move';
+    board?.set({ draggable: { enabled: moving }, selectable: { enabled: moving }, movable: { color: moving ? 'both' : undefined } });
+  };
+
+  const paletteButton = (entry: Tool, label: string, title: string, content: Node) => {
+    const element = h('button', { type: 'button', class: 'palette-button', title, 'aria-label': label }, content);
+    element.addEventListener('click', () => chooseTool(entry));
+    paletteButtons.push({ tool: entry, element });
+    return element;
+  };
+  const palette = h(
+    'div',
+    { class: 'editor-palette cg-wrap', role: 'toolbar', 'aria-label': 'Pezzi' },
+    paletteButton({ kind: 'move' }, 'Sposta', 'Sposta', document.createTextNode('✋')),
+    ...(['white', 'black'] as Color[]).flatMap((color) =>
+      ROLES.map((role) =>
+        paletteButton({ kind: 'piece', role, color }, `${color} ${role}`, `${color} ${role}`, pieceElement(role, color)),
+      ),
+    ),
+    paletteButton({ kind: 'erase' }, 'Gomma', 'Gomma', document.createTextNode('⌫')),
+  );
+
+  const setPlacement = (placement: string) => {
+    board?.set({ fen: placement, lastMove: undefined });
+  };
+
+  // A press with a piece or the eraser changes the one square under the pointer.
+  boardHolder.addEventListener(
+    'pointerdown',
+    (event) => {
+      if (!board) return;
+      // The dialog's height changes with its message line, which moves the board under the pointer.
+      board.state.dom.bounds.clear();
+      if (tool.kind === 'move') return;
+      const key = board.getKeyAtDomPos([event.clientX, event.clientY]);
+      if (!key) return;
+      event.preventDefault();
+      event.stopPropagation();
+      const diff = new Map<Key, { role: Role; color: Color } | undefined>();
+      diff.set(key, tool.kind === 'piece' ? { role: tool.role, color: tool.color } : undefined);
+      board.setPieces(diff);
+    },
+    true,
+  );
+
+  const close = () => {
+    board?.destroy();
+    board = null;
+    boardHolder.replaceChildren();
+    if (dialog.open) dialog.close();
+  };
+
+  const use = async () => {
+    if (!board) return;
+    const rights = castling.filter((entry) => entry.box.checked).map((entry) => entry.letter).join('') || '-';
+    const fen = `${board.getFen()} ${side.value} ${rights} - 0 1`;
+    let error: string | null;
+    try {
+      error = await store.call<string | null>('startFromPosition', { fen });
+    } catch {
+      error = 'FEN non valida.';
+    }
+    if (error) {
+      message.textContent = error;
+      return;
+    }
+    close();
+  };
+
+  const useChess960 = async () => {
+    const id = Number(chess960Number.value);
+    try {
+      const fen = await store.call<string>('chess960Fen', { id });
+      setPlacement(fen.split(' ')[0]);
+      side.value = 'w';
+      for (const entry of castling) entry.box.checked = true;
+      message.textContent = '';
+    } catch {
+      message.textContent = 'Numero Chess960 non valido: da 0 a 959.';
+    }
+  };
+
+  dialog.append(
+    h('h2', { id: 'editor-title', class: 'editor-title' }, 'Editor di posizione'),
+    h('p', { class: 'hint' }, 'Scegli un pezzo e clicca sulle case per piazzarlo; con "Sposta" trascini i pezzi (fuori scacchiera = elimina).'),
+    palette,
+    boardHolder,
+    h('div', { class: 'editor-row' }, side, ...castling.map((entry) => entry.label)),
+    h(
+      'div',
+      { class: 'editor-row' },
+      button('Posizione iniziale', {
+        id: 'editor-start',
+        onClick: () => {
+          setPlacement(START_PLACEMENT);
+          side.value = 'w';
+          for (const entry of castling) entry.box.checked = true;
+        },
+      }),
+      button('Svuota', { id: 'editor-clear', onClick: () => setPlacement(EMPTY_PLACEMENT) }),
+      button('Gira', { id: 'editor-flip', onClick: () => board?.toggleOrientation() }),
+    ),
+    h('div', { class: 'editor-row' }, chess960Number, button('Chess960', { id: 'editor-960-set', title: 'Posizione di partenza Chess960 per numero', onClick: () => void useChess960() })),
+    message,
+    h(
+      'div',
+      { class: 'editor-actions' },
+      button('Annulla', { id: 'editor-cancel', kind: 'ghost', onClick: close }),
+      button('Usa questa posizione', { id: 'editor-use', kind: 'primary', onClick: () => void use() }),
+    ),
+  );
+  dialog.addEventListener('cancel', (event) => {
+    event.preventDefault();
+    close();
+  });
+  // Keys typed in the dialog belong to it, never to the window's shortcuts.
+  dialog.addEventListener('keydown', (event) => {
+    event.stopPropagation();
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      close();
+    }
+  });
+  document.body.appendChild(dialog);
+
+  return {
+    open() {
+      const fields = String(store.state.position?.fen ?? `${START_PLACEMENT} w KQkq - 0 1`).split(' ');
+      side.value = fields[1] === 'b' ? 'b' : 'w';
+      for (const entry of castling) entry.box.checked = (fields[2] ?? '').includes(entry.letter);
+      message.textContent = '';
+      appearance.apply(store.state.appearance);
+      dialog.showModal();
+      board = Chessground(boardHolder, {
+        fen: fields[0],
+        orientation: store.state.position?.orientation === 'black' ? 'black' : 'white',
+        coordinates: true,
+        animation: { enabled: false },
+        highlight: { lastMove: false, check: false },
+        movable: { free: true, color: 'both', showDests: false },
+        premovable: { enabled: false },
+        draggable: { enabled: true, deleteOnDropOff: true, showGhost: true },
+        selectable: { enabled: true },
+        drawable: { enabled: false },
+      });
+      chooseTool({ kind: 'move' });
+    },
+  };
+}
