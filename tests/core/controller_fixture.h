@@ -87,7 +87,7 @@ class ControllerTest : public ::testing::Test {
   AppController& start(CollaboratorSeams seams = {}) {
     controller.reset();
     controller = std::make_unique<AppController>(ControllerPorts{
-        storage, scheduler, confirmation, sounds, random, page, context(), seams, openingsPorts});
+        storage, scheduler, confirmation, sounds, random, page, context(), seams, {}, openingsPorts});
     for (std::string_view name : {controller_event::kPosition, controller_event::kSettings,
                                   controller_event::kFullAnalysis, controller_event::kOpenings}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });
