@@ -21,7 +21,9 @@ void runPerft(benchmark::State& state, Position position, int depth) {
   state.SetItemsProcessed(static_cast<std::int64_t>(nodes) * state.iterations());
 }
 
-void BM_PerftStart(benchmark::State& state) { runPerft(state, Position(), 5); }
+void BM_PerftStart(benchmark::State& state) {
+  runPerft(state, Position(), 5);
+}
 void BM_PerftKiwipete(benchmark::State& state) {
   runPerft(state, Position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"), 4);
 }

@@ -15,6 +15,9 @@ done
 echo
 node bench/js/compare.mjs "$out/ours.json" bench/pairs.json "$out/baseline.jsonl"
 
+# The pictures and the online import list; the GIF against a published server-side renderer's figure of
+# about 60 ms for 93 frames (compared per frame, since our game has another length).
+node bench/pictures_report.mjs "$out/ours.json"
 # The engine through our process channel: stop latency and threaded against single-threaded speed.
 if [ -x "$build/bench/quorvel_engine_bench" ]; then
   echo

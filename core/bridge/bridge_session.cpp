@@ -5,6 +5,9 @@
 #include <utility>
 #include <variant>
 
+#include "core/export/picture_export.h"
+#include "core/online/online_import.h"
+
 namespace quorvel::core {
 namespace {
 
@@ -40,6 +43,21 @@ BridgeSession::BridgeSession(BridgeSessionPorts ports)
           sendEvent(name, viewState_.forEvent(name, toast));
         },
         this));
+  }
+  if (ports.onlineImport != nullptr && ports.pictures != nullptr) {
+    commands_.addOnlineCommands(*ports.onlineImport, *ports.pictures);
+    viewState_.attachExports(*ports.onlineImport, *ports.pictures);
+    const auto forward = [this](std::string_view part) {
+      return [this, part](const auto&) {
+        StoredJson parts = viewState_.pendingChanges();
+        parts[std::string(part)] = viewState_.exportPart(part);
+        sendEvent(part, parts);
+      };
+    };
+    subscriptions_.push_back(ports.onlineImport->events().on(std::string(OnlineImport::kChangeEvent),
+                                                             forward(view_part::kOnlineImport), this));
+    subscriptions_.push_back(ports.pictures->events().on(std::string(PictureExport::kChangeEvent),
+                                                         forward(view_part::kPictureExport), this));
   }
   // Whoever settled the question, the calls waiting behind it may run now.
   if (questions_ != nullptr) settledListener_ = questions_->onSettled([this] { drainWaitingCalls(); });

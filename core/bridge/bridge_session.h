@@ -32,6 +32,9 @@ struct BridgeSessionPorts {
   std::function<void(std::string message)> send;
   // The page has drawn the view state it was sent on connecting (its `ready` call).
   std::function<void()> onReady = {};
+  // The online import box and the picture exports, when the program has them (both or neither).
+  OnlineImport* onlineImport = nullptr;
+  PictureExport* pictures = nullptr;
 };
 
 class BridgeSession {

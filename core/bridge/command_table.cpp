@@ -13,6 +13,10 @@ CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addMovesTabCommands(handlers_, controller);
 }
 
+void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures) {
+  core::addOnlineCommands(handlers_, box, pictures);
+}
+
 std::vector<std::string> CommandTable::names() const {
   std::vector<std::string> names;
   for (const auto& [name, handler] : handlers_) names.push_back(name);

@@ -17,6 +17,9 @@
 
 namespace quorvel::core {
 
+class OnlineImport;
+class PictureExport;
+
 struct CommandError {
   std::string message;
 };
@@ -39,6 +42,8 @@ class CommandTable {
   void dispatch(std::string_view op, const StoredJson& args, Reply reply) const;
   bool has(std::string_view op) const { return handlers_.find(op) != handlers_.end(); }
   std::vector<std::string> names() const;
+  // Adds the commands of the online import box and the picture exports; both must outlive the table.
+  void addOnlineCommands(OnlineImport& box, PictureExport& pictures);
 
  private:
   std::map<std::string, Handler, std::less<>> handlers_;
@@ -50,5 +55,6 @@ void addGameCommands(HandlerMap& handlers, AppController& controller);
 void addRecordCommands(HandlerMap& handlers, AppController& controller, const CommandHooks& hooks);
 void addEngineCommands(HandlerMap& handlers, AppController& controller);
 void addMovesTabCommands(HandlerMap& handlers, AppController& controller);
+void addOnlineCommands(HandlerMap& handlers, OnlineImport& box, PictureExport& pictures);
 
 }  // namespace quorvel::core

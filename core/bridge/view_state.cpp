@@ -7,6 +7,7 @@
 #include "core/bridge/engine_parts.h"
 #include "core/bridge/game_part.h"
 #include "core/bridge/openings_part.h"
+#include "core/bridge/online_parts.h"
 #include "core/bridge/position_part.h"
 #include "core/bridge/record_part.h"
 #include "core/settings/board_themes.h"
@@ -125,6 +126,9 @@ StoredJson ViewState::pendingChanges() {
 StoredJson ViewState::snapshot() {
   StoredJson parts = StoredJson::object();
   for (std::string_view name : kAllParts) parts[std::string(name)] = part(name, std::nullopt);
+  if (onlineImport_ != nullptr) {
+    for (std::string_view name : {kOnlineImport, kPictureExport}) parts[std::string(name)] = exportPart(name);
+  }
   // A sound chosen before the page connected is not played to it.
   parts[std::string(kSound)] = nullptr;
   return parts;
@@ -133,6 +137,17 @@ StoredJson ViewState::snapshot() {
 void ViewState::noteImportProgress(ImportProgress progress) {
   importProgress_ = progress;
   importChanged_ = true;
+}
+
+void ViewState::attachExports(OnlineImport& box, PictureExport& pictures) {
+  onlineImport_ = &box;
+  pictures_ = &pictures;
+}
+
+StoredJson ViewState::exportPart(std::string_view name) const {
+  if (name == kOnlineImport && onlineImport_ != nullptr) return onlineImportPart(*onlineImport_);
+  if (name == kPictureExport && pictures_ != nullptr) return pictureExportPart(*pictures_);
+  return nullptr;
 }
 
 void ViewState::addPendingChanges(StoredJson& parts) {

@@ -19,6 +19,9 @@
 
 namespace quorvel::core {
 
+class OnlineImport;
+class PictureExport;
+
 namespace view_part {
 inline constexpr std::string_view kGame = "game";
 inline constexpr std::string_view kPosition = "position";
@@ -41,6 +44,9 @@ inline constexpr std::string_view kPlay = "play";
 inline constexpr std::string_view kOpenings = "openings";
 // The moves tab's header fields, download name and the current variation.
 inline constexpr std::string_view kRecord = "record";
+// The online import box and the picture exports (only when the program has them).
+inline constexpr std::string_view kOnlineImport = "onlineImport";
+inline constexpr std::string_view kPictureExport = "pictureExport";
 }  // namespace view_part
 
 // Events the bridge sends of its own, when no controller event follows the change.
@@ -76,6 +82,10 @@ class ViewState {
   StoredJson snapshot();
 
   void noteImportProgress(ImportProgress progress);
+  // Adds the online import and picture export parts; both must outlive this object.
+  void attachExports(OnlineImport& box, PictureExport& pictures);
+  // The part named, for its own event.
+  StoredJson exportPart(std::string_view name) const;
 
  private:
   void addPendingChanges(StoredJson& parts);
@@ -86,6 +96,8 @@ class ViewState {
 
   AppController* controller_;
   const LatestSound* sound_;
+  OnlineImport* onlineImport_ = nullptr;
+  PictureExport* pictures_ = nullptr;
   std::optional<std::int64_t> sentGameVersion_;
   // Header edits change the game part without raising the version.
   std::optional<game::Headers> sentHeaders_;

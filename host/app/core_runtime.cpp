@@ -50,6 +50,8 @@ CoreRuntime::CoreRuntime(RuntimePorts ports)
 
 CoreRuntime::~CoreRuntime() {
   pages_.clear();
+  onlineImport_.reset();
+  pictures_.reset();
   controller_.reset();
 }
 
@@ -65,18 +67,24 @@ void CoreRuntime::buildController() {
                             {},
                             ports_.engine,
                             core::OpeningsPorts{ports_.files, &background_}});
+  if (ports_.http != nullptr && ports_.files != nullptr) {
+    onlineImport_ = std::make_unique<core::OnlineImport>(*controller_, *ports_.http, ports_.scheduler);
+    pictures_ = std::make_unique<core::PictureExport>(*controller_, *ports_.files, ports_.scheduler);
+  }
 }
 
 std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
   return std::make_unique<core::BridgeSession>(
-      core::BridgeSessionPorts{*controller_, sound_, pageQuestions_.get(), ports_.key, send, [this] {
+      core::BridgeSessionPorts{*controller_, sound_, pageQuestions_.get(), ports_.key, send,
+                               [this] {
                                  if (pendingFragment_) {
                                    std::string fragment = std::move(*pendingFragment_);
                                    pendingFragment_.reset();
                                    controller_->loadSharedHash(std::move(fragment));
                                  }
                                  if (onReady_) onReady_();
-                               }});
+                               },
+                               onlineImport_.get(), pictures_.get()});
 }
 
 CoreRuntime::PageId CoreRuntime::openPage(Send send) {
@@ -115,6 +123,8 @@ void CoreRuntime::broadcast(const std::string& message) {
 void CoreRuntime::restart() {
   restartPending_ = false;
   for (auto& [id, page] : pages_) page->session.reset();
+  onlineImport_.reset();
+  pictures_.reset();
   controller_.reset();
   buildController();
   for (auto& [id, page] : pages_) page->session = sessionFor(page->send);

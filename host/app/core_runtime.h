@@ -15,15 +15,19 @@
 #include "core/bridge/latest_sound.h"
 #include "core/bridge/page_questions.h"
 #include "core/controller/app_controller.h"
+#include "core/export/picture_export.h"
+#include "core/online/online_import.h"
 #include "core/ports/confirmation.h"
+#include "core/ports/http_client.h"
 #include "core/ports/key_value_store.h"
 #include "core/ports/random_source.h"
+#include "core/ports/resources.h"
 #include "core/ports/scheduler.h"
 #include "game/game_context.h"
 #include "host/app/holding_confirmation.h"
 #include "host/app/logic_gate.h"
-#include "host/engine/process_engine_channel.h"
 #include "host/app/thread_background_work.h"
+#include "host/engine/process_engine_channel.h"
 
 namespace quorvel::host {
 
@@ -47,8 +51,12 @@ struct RuntimePorts {
   std::string address;
   // The engine: its channel factory and launch plan. Without a factory the engine shows as not available.
   core::EngineSetup engine = {};
-  // The packed files (the opening list); null runs without openings.
+  // The packed files (the opening list, the piece drawings of the exported pictures); null runs without
+  // openings and picture exports.
   core::Resources* files = nullptr;
+  // For the online import; without it (or without `files`) the program has neither the import box nor the
+  // picture exports.
+  core::HttpClient* http = nullptr;
 };
 
 class CoreRuntime {
@@ -99,6 +107,8 @@ class CoreRuntime {
   game::GameContext gameContext_ = game::systemGameContext();
   core::LatestSound sound_;
   std::unique_ptr<core::AppController> controller_;
+  std::unique_ptr<core::OnlineImport> onlineImport_;
+  std::unique_ptr<core::PictureExport> pictures_;
   std::map<PageId, std::unique_ptr<Page>> pages_;
   PageId nextPage_ = 1;
   std::function<void()> onReady_;

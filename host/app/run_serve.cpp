@@ -11,6 +11,7 @@
 #include "host/app/glib_scheduler.h"
 #include "host/app/run_modes.h"
 #include "host/app/serve_server.h"
+#include "host/app/soup_http_client.h"
 #include "host/app/system_random.h"
 #include "host/resources/asset_server.h"
 #include "host/storage/file_key_value_store.h"
@@ -37,9 +38,11 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   GlibScheduler scheduler(gate);
   FileKeyValueStore storage(config.storageFolder, config.storageQuotaBytes);
   SystemRandom random;
+  SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files, server->socketOrigin());
-  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{
-      storage, scheduler, gate, random, nullptr, config.key, server->origin(), engineSetupForHost(), config.files.get()});
+  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, nullptr,
+                                                            config.key, server->origin(),
+                                                            engineSetupForHost(), config.files.get(), &http});
   if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
   server->attach(*runtime, files);
 

@@ -15,6 +15,7 @@
 #include "host/app/gtk_confirmation.h"
 #include "host/app/main_window.h"
 #include "host/app/run_modes.h"
+#include "host/app/soup_http_client.h"
 #include "host/app/system_random.h"
 #include "host/resources/asset_server.h"
 #include "host/storage/file_key_value_store.h"
@@ -126,13 +127,14 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   GlibScheduler scheduler(gate);
   FileKeyValueStore storage(config.storageFolder, config.storageQuotaBytes);
   SystemRandom random;
+  SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files);
 
   auto window = std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key});
   GtkConfirmation asker(window->window());
-  auto runtime =
-      std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker, config.key,
-                                                 std::string(kPageOrigin) + "/", engineSetupForHost(), config.files.get()});
+  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker,
+                                                            config.key, std::string(kPageOrigin) + "/",
+                                                            engineSetupForHost(), config.files.get(), &http});
   if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
 
   const OwnedApplication application = options.smoke ? nullptr : registerApplication(window->window());

@@ -16,7 +16,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"perft", quorvel::cli::perftCommand}, {"fen-check", quorvel::cli::fenCheckCommand},
     {"san", quorvel::cli::sanCommand},     {"pgn", quorvel::cli::pgnCommand},
-    {"link", quorvel::cli::linkCommand},
+    {"link", quorvel::cli::linkCommand},   {"image", quorvel::cli::imageCommand},
+    {"gif", quorvel::cli::gifCommand},
 };
 
 }  // namespace

@@ -14,6 +14,10 @@ inline constexpr const char* kUsage =
     "  link encode FILE                     make a share-link fragment from a PGN file\n"
     "  link decode FRAGMENT                 print the PGN text a share-link fragment carries\n"
     "                                       (FILE may be - for standard input)\n"
+    "  image FEN -o FILE.png [--flip] [--size N] [--pieces SET] [--board THEME]\n"
+    "                                       draw the position as a PNG (640 px unless --size)\n"
+    "  gif FILE.pgn -o FILE.gif [--delay MS] [--flip] [--size N] [--pieces SET] [--board THEME]\n"
+    "                                       animate the first game's main line (400 px, 1000 ms)\n"
     "  --help                               show this help\n";
 
 }  // namespace quorvel::cli

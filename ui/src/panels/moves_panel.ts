@@ -2,6 +2,7 @@ import { h } from '../dom';
 import type { Store } from '../store';
 import { createAnnotationBox, createVariationRow } from './annotation_box';
 import { createMoveList } from './move_list';
+import { createOnlineImportSection, createPictureExportSection } from './online_panel';
 import { createBookMoves } from './openings_views';
 import { createPositionEditor } from './position_editor';
 import { createArchiveSection, createFenSection, createHeaderFields, createPgnSection } from './record_sections';
@@ -9,7 +10,7 @@ import { createArchiveSection, createFenSection, createHeaderFields, createPgnSe
 type Ask = (text: string) => Promise<boolean>;
 
 // The "Mosse" tab, top to bottom: move list, annotation box, book moves, variation row, header fields,
-// PGN, FEN, the places of the image export and the online import, and the archive.
+// PGN, FEN, the image export, the online import, and the archive.
 export function createMovesPanel(store: Store, ask: Ask): HTMLElement {
   const editor = createPositionEditor(store);
   const fen = createFenSection(store, () => editor.open());
@@ -25,8 +26,8 @@ export function createMovesPanel(store: Store, ask: Ask): HTMLElement {
     createHeaderFields(store),
     pgn.element,
     fen.element,
-    h('div', { id: 'image-export', class: 'place' }),
-    h('div', { id: 'online-import', class: 'place' }),
+    createPictureExportSection(store),
+    createOnlineImportSection(store),
     createArchiveSection(store, ask),
   );
 }
