@@ -135,7 +135,7 @@ test(
     assert.equal(await page.locator('#analysis-lines .analysis-line .move-number').first().textContent(), '2.');
 
     // Arrows off: none drawn, while the lines stay.
-    await page.locator('#setting-showArrow').uncheck();
+    await page.locator('#analysis-showArrow').uncheck();
     await waitValue(page, () => document.querySelectorAll('#board svg.cg-shapes g line').length, null, 0, 'no arrows');
     await page.locator('#setting-analysisOn').uncheck();
     await waitText(page, '#analysis-note', 'Analisi disattivata. Attiva "Analisi continua" per vedere le linee dell\'engine.');

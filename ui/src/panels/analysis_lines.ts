@@ -126,7 +126,7 @@ export function createAnalysisLines(store: Store): HTMLElement {
       label: 'Analisi continua',
       title: 'Analizza la posizione corrente ogni volta che cambia',
     }),
-    checkField({ store, key: 'showArrow', label: 'Freccia mossa migliore' }),
+    checkField({ store, key: 'showArrow', label: 'Freccia mossa migliore', id: 'analysis-showArrow' }),
   ];
   const lines = segmented({ store, key: 'multiPv', label: 'Linee (MultiPV)', options: lineChoices(store) });
   const controls: Control[] = [...switches, lines];

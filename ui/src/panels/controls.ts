@@ -13,6 +13,8 @@ interface Common {
   store: Store;
   key: string;
   label: string;
+  // The element's id when the same setting has a control in two panels; else one made from the key.
+  id?: string;
   title?: string;
   enabled?: (settings: Part) => boolean;
   // Defaults to `setSetting {key, value}`.
@@ -38,18 +40,19 @@ export interface SegmentOption {
 
 type SegmentOptions = ReadonlyArray<SegmentOption>;
 
-// `options` may be read anew at every refresh (lists the core sends); the buttons are rebuilt when the list
-// is a new one.
+// `options` may be read anew at every refresh (lists the core sends); the buttons are rebuilt only when the
+// list says something else, so that a button keeps its element (and the focus) across updates.
 export function segmented(options: Common & { options: SegmentOptions | (() => SegmentOptions) }): Control {
   const write = writer(options);
   const group = h('div', { id: controlId(options.key), class: 'segmented', role: 'group', 'aria-label': options.label });
   const list = () => (typeof options.options === 'function' ? options.options() : options.options);
-  let shownList: SegmentOptions | null = null;
+  let shownList: string | null = null;
   let buttons: Array<{ option: SegmentOption; element: HTMLButtonElement }> = [];
   const fill = () => {
     const current = list();
-    if (current === shownList) return;
-    shownList = current;
+    const described = JSON.stringify(current);
+    if (described === shownList) return;
+    shownList = described;
     buttons = current.map((option) => {
       const element = h(
         'button',
@@ -228,7 +231,7 @@ export function numberField(
 
 export function checkField(options: Common): Control {
   const write = writer(options);
-  const id = controlId(options.key);
+  const id = options.id ?? controlId(options.key);
   const input = h('input', { id, type: 'checkbox' });
   input.addEventListener('change', () => write(input.checked));
   const field = h('label', { class: 'check-field', title: options.title, for: id }, input, h('span', null, options.label));
