@@ -81,7 +81,13 @@ test(
     // The presets are the core's, with their tooltips.
     await page.locator('#setting-clockOn').check();
     const presets = page.getByRole('group', { name: 'Cadenza', exact: true }).getByRole('button');
-    assert.deepEqual(await presets.allTextContents(), ['1+0', '3+2', '5+0', '10+5', 'Personalizzato']);
+    await waitValue(
+      page,
+      () => [...document.querySelectorAll('[role="group"][aria-label="Cadenza"] button')].map((b) => b.textContent),
+      null,
+      ['1+0', '3+2', '5+0', '10+5', 'Personalizzato'],
+      'clock presets',
+    );
     assert.equal(await presets.nth(1).getAttribute('title'), '3 min + 2 s per mossa');
     await chooseSegment(page, 'Cadenza', '3+2');
     await waitText(page, '#clock-white .clock-time', '3:00');
