@@ -55,10 +55,10 @@ TEST(PackedTable, StartDocumentNamesItsScriptAndStyleSheetWhichArePacked) {
   EXPECT_EQ(manifest->contentType, "application/manifest+json");
 }
 
-TEST(PackedTable, HoldsTheFortyEightPieceImages) {
+TEST(PackedTable, HoldsTheImagesOfEveryFilePieceSet) {
   PackedResources resources;
   std::set<std::string> pieces;
-  for (std::string_view set : {"merida", "chessnut", "spatial", "celtic"}) {
+  for (std::string_view set : {"varnet", "merida", "chessnut", "spatial", "celtic"}) {
     for (char colour : {'w', 'b'}) {
       for (char piece : {'K', 'Q', 'R', 'B', 'N', 'P'}) {
         const std::string path = "pieces/" + std::string(set) + "/" + colour + piece + ".svg";
