@@ -69,6 +69,7 @@ BridgeSession::~BridgeSession() {
 }
 
 void BridgeSession::connect() {
+  greeted_ = true;
   sendEvent(bridge_event::kSnapshot, viewState_.snapshot());
   // A page that reloaded while asked must be asked again, or its calls would wait for good.
   if (questions_ == nullptr) return;
@@ -156,6 +157,8 @@ void BridgeSession::drainWaitingCalls() {
 }
 
 void BridgeSession::sendEvent(std::string_view name, const StoredJson& parts) {
+  // A page hears of changes once it has said hello; its snapshot then holds everything before.
+  if (!greeted_) return;
   deliver(formatEvent(key_, name, parts));
 }
 

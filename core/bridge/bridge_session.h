@@ -68,6 +68,7 @@ class BridgeSession {
   // Replies and import progress of jobs still running when the session ends find it gone. Declared
   // before the command table, whose hooks hold it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool greeted_ = false;
   ViewState viewState_;
   CommandTable commands_;
   std::deque<CallMessage> waiting_;

@@ -23,6 +23,9 @@ class BridgeTest : public ControllerTest {
     session = std::make_unique<BridgeSession>(
         BridgeSessionPorts{*controller, latestSound, &questions, std::string(kKey),
                            [this](std::string message) { sent.push_back(StoredJson::parse(message)); }});
+    // The page has said hello: events reach it from now on.
+    session->connect();
+    sent.clear();
     return *controller;
   }
   void TearDown() override { session.reset(); }
