@@ -92,7 +92,8 @@ StoredJson enginePart(const AppController& controller) {
             ". Puoi comunque usare la scacchiera in modalità \"Due giocatori\".";
   } else if (status.phase == "ready") {
     pill = name + " pronto";
-    note = name + " pronto · build " + status.build.value_or("?") + " · Hash max " +
+    // An engine the user chose has no build of ours to name.
+    note = name + " pronto" + (status.build ? " · build " + *status.build : std::string()) + " · Hash max " +
            std::to_string(limits.hashMax) + " MB" +
            (limits.threadsSupported ? " · fino a " + std::to_string(limits.threadsMax) + " thread"
                                     : " · single-thread");
