@@ -30,5 +30,6 @@ if [ -x "$build/host/app/quorvel-gui" ]; then
   node bench/window/startup.mjs "$build" "${QUORVEL_SHARED_DIR:-../shared}"
   node bench/window/move_latency.mjs "$build"
   node bench/window/idle_cpu.mjs "$build"
+  node bench/window/idle_cpu.mjs "$build" --analysing
   node bench/window/moves_tab.mjs "$build" "${QUORVEL_SHARED_DIR:-../shared}"
 fi

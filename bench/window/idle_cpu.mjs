@@ -1,11 +1,15 @@
-// CPU of an idle window: the program and the web view's processes over 10 s after the page is ready,
-// nothing happening, in percent of one core. Usage: node bench/window/idle_cpu.mjs BUILD_DIR
+// CPU of the window: the program and the web view's processes over 10 s after the page is ready, in
+// percent of one core. Idle by default; with --analysing the window starts in "Analisi libera" with
+// continuous analysis on, and the engine's own processes are left out of the total.
+// Usage: node bench/window/idle_cpu.mjs BUILD_DIR [--analysing]
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startVirtualDisplay, tempFolder } from './common.mjs';
 
-const [build = 'build'] = process.argv.slice(2);
+const [build = 'build', mode = ''] = process.argv.slice(2);
+const analysing = mode === '--analysing';
+const ENGINE_PROCESSES = new Set(['node', 'stockfish']);
 const program = join(build, 'host/app/quorvel-gui');
 const SETTLE_MS = 8000;
 const MEASURE_MS = 10000;
@@ -42,8 +46,13 @@ function family(root) {
 }
 
 const { display, stop } = await startVirtualDisplay();
+const dataHome = tempFolder('qv-idle-');
+if (analysing) {
+  mkdirSync(join(dataHome, 'quorvel-gui'), { recursive: true });
+  writeFileSync(join(dataHome, 'quorvel-gui', 'qvgui.settings.v1'), JSON.stringify({ mode: 'analysis', analysisOn: true }));
+}
 const child = spawn(program, [], {
-  env: { ...process.env, DISPLAY: display, XDG_DATA_HOME: tempFolder('qv-idle-') },
+  env: { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome },
   stdio: 'ignore',
 });
 await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
@@ -60,5 +69,13 @@ for (const [pid, start] of before) {
   const seconds = (end.ticks - start.ticks) / TICKS_PER_SECOND;
   processes.push({ name: start.name, cpuPercent: Math.round((seconds / (MEASURE_MS / 1000)) * 1000) / 10 });
 }
-const total = Math.round(processes.reduce((sum, entry) => sum + entry.cpuPercent, 0) * 10) / 10;
-console.log(JSON.stringify({ name: 'idle window CPU over 10 s', processes, totalPercent: total, goalPercent: 1 }));
+const windowOnly = processes.filter((entry) => !ENGINE_PROCESSES.has(entry.name));
+const total = Math.round(windowOnly.reduce((sum, entry) => sum + entry.cpuPercent, 0) * 10) / 10;
+console.log(
+  JSON.stringify({
+    name: analysing ? 'window CPU over 10 s while analysing (engine left out)' : 'idle window CPU over 10 s',
+    processes,
+    totalPercent: total,
+    goalPercent: analysing ? 5 : 1,
+  }),
+);
