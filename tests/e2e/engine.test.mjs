@@ -72,7 +72,7 @@ async function engineProcess(server) {
 }
 
 test(
-  'Quorvel at depth 1 answers a move and the clocks run',
+  'Quorvel answers a move on a clock, and the clocks run',
   withApp(() => browser, async ({ page }) => {
     await selectTab(page, 'Gioca');
     await chooseSegment(page, 'Modalità', 'Contro Quorvel');
@@ -89,15 +89,16 @@ test(
       'clock presets',
     );
     assert.equal(await presets.nth(1).getAttribute('title'), '3 min + 2 s per mossa');
-    await chooseSegment(page, 'Cadenza', '3+2');
-    await waitText(page, '#clock-white .clock-time', '3:00');
-    await waitText(page, '#clock-black .clock-time', '3:00');
+    // With a clock the engine manages its own time (the depth is not used): the shortest control answers soonest.
+    await chooseSegment(page, 'Cadenza', '1+0');
+    await waitText(page, '#clock-white .clock-time', '1:00');
+    await waitText(page, '#clock-black .clock-time', '1:00');
     await waitReady(page);
 
     await playMoves(page, [['e2', 'e4']]);
     await waitEngine(page, () => document.querySelectorAll('#panel-play .move-grid > button.move').length === 2, null, 'reply');
     assert.equal((await mainLine(page)).length, 2);
-    // Black was charged for its thought and earned its increment; now White's time flows.
+    // Black was charged for its thought; now White's time flows.
     await waitValue(page, () => document.querySelector('#clock-white')?.classList.contains('running'), null, true, 'white runs');
     assert.equal(await page.locator('#clock-black').evaluate((box) => box.classList.contains('running')), false);
     const before = await page.locator('#clock-white .clock-time').textContent();

@@ -1,7 +1,7 @@
 // The upper half of the "Analisi" tab: the analysis switches, the number of lines and the engine's lines,
 // each with its score, depth and clickable moves.
 
-import { h, setText } from '../dom';
+import { h, setText, TAB_SHOWN_EVENT } from '../dom';
 import type { AnalysisLine } from '../parts/engine_parts';
 import { fire, type Part, type Store } from '../store';
 import { checkField, segmented, type Control, type SegmentOption } from './controls';
@@ -80,7 +80,15 @@ function createLinesArea(store: Store): HTMLElement {
     fire(store, 'playLine', { fen: analysis.fen, moves: line.moves.slice(0, upTo + 1).map((move) => move.uci) });
   });
 
+  // The lines change several times a second while the engine thinks: a hidden tab draws them when shown.
+  let stale = false;
   const draw = () => {
+    // The area hides itself without lines; only a hidden tab around it puts the drawing off.
+    if (!area.isConnected || area.parentElement?.closest('[hidden]')) {
+      stale = true;
+      return;
+    }
+    stale = false;
     const analysis = store.state.analysis;
     area.hidden = !analysis;
     if (!analysis) return;
@@ -100,6 +108,9 @@ function createLinesArea(store: Store): HTMLElement {
     });
   };
   for (const name of ['snapshot', 'analysis', 'position', 'engine', 'training', 'settings']) store.on(name, draw);
+  document.addEventListener(TAB_SHOWN_EVENT, () => {
+    if (stale) draw();
+  });
   draw();
   return area;
 }
