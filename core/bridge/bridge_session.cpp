@@ -109,7 +109,7 @@ bool BridgeSession::receive(std::string_view text) {
   if (call.op == "ready") {
     deliver(formatReply(key_, call.id, StoredJson()));
     // The page has drawn: a good moment for the work left for idle time.
-    controller_->loadOpenings();
+    controller_->pageDrawn();
     if (onReady_) onReady_();
     return true;
   }

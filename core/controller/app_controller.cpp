@@ -59,7 +59,12 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
     seams_.engine = engineJobs_.get();
     if (!seams_.review) seams_.review = engineJobs_.get();
     // Started once the controller is complete, as the last step of start-up.
-    if (engineConfigured) ports.scheduler.post(whileAlive([this] { engineJobs_->startEngine(); }));
+    if (engineConfigured && ports.engine.startAfterMs <= 0) {
+      ports.scheduler.post(whileAlive([this] { engineJobs_->startEngine(); }));
+    } else if (engineConfigured) {
+      engineStartTimer_ = ports.scheduler.setTimeout(ports.engine.startAfterMs,
+                                                     whileAlive([this] { startDeferredEngine(); }));
+    }
   }
   if (restored) {
     orientation_ = restored->orientation;
@@ -179,6 +184,17 @@ void AppController::chooseHumanColor() {
 
 void AppController::toast(std::string text, ToastKind kind) {
   events_.emit(controller_event::kToast, Toast{std::move(text), kind});
+}
+
+void AppController::pageDrawn() {
+  loadOpenings();
+  startDeferredEngine();
+}
+
+void AppController::startDeferredEngine() {
+  if (!engineStartTimer_) return;
+  scheduler_.cancel(*std::exchange(engineStartTimer_, std::nullopt));
+  engineJobs_->startEngine();
 }
 
 }  // namespace quorvel::core

@@ -99,6 +99,8 @@ class AppController {
   // Loads the opening list unless that was started before (the page is idle after its first draw; else
   // the idle time-out loads it). Emits `openings` once the index is there.
   void loadOpenings() { openings_.load(); }
+  // A page has drawn its first view: the work left for then starts (the opening list, a deferred engine).
+  void pageDrawn();
 
   // Game flow.
   bool canUserMove() const;
@@ -216,6 +218,9 @@ class AppController {
   PgnImport import_;
   std::unique_ptr<GameClock> gameClock_;
   std::unique_ptr<EngineJobs> engineJobs_;
+  // Set while the engine waits for the page's first drawing.
+  std::optional<TimerId> engineStartTimer_;
+  void startDeferredEngine();
   OpeningsBook openings_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

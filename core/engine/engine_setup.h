@@ -3,6 +3,7 @@
 // again at every start, so that files installed meanwhile are found), and the machine's processor count.
 // Without a factory the engine is reported as not available and everything else works.
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/engine_channel.h"
@@ -15,6 +16,9 @@ struct EngineSetup {
   std::function<engine::LaunchOutcome()> plan;
   // The machine's logical processors; 0 asks the machine.
   unsigned processors = 0;
+  // How long the engine waits for a page's first drawing before it starts anyway; 0 starts it at once.
+  // Starting an engine is heavy: on a small machine it would slow the window's own start.
+  std::int64_t startAfterMs = 0;
 };
 
 }  // namespace quorvel::core

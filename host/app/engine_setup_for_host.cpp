@@ -18,6 +18,8 @@
 namespace quorvel::host {
 namespace {
 
+constexpr std::int64_t kEngineStartFallbackMs = 3000;
+
 // A manifest is a few hundred bytes; anything much larger is not one.
 constexpr std::streamsize kManifestLimit = 64 * 1024;
 
@@ -57,6 +59,8 @@ std::string runnerOf(const std::optional<std::string>& manifest) {
 
 core::EngineSetup engineSetupForHost() {
   core::EngineSetup setup;
+  // The window's first drawing comes first; the engine follows it, or starts after this long anyway.
+  setup.startAfterMs = kEngineStartFallbackMs;
   const char* chosen = std::getenv(kEngineVariable);
   if (chosen != nullptr && *chosen != '\0') {
     setup.plan = [executable = std::string(chosen)] {
