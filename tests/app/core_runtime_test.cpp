@@ -82,7 +82,8 @@ TEST_F(CoreRuntimeTest, EachPageGetsItsOwnSnapshotAndOnlyKeyedMessagesCount) {
   EXPECT_FALSE(runtime->receive(12345, R"({"t":"hello","k":"run-key"})")) << "unknown page";
   EXPECT_TRUE(received[1].empty());
 
-  // A move made by one page reaches the other as an event.
+  // A move made by one page reaches the other as an event, once that one has said hello.
+  EXPECT_TRUE(send(second, {{"t", "hello"}}));
   call(first, "setMode", {{"mode", "two"}});
   received[1].clear();
   call(first, "userMove", {{"from", "e2"}, {"to", "e4"}});

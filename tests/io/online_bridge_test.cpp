@@ -32,6 +32,8 @@ class OnlineBridgeTest : public BridgeTest {
                            {},
                            box.get(),
                            pictures.get()});
+    session->connect();
+    sent.clear();
   }
   void TearDown() override {
     session.reset();
