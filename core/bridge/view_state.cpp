@@ -6,8 +6,8 @@
 
 #include "core/bridge/engine_parts.h"
 #include "core/bridge/game_part.h"
-#include "core/bridge/openings_part.h"
 #include "core/bridge/online_parts.h"
+#include "core/bridge/openings_part.h"
 #include "core/bridge/position_part.h"
 #include "core/bridge/record_part.h"
 #include "core/settings/board_themes.h"
@@ -19,7 +19,8 @@ namespace {
 
 using namespace view_part;
 
-constexpr std::array<std::string_view, 6> kPositionParts = {kPosition, kAnalysis, kClock, kPlay, kOpenings, kRecord};
+constexpr std::array<std::string_view, 6> kPositionParts = {kPosition, kAnalysis, kClock,
+                                                            kPlay,     kOpenings, kRecord};
 constexpr std::array<std::string_view, 7> kSettingsParts = {kSettings, kAppearance, kPosition, kPlay,
                                                             kAnalysis, kClock,      kEngine};
 constexpr std::array<std::string_view, 3> kEngineParts = {kEngine, kAnalysis, kPlay};
@@ -32,8 +33,8 @@ constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
 constexpr std::array<std::string_view, 3> kEvalsParts = {kGame, kEvals, kAnalysis};
 constexpr std::array<std::string_view, 16> kAllParts = {
-    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,    kImport,
-    kShell,  kEngine,   kAnalysis, kClock,      kEvals,   kPlay,   kOpenings, kRecord};
+    kGame,  kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,    kImport,
+    kShell, kEngine,   kAnalysis, kClock,      kEvals,   kPlay,   kOpenings, kRecord};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>

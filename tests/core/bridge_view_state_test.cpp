@@ -210,7 +210,8 @@ TEST_F(BridgeTest, HelloCarriesThePagesVisibilityAndTheSnapshotHasTheEngineParts
   EXPECT_EQ((*snapshot)["play"]["ranges"]["hash"]["max"], 512);
   EXPECT_EQ((*snapshot)["clock"], nullptr);
   EXPECT_TRUE((*snapshot)["analysis"]["bar"].contains("whiteFraction"));
-  EXPECT_TRUE(reply(call("playLine", {{"fen", "x"}, {"moves", StoredJson::array({"e2e4"})}}))["value"] == false);
+  EXPECT_TRUE(reply(call("playLine", {{"fen", "x"}, {"moves", StoredJson::array({"e2e4"})}}))["value"] ==
+              false);
 }
 
 TEST_F(BridgeTest, ConnectingPageDoesNotReplayTheLastSound) {

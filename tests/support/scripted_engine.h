@@ -59,7 +59,7 @@ class ScriptedEngineChannelFactory final : public engine::EngineChannelFactory {
   explicit ScriptedEngineChannelFactory(game::Scheduler& scheduler) : scheduler_(scheduler) {}
 
   std::unique_ptr<engine::EngineChannel> start(const std::vector<std::string>& arguments,
-                                             engine::EngineChannelHandlers handlers) override {
+                                               engine::EngineChannelHandlers handlers) override {
     auto engine = std::make_shared<ScriptedEngine>(arguments, std::move(handlers));
     engines_.push_back(engine);
     if (startFailure_) {
