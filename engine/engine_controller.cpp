@@ -138,13 +138,18 @@ void EngineController::stop() {
   emitBusy();
 }
 
-void EngineController::dispose() {
+// Stops the timers and ends every search and wait with its cancelled result.
+void EngineController::abandonWork() {
   disarm(watchdog_);
   disarm(startTimer_);
   if (pending_) cancel(std::move(pending_));
   if (current_) cancel(std::move(current_));
   waiters_.clear();
   afterReady_ = nullptr;
+}
+
+void EngineController::dispose() {
+  abandonWork();
   if (!startOutcome_ && !startWaiters_.empty()) {
     startOutcome_ = std::string(kDisposedText);
     for (StartDone& done : std::exchange(startWaiters_, {})) {
@@ -298,12 +303,7 @@ void EngineController::onWatchdog() {
 
 void EngineController::fail(std::string message) {
   if (phase_ == EnginePhase::Dead) return;
-  disarm(watchdog_);
-  disarm(startTimer_);
-  if (pending_) cancel(std::move(pending_));
-  if (current_) cancel(std::move(current_));
-  waiters_.clear();
-  afterReady_ = nullptr;
+  abandonWork();
   phase_ = EnginePhase::Dead;
   lastError_ = message;
   destroyChannel();

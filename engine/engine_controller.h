@@ -131,6 +131,7 @@ class EngineController {
   void onInfo(std::string_view line);
   void onWatchdog();
   void fail(std::string message);
+  void abandonWork();
   void cancel(std::unique_ptr<Job> job);
   void deliver(Job& job, SearchResult result);
   void destroyChannel();
