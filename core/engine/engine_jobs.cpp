@@ -294,6 +294,27 @@ void EngineJobs::sync() {
   activeId_ = *searchId;
 }
 
+std::optional<int> EngineJobs::searchDirect(engine::SearchRequest request,
+                                            engine::EngineController::ResultDone done) {
+  if (!engineReady()) return std::nullopt;
+  if (activeKey_) {
+    activeKey_.reset();
+    activeId_ = 0;
+    thinking_.reset();
+    clearAnalysis();
+    emit(controller_event::kEngine);
+    emit(controller_event::kAnalysis);
+  }
+  std::weak_ptr<bool> alive = alive_;
+  return engine_->search(std::move(request), [alive, done = std::move(done)](engine::SearchResult result) {
+    if (alive.lock()) done(std::move(result));
+  });
+}
+
+void EngineJobs::stopSearch() {
+  if (engine_) engine_->stop();
+}
+
 void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info) {
   if (searchId != activeId_ || info.fen != job.fen) return;
   if (info.multipv < 1 || static_cast<std::size_t>(info.multipv) > kMaxLines) return;

@@ -98,6 +98,14 @@ class EngineJobs final : public EngineSeam, public ReviewSeam {
   bool builtIn() const { return builtIn_; }
   std::optional<EngineJob> desiredJob();
 
+  // A search outside the job decision, for the full review and the training's verifications (which keep
+  // `desiredJob` empty while they run). The job in progress is dropped first. `done` hears the result
+  // exactly once (cancelled when the search is stopped or the engine fails or is replaced), unless this
+  // object is gone by then. None without a ready engine.
+  std::optional<int> searchDirect(engine::SearchRequest request, engine::EngineController::ResultDone done);
+  // Stops whatever search is running; its result comes back cancelled.
+  void stopSearch();
+
  private:
   void onEngineError(const std::string& message);
   void applyEngineOptions();
