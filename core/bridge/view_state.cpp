@@ -24,7 +24,8 @@ constexpr std::array<std::string_view, 6> kPositionParts = {kPosition, kAnalysis
 constexpr std::array<std::string_view, 7> kSettingsParts = {kSettings, kAppearance, kPosition, kPlay,
                                                             kAnalysis, kClock,      kEngine};
 constexpr std::array<std::string_view, 3> kEngineParts = {kEngine, kAnalysis, kPlay};
-constexpr std::array<std::string_view, 1> kAnalysisParts = {kAnalysis};
+// The engine part too: its status text shows the depth and speed of the search the lines come from.
+constexpr std::array<std::string_view, 2> kAnalysisParts = {kAnalysis, kEngine};
 constexpr std::array<std::string_view, 1> kClockParts = {kClock};
 constexpr std::array<std::string_view, 2> kReviewParts = {kGame, kEvals};
 constexpr std::array<std::string_view, 3> kTrainingParts = {kAnalysis, kEngine, kPlay};
