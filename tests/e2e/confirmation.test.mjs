@@ -62,8 +62,9 @@ test(
     const resign = page.getByRole('button', { name: 'Abbandona', exact: true });
     const question = 'Vuoi abbandonare la partita?';
 
+    // Resigning ends the game: the question starts on "Annulla".
     await resign.click();
-    await answer(page, question, 'Annulla');
+    await answer(page, question, 'Annulla', 'Annulla');
     // Turning the board goes through the core after anything the answer might have sent.
     await page.getByRole('button', { name: 'Gira', exact: true }).click();
     await waitValue(page, () => document.querySelector('#board.orientation-black') !== null, null, true, 'turned');
@@ -71,7 +72,7 @@ test(
     assert.equal(await page.locator('#game-over').isVisible(), false);
 
     await resign.click();
-    await answer(page, question, 'OK');
+    await answer(page, question, 'OK', 'Annulla');
     await waitText(page, '#status-left', 'Il Bianco ha abbandonato. Vince il Nero.');
     await waitText(page, '#game-over-result', '0-1');
     assert.equal(await resign.isDisabled(), true);
