@@ -23,6 +23,11 @@ if [ -x "$build/bench/quorvel_engine_bench" ]; then
   echo
   "$build/bench/quorvel_engine_bench"
 fi
+# The full review's own cost against the engine's search time.
+if [ -x "$build/bench/quorvel_review_bench" ]; then
+  echo
+  "$build/bench/quorvel_review_bench"
+fi
 
 # The window: start-up under a virtual display and the latency of a move on the board.
 if [ -x "$build/host/app/quorvel-gui" ]; then
