@@ -58,6 +58,10 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
     engineJobs_ = std::make_unique<EngineJobs>(*this, ports.scheduler, ports.engine, gameClock_.get());
     seams_.engine = engineJobs_.get();
     if (!seams_.review) seams_.review = engineJobs_.get();
+    if (!seams_.training) {
+      training_ = std::make_unique<Training>(*this, *engineJobs_);
+      seams_.training = training_.get();
+    }
     // Started once the controller is complete, as the last step of start-up.
     if (engineConfigured && ports.engine.startAfterMs <= 0) {
       ports.scheduler.post(whileAlive([this] { engineJobs_->startEngine(); }));

@@ -1,6 +1,7 @@
 import { h } from '../dom';
 import type { Store } from '../store';
 import { createAnalysisLines } from './analysis_lines';
+import { createTrainingEntry } from './training_entry';
 
 // The "Analisi" tab: its views (analysis lines, review, training) fill these places.
 export function createAnalysisPanel(store: Store): HTMLElement {
@@ -9,6 +10,6 @@ export function createAnalysisPanel(store: Store): HTMLElement {
     { class: 'panel analysis-panel' },
     createAnalysisLines(store),
     h('div', { id: 'review-summary', class: 'place' }),
-    h('div', { id: 'training-panel', class: 'place' }),
+    h('div', { id: 'training-panel', class: 'place' }, createTrainingEntry(store)),
   );
 }

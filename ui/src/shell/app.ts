@@ -20,6 +20,7 @@ import { createStatusBar } from './status_bar';
 import { createSideColumn, type SideColumn } from './tabs';
 import { bindTheme } from './theme';
 import { createToastStack } from './toasts';
+import { bindTrainingView } from './training_view';
 
 type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
@@ -45,6 +46,8 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
   });
   const openingBar = boardColumn.querySelector<HTMLElement>('#opening-bar');
   if (openingBar) bindOpeningBar(openingBar, store);
+  const trainingPlace = boardColumn.querySelector<HTMLElement>('#training-view');
+  if (trainingPlace) bindTrainingView(trainingPlace, store);
 
   side = createSideColumn(store, {
     play: createPlayPanel(store, ask),
