@@ -25,8 +25,7 @@ std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960) {
     puzzle.nodeId = node->id();
     puzzle.fen = parent->fen;
     puzzle.mover = node->color;
-    puzzle.playedLabel =
-        std::to_string(node->moveNumber) + (node->color == 'w' ? ". " : "... ") + node->san;
+    puzzle.playedLabel = std::to_string(node->moveNumber) + (node->color == 'w' ? ". " : "... ") + node->san;
     puzzle.playedUci = node->uci;
     puzzle.category = *node->category;
     puzzle.playedLoss = node->cpLoss.value_or(0);

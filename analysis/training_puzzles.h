@@ -28,7 +28,7 @@ struct Puzzle {
   double playedLoss = 0;
   std::string bestUci, bestSan;
   chess::Score bestScore;
-  int depth = kMinVerifyDepth;  // of the verification searches
+  int depth = kMinVerifyDepth;                                  // of the verification searches
   std::optional<std::pair<std::string, std::string>> lastMove;  // the move that led to the position
   bool chess960 = false;
 };

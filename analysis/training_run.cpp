@@ -32,7 +32,8 @@ Verdict judgeAnswer(const chess::Score& best, const chess::Score& score, char mo
 
 TrainingRun::TrainingRun(std::vector<Puzzle> puzzles, std::vector<std::optional<TrainingOutcome>> previous)
     : puzzles_(std::move(puzzles)), progress_(puzzles_.size()) {
-  for (std::size_t i = 0; i < progress_.size() && i < previous.size(); ++i) progress_[i].previous = previous[i];
+  for (std::size_t i = 0; i < progress_.size() && i < previous.size(); ++i)
+    progress_[i].previous = previous[i];
   for (std::size_t i = 0; i < progress_.size(); ++i) {
     if (progress_[i].previous != TrainingOutcome::Solved) {
       index_ = i;

@@ -50,8 +50,8 @@ Verdict judgeAnswer(const chess::Score& best, const chess::Score& score, char mo
 
 class TrainingRun {
  public:
-  // `puzzles` must not be empty. `previous` holds one entry per puzzle (missing entries count as none). The first puzzle not solved
-  // before is shown first (the first one when all were).
+  // `puzzles` must not be empty. `previous` holds one entry per puzzle (missing entries count as none). The
+  // first puzzle not solved before is shown first (the first one when all were).
   TrainingRun(std::vector<Puzzle> puzzles, std::vector<std::optional<TrainingOutcome>> previous);
 
   const std::vector<Puzzle>& puzzles() const { return puzzles_; }

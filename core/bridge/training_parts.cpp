@@ -75,7 +75,8 @@ StoredJson boardJson(const OpenTraining& open) {
         dests[from] = targets;
         const char piece = pieceAt(fen, from);
         for (const std::string& to : targets) {
-          if ((piece == 'P' && to[1] == '8') || (piece == 'p' && to[1] == '1')) promotions[from].push_back(to);
+          if ((piece == 'P' && to[1] == '8') || (piece == 'p' && to[1] == '1'))
+            promotions[from].push_back(to);
         }
       }
     }
@@ -132,9 +133,9 @@ StoredJson messageJson(const analysis::TrainingRun& run) {
     kind = "solved";
     strong = "✓ " + last->san;
     const int loss = last->verdict ? last->verdict->loss : 0;
-    text = " — Corretto: " + (last->uci == puzzle.bestUci
-                                  ? std::string("è la mossa migliore.")
-                                  : "vale quanto la migliore (" + puzzle.bestSan + ", " + cpText(loss) + ").");
+    text = " — Corretto: " + (last->uci == puzzle.bestUci ? std::string("è la mossa migliore.")
+                                                          : "vale quanto la migliore (" + puzzle.bestSan +
+                                                                ", " + cpText(loss) + ").");
   } else if (progress.phase == PuzzlePhase::Revealed) {
     kind = "revealed";
     strong = "Soluzione: " + puzzle.bestSan;
@@ -167,17 +168,17 @@ StoredJson runJson(const OpenTraining& open) {
   for (std::size_t i = 0; i < count; ++i) {
     const auto& outcome = run.progress()[i].outcome;
     const std::string number = std::to_string(i + 1);
-    dots.push_back(StoredJson{
-        {"label", number},
-        {"name", "Puzzle " + number},
-        {"state", !outcome ? "todo" : (*outcome == TrainingOutcome::Solved ? "solved" : "failed")},
-        {"current", i == run.index()},
-        {"tooltip", run.puzzles()[i].playedLabel + " — " + outcomeWord(outcome)}});
+    dots.push_back(
+        StoredJson{{"label", number},
+                   {"name", "Puzzle " + number},
+                   {"state", !outcome ? "todo" : (*outcome == TrainingOutcome::Solved ? "solved" : "failed")},
+                   {"current", i == run.index()},
+                   {"tooltip", run.puzzles()[i].playedLabel + " — " + outcomeWord(outcome)}});
   }
 
   std::string context = "In partita: " + puzzle.playedLabel + " (" +
-                        std::string(analysis::categoryLabel(puzzle.category)) + ", " + cpText(puzzle.playedLoss) +
-                        ")";
+                        std::string(analysis::categoryLabel(puzzle.category)) + ", " +
+                        cpText(puzzle.playedLoss) + ")";
   if (progress.previous) context += " · l'ultima volta: " + outcomeWord(progress.previous);
   StoredJson completed;
   if (run.finished()) {
@@ -190,8 +191,8 @@ StoredJson runJson(const OpenTraining& open) {
       {"title", open.allGames ? "Allenamento su tutte le partite" : "Allenamento sugli errori"},
       {"counter", "Puzzle " + std::to_string(run.index() + 1) + " di " + std::to_string(count)},
       {"score", "✓ " + std::to_string(score.solved) + " · ✗ " + std::to_string(score.failed)},
-      {"scoreTooltip", "Riusciti " + std::to_string(score.solved) + ", falliti " + std::to_string(score.failed) +
-                           " su " + std::to_string(score.total)},
+      {"scoreTooltip", "Riusciti " + std::to_string(score.solved) + ", falliti " +
+                           std::to_string(score.failed) + " su " + std::to_string(score.total)},
       {"dots", std::move(dots)},
       {"message", messageJson(run)},
       {"context", context},
@@ -222,8 +223,8 @@ StoredJson entryJson(const AppController& controller, const Training& training) 
   }
   return StoredJson{
       {"visible", open || count > 0},
-      {"label", open ? std::string("Esci dall'allenamento")
-                     : "Allenati sugli errori (" + std::to_string(count) + ")"},
+      {"label",
+       open ? std::string("Esci dall'allenamento") : "Allenati sugli errori (" + std::to_string(count) + ")"},
       {"primary", !open},
       {"enabled", open || engineReady},
       {"note", std::move(note)},

@@ -34,8 +34,8 @@ constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
 constexpr std::array<std::string_view, 4> kEvalsParts = {kGame, kEvals, kAnalysis, kTraining};
 constexpr std::array<std::string_view, 17> kAllParts = {
-    kGame,  kPosition, kSettings, kAppearance, kArchive, kToasts,   kSound,  kImport,  kShell,
-    kEngine, kAnalysis, kClock,   kEvals,      kPlay,    kOpenings, kRecord, kTraining};
+    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts,   kSound,  kImport,  kShell,
+    kEngine, kAnalysis, kClock,    kEvals,      kPlay,    kOpenings, kRecord, kTraining};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>

@@ -154,8 +154,8 @@ void Training::openRun(std::vector<analysis::Puzzle> puzzles, std::vector<Puzzle
     }
     previous.push_back(fromStored(stored, puzzles[i].key));
   }
-  open_.emplace(OpenTraining{analysis::TrainingRun(std::move(puzzles), std::move(previous)), std::move(sources),
-                             allGames, ++serials_});
+  open_.emplace(OpenTraining{analysis::TrainingRun(std::move(puzzles), std::move(previous)),
+                             std::move(sources), allGames, ++serials_});
   // The engine job in progress stops and its lines go: `desiredJob` is empty while the run is open.
   jobs_.sync();
   emitTrainingChange();
@@ -177,8 +177,8 @@ bool Training::trainingMove(std::string_view from, std::string_view to, std::opt
     chess::Chess960Options options;
     options.chess960 = puzzle.chess960;
     chess::Chess960Position position(puzzle.fen, options);
-    record = chess::makeMoveRecord(position, chess::CoordinateMove{std::string(from), std::string(to), promotion},
-                                   true);
+    record = chess::makeMoveRecord(
+        position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
   } catch (const chess::ChessError&) {
   }
   if (!record || !open_->run.begin(analysis::Attempt{record->uci, record->san, record->fen, std::nullopt})) {
@@ -216,9 +216,9 @@ void Training::verifyAttempt() {
   };
   verifying_ = true;
   std::weak_ptr<bool> alive = alive_;
-  const auto search = jobs_.searchDirect(
-      std::move(request), [this, alive, token, serial, latest, best = puzzle.bestScore,
-                           mover = puzzle.mover](const engine::SearchResult& result) {
+  const auto search =
+      jobs_.searchDirect(std::move(request), [this, alive, token, serial, latest, best = puzzle.bestScore,
+                                              mover = puzzle.mover](const engine::SearchResult& result) {
         if (!alive.lock() || token != token_) return;
         verifying_ = false;
         if (result.cancelled || !*latest) {
@@ -294,8 +294,9 @@ void Training::emitTraining() {
 }
 
 void Training::emitTrainingChange() {
-  for (std::string_view event : {controller_event::kTraining, controller_event::kPosition,
-                                 controller_event::kAnalysis, controller_event::kEvals, controller_event::kEngine}) {
+  for (std::string_view event :
+       {controller_event::kTraining, controller_event::kPosition, controller_event::kAnalysis,
+        controller_event::kEvals, controller_event::kEngine}) {
     controller_.events().emit(event, std::nullopt);
   }
 }

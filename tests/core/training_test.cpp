@@ -32,7 +32,14 @@ class TrainingTest : public ControllerTest {
       return {};
     });
     controller = std::make_unique<AppController>(ControllerPorts{
-        storage, scheduler, confirmation, sounds, random, page, context(), {},
+        storage,
+        scheduler,
+        confirmation,
+        sounds,
+        random,
+        page,
+        context(),
+        {},
         EngineSetup{&factory, [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 4}});
     controller->events().on(std::string(controller_event::kToast), [this](const std::optional<Toast>& toast) {
       if (toast) toasts.push_back(*toast);
@@ -271,7 +278,8 @@ TEST_F(TrainingTest, ReopeningResumesAtTheFirstUnsolvedAndShowsEarlierResults) {
   EXPECT_EQ(run().index(), 2u);
   EXPECT_EQ(part()["run"]["dots"][0]["state"], "todo");
   training().trainingGoto(0);
-  EXPECT_EQ(part()["run"]["context"], "In partita: 3... Nf6 (Svista, \u2212480 cp) · l'ultima volta: riuscito");
+  EXPECT_EQ(part()["run"]["context"],
+            "In partita: 3... Nf6 (Svista, \u2212480 cp) · l'ultima volta: riuscito");
   EXPECT_EQ(app.state().fen(), app.state().tree().mainline().back()->fen);
 }
 
