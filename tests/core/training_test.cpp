@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "controller_fixture.h"
+#include "core/bridge/command_table.h"
 #include "core/bridge/training_parts.h"
 #include "core/bridge/view_state.h"
 #include "support/scripted_engine.h"
@@ -314,6 +315,35 @@ TEST_F(TrainingTest, OneRunOverEveryArchivedGame) {
   EXPECT_EQ(part()["run"]["source"], "Da: ? – ?, 2024.03.05");
   training().trainingReveal();
   EXPECT_EQ(app.puzzleResults().tally(first), (PuzzleTally{0, 1})) << "stored under the puzzle's own game";
+}
+
+TEST_F(TrainingTest, ThePageDrivesTheRunThroughCommands) {
+  AppController& app = startReviewed();
+  const CommandTable table(app);
+  auto call = [&](std::string_view op, const StoredJson& args) {
+    CommandResult result = CommandError{"no reply"};
+    table.dispatch(op, args, [&](CommandResult reply) { result = std::move(reply); });
+    return result;
+  };
+  for (const auto& [op, args] : std::vector<std::pair<std::string, StoredJson>>{
+           {"trainingGoto", {{"index", -1}}},
+           {"trainingGoto", {{"index", 1.5}}},
+           {"trainingMove", {{"from", "g7"}}},
+           {"trainingMove", {{"from", "g7"}, {"to", "g6"}, {"promotion", "k"}}},
+           {"startTraining", {{"all", true}}},
+       }) {
+    EXPECT_TRUE(std::holds_alternative<CommandError>(call(op, args))) << op << " " << args.dump();
+  }
+  EXPECT_FALSE(app.trainingOpen());
+  call("startTraining", StoredJson::object());
+  ASSERT_TRUE(app.trainingOpen());
+  EXPECT_EQ(std::get<StoredJson>(call("trainingMove", {{"from", "g7"}, {"to", "g6"}})), true);
+  call("trainingGoto", {{"index", 7}});
+  EXPECT_EQ(run().index(), 0u) << "out of range";
+  call("trainingNext", StoredJson::object());
+  EXPECT_EQ(run().index(), 1u);
+  call("stopTraining", StoredJson::object());
+  EXPECT_FALSE(app.trainingOpen());
 }
 
 }  // namespace
