@@ -34,6 +34,23 @@ std::string sourceLabel(const game::Headers& headers) {
   return label;
 }
 
+// Whether a stored game holds a move judged serious enough to train on; most archived games (imported,
+// never reviewed) hold none and are not rebuilt at all.
+bool mayHoldPuzzles(const StoredJson& game) {
+  if (!game.is_object()) return false;
+  const auto nodes = game.find("nodes");
+  if (nodes == game.end() || !nodes->is_array()) return false;
+  for (const StoredJson& node : *nodes) {
+    if (!node.is_object()) continue;
+    const auto category = node.find("c");
+    if (category != node.end() && category->is_string() &&
+        analysis::isTrainingCategory(category->get<std::string>())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 SoundKind answerSound(const std::string& san) {
   if (san.find_first_of("+#") != std::string::npos) return SoundKind::Check;
   if (san.find('x') != std::string::npos) return SoundKind::Capture;
@@ -44,7 +61,7 @@ SoundKind answerSound(const std::string& san) {
 
 Training::Training(AppController& controller, EngineJobs& jobs) : controller_(controller), jobs_(jobs) {
   stopArchiveWatch_ = controller.archive().events().on(std::string(ArchiveStore::kChangeEvent),
-                                                       [this](const auto&) { archiveCount_.reset(); });
+                                                       [this](const auto&) { archiveCounts_.reset(); });
 }
 
 Training::~Training() {
@@ -64,7 +81,7 @@ std::vector<Training::GamePuzzles> Training::everyGamesPuzzles() const {
     games.push_back({trainingPuzzles(), {state.gameId(), sourceLabel(state.headers())}});
   }
   for (const ArchiveEntry& entry : controller_.archive().list()) {
-    if (entry.id == state.gameId()) continue;
+    if (entry.id == state.gameId() || !mayHoldPuzzles(entry.game)) continue;
     auto stored = game::GameState::fromJSON(entry.game, controller_.gameContext());
     if (!stored) continue;
     games.push_back({analysis::trainingPuzzles(stored->tree(), stored->chess960()),
@@ -76,25 +93,21 @@ std::vector<Training::GamePuzzles> Training::everyGamesPuzzles() const {
 
 std::size_t Training::allGamesPuzzleCount() const {
   if (controller_.fullReviewRunning()) return 0;
-  if (!archiveCount_) {
-    // Kept apart from the current game, which changes without the archive knowing.
-    std::size_t count = 0;
+  if (!archiveCounts_) {
+    archiveCounts_.emplace();
     for (const ArchiveEntry& entry : controller_.archive().list()) {
+      if (!mayHoldPuzzles(entry.game)) continue;
       if (auto stored = game::GameState::fromJSON(entry.game, controller_.gameContext())) {
-        if (stored->gameId() == entry.id) {
-          count += analysis::trainingPuzzles(stored->tree(), stored->chess960()).size();
-        }
+        (*archiveCounts_)[entry.id] = analysis::trainingPuzzles(stored->tree(), stored->chess960()).size();
       }
     }
-    archiveCount_ = count;
   }
-  std::size_t archivedCurrent = 0;
-  if (const ArchiveEntry* entry = controller_.archive().get(controller_.state().gameId())) {
-    if (auto stored = game::GameState::fromJSON(entry->game, controller_.gameContext())) {
-      archivedCurrent = analysis::trainingPuzzles(stored->tree(), stored->chess960()).size();
-    }
+  // The current game counts as it is now, not as it was stored.
+  std::size_t count = trainingPuzzles().size();
+  for (const auto& [id, puzzles] : *archiveCounts_) {
+    if (id != controller_.state().gameId()) count += puzzles;
   }
-  return *archiveCount_ - archivedCurrent + trainingPuzzles().size();
+  return count;
 }
 
 PuzzleTally Training::storedTally(const std::vector<analysis::Puzzle>& puzzles) const {

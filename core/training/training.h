@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,8 +104,8 @@ class Training final : public TrainingSeam {
   std::uint64_t serials_ = 0;
   std::uint64_t token_ = 0;
   bool verifying_ = false;
-  // The archive's puzzle count, kept until the archive changes.
-  mutable std::optional<std::size_t> archiveCount_;
+  // The puzzle count of each archived game, kept until the archive changes.
+  mutable std::optional<std::map<std::string, std::size_t, std::less<>>> archiveCounts_;
   std::function<void()> stopArchiveWatch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
