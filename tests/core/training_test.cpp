@@ -71,7 +71,13 @@ class TrainingTest : public ControllerTest {
   }
   bool answer(std::string_view uci) {
     const std::optional<char> promotion = uci.size() > 4 ? std::optional(uci[4]) : std::nullopt;
-    return training().trainingMove(uci.substr(0, 2), uci.substr(2, 2), promotion);
+    const bool accepted = training().trainingMove(uci.substr(0, 2), uci.substr(2, 2), promotion);
+    scheduler.runReady();  // a verification's options are settled before its search starts
+    return accepted;
+  }
+  bool sent(std::string_view line) const {
+    const auto& lines = factory.last()->sent();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   std::string lastSent() const { return factory.last()->sent().back(); }
   void engineSays(const std::string& info) {
@@ -218,7 +224,7 @@ TEST_F(TrainingTest, ClosingOrRevealingDuringAVerificationDropsItsResult) {
   ASSERT_TRUE(answer("d8e7"));
   training().stopTraining();
   EXPECT_FALSE(app.trainingOpen());
-  EXPECT_EQ(lastSent(), "stop");
+  EXPECT_TRUE(sent("stop"));
   scheduler.runReady();
   factory.last()->emit("info depth 14 multipv 1 score cp 50 pv a2a3");
   factory.last()->emit("bestmove a2a3");
@@ -260,6 +266,7 @@ TEST_F(TrainingTest, AnEngineLostBeforeTheCheckCannotVerify) {
 TEST_F(TrainingTest, AGameResetClosesTheRun) {
   AppController& app = startReviewed();
   training().startTraining();
+  ASSERT_TRUE(app.archiveCurrent());
   app.startNewGame();
   scheduler.runReady();
   EXPECT_FALSE(app.trainingOpen());
