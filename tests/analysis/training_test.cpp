@@ -47,7 +47,7 @@ TEST(TrainingPuzzles, OnlySeriousMistakesWithAKnownDifferentLegalBestMoveBecomeP
       {"g1f3", "mistake", "g1f3"},                 // the best move itself
       {"b8c6", "miss", "e8e1", 40, std::nullopt},  // best move not legal
       {"f1b5", "mistake", std::nullopt},           // no evaluation before
-      {"a7a6", "miss", "g8f6", 30, 120},           // puzzle, depth lowered to 22
+      {"a7a6", "miss", "g8f6", 30, std::nullopt},  // puzzle, depth lowered to 22, no loss stored
   });
   const std::vector<Puzzle> puzzles = trainingPuzzles(tree, false);
   ASSERT_EQ(puzzles.size(), 2u);
