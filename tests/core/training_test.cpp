@@ -319,7 +319,7 @@ TEST_F(TrainingTest, OneRunOverEveryArchivedGame) {
   training().startTrainingAll();
   ASSERT_TRUE(app.trainingOpen());
   EXPECT_EQ(part()["run"]["title"], "Allenamento su tutte le partite");
-  EXPECT_EQ(part()["run"]["source"], "Da: ? – ?, 2024.03.05");
+  EXPECT_EQ(part()["run"]["source"], "Da: Bianco – Nero, 2024.03.05");
   training().trainingReveal();
   EXPECT_EQ(app.puzzleResults().tally(first), (PuzzleTally{0, 1})) << "stored under the puzzle's own game";
 }
