@@ -31,8 +31,10 @@ constexpr std::array<std::string_view, 3> kReviewParts = {kGame, kEvals, kTraini
 constexpr std::array<std::string_view, 4> kTrainingParts = {kAnalysis, kEngine, kPlay, kTraining};
 constexpr std::array<std::string_view, 1> kOpeningsParts = {kOpenings};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
-// The stored evaluations live in the game's nodes without raising its version.
-constexpr std::array<std::string_view, 4> kEvalsParts = {kGame, kEvals, kAnalysis, kTraining};
+// The stored evaluations live in the game's nodes without raising its version. The page reads them from
+// the evals part only, so the whole tree is not sent again each time they change (often, while the engine
+// analyses).
+constexpr std::array<std::string_view, 2> kEvalsParts = {kEvals, kAnalysis};
 constexpr std::array<std::string_view, 17> kAllParts = {
     kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts,   kSound,  kImport,  kShell,
     kEngine, kAnalysis, kClock,    kEvals,      kPlay,    kOpenings, kRecord, kTraining};

@@ -193,9 +193,22 @@ TEST_F(MovesTabTest, ArchiveRemovesOneOrAllAndExportsEveryReadableGameAsOnePgn) 
   EXPECT_LT(pgn.find("1. d4"), pgn.find("1. e4"));
   EXPECT_NE(pgn.find("\n\n[Event"), std::string::npos);
 
-  value("removeArchived", StoredJson{{"id", controller->archive().list().front().id}});
+  // Each removal asks first; a declined question removes nothing.
+  auto askAndAnswer = [this](std::string_view op, const StoredJson& args, bool agree) {
+    const std::vector<StoredJson> asked = ofKind(call(op, args), "confirm");
+    EXPECT_EQ(asked.size(), 1u);
+    if (asked.empty()) return std::string();
+    answer(asked.front()["id"].get<std::int64_t>(), agree);
+    scheduler.runReady();
+    return asked.front()["text"].get<std::string>();
+  };
+  const StoredJson first{{"id", controller->archive().list().front().id}};
+  EXPECT_EQ(askAndAnswer("removeArchived", first, false).rfind("Eliminare \"", 0), 0u);
+  EXPECT_EQ(controller->archive().list().size(), 2u);
+  askAndAnswer("removeArchived", first, true);
   EXPECT_EQ(controller->archive().list().size(), 1u);
-  value("clearArchive");
+  EXPECT_EQ(askAndAnswer("clearArchive", StoredJson::object(), true),
+            "Svuotare l'archivio? Verranno eliminate 1 partite salvate (la partita in corso non viene toccata).");
   EXPECT_TRUE(controller->archive().list().empty());
   EXPECT_EQ(value("exportArchivePgn"), "");
 }
