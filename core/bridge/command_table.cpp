@@ -12,6 +12,7 @@ CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addEngineCommands(handlers_, controller);
   addMovesTabCommands(handlers_, controller);
   addReviewCommands(handlers_, controller);
+  addTrainingCommands(handlers_, controller);
 }
 
 void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures) {

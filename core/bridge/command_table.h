@@ -56,6 +56,7 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
 void addEngineCommands(HandlerMap& handlers, AppController& controller);
 void addMovesTabCommands(HandlerMap& handlers, AppController& controller);
 void addReviewCommands(HandlerMap& handlers, AppController& controller);
+void addTrainingCommands(HandlerMap& handlers, AppController& controller);
 void addOnlineCommands(HandlerMap& handlers, OnlineImport& box, PictureExport& pictures);
 
 }  // namespace quorvel::core

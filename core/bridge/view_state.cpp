@@ -11,6 +11,7 @@
 #include "core/bridge/position_part.h"
 #include "core/bridge/record_part.h"
 #include "core/bridge/review_parts.h"
+#include "core/bridge/training_parts.h"
 #include "core/settings/board_themes.h"
 #include "core/settings/piece_sets.h"
 #include "core/settings/settings_repair.h"
@@ -20,25 +21,26 @@ namespace {
 
 using namespace view_part;
 
-constexpr std::array<std::string_view, 7> kPositionParts = {kPosition, kAnalysis, kClock, kPlay,
-                                                            kOpenings, kRecord,   kReview};
+constexpr std::array<std::string_view, 8> kPositionParts = {kPosition, kAnalysis, kClock,  kPlay,
+                                                            kOpenings, kRecord,   kReview, kTraining};
 constexpr std::array<std::string_view, 9> kSettingsParts = {
     kSettings, kAppearance, kPosition, kPlay, kAnalysis, kClock, kEngine, kFullAnalysis, kReview};
-constexpr std::array<std::string_view, 5> kEngineParts = {kEngine, kAnalysis, kPlay, kFullAnalysis, kReview};
+constexpr std::array<std::string_view, 6> kEngineParts = {kEngine,       kAnalysis, kPlay,
+                                                          kFullAnalysis, kReview,   kTraining};
 // The engine part too: its status text shows the depth and speed of the search the lines come from.
 constexpr std::array<std::string_view, 2> kAnalysisParts = {kAnalysis, kEngine};
 constexpr std::array<std::string_view, 1> kClockParts = {kClock};
-constexpr std::array<std::string_view, 3> kReviewParts = {kGame, kEvals, kReview};
-constexpr std::array<std::string_view, 4> kTrainingParts = {kAnalysis, kEngine, kPlay, kReview};
+constexpr std::array<std::string_view, 4> kReviewParts = {kGame, kEvals, kReview, kTraining};
+constexpr std::array<std::string_view, 5> kTrainingParts = {kAnalysis, kEngine, kPlay, kReview, kTraining};
 constexpr std::array<std::string_view, 1> kOpeningsParts = {kOpenings};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version. The page reads them from
 // the evals part only, so the whole tree is not sent again each time they change (often, while the engine
 // analyses).
 constexpr std::array<std::string_view, 3> kEvalsParts = {kEvals, kAnalysis, kReview};
-constexpr std::array<std::string_view, 18> kAllParts = {
-    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts,   kSound,  kImport,       kShell,
-    kEngine, kAnalysis, kClock,    kEvals,      kPlay,    kOpenings, kRecord, kFullAnalysis, kReview};
+constexpr std::array<std::string_view, 19> kAllParts = {
+    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts,   kSound,  kImport,       kShell,   kEngine,
+    kAnalysis, kClock,  kEvals,    kPlay,       kOpenings, kRecord,  kFullAnalysis, kReview, kTraining};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>
@@ -195,6 +197,7 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
   if (name == kRecord) return recordPart(*controller_);
   if (name == kFullAnalysis) return fullAnalysisPart(*controller_);
   if (name == kReview) return reviewPart(*controller_);
+  if (name == kTraining) return trainingPart(*controller_);
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();

@@ -44,6 +44,8 @@ inline constexpr std::string_view kPlay = "play";
 inline constexpr std::string_view kOpenings = "openings";
 // The moves tab's header fields, download name and the current variation.
 inline constexpr std::string_view kRecord = "record";
+// The training entry of the analysis panel and the open training run with its board.
+inline constexpr std::string_view kTraining = "training";
 // The online import box and the picture exports (only when the program has them).
 inline constexpr std::string_view kOnlineImport = "onlineImport";
 inline constexpr std::string_view kPictureExport = "pictureExport";

@@ -60,6 +60,10 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
     seams_.engine = engineJobs_.get();
     review_ = std::make_unique<GameReview>(*this, *engineJobs_);
     if (!seams_.review) seams_.review = review_.get();
+    if (!seams_.training) {
+      training_ = std::make_unique<Training>(*this, *engineJobs_);
+      seams_.training = training_.get();
+    }
     // Started once the controller is complete, as the last step of start-up.
     if (engineConfigured && ports.engine.startAfterMs <= 0) {
       ports.scheduler.post(whileAlive([this] { engineJobs_->startEngine(); }));

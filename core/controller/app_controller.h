@@ -39,6 +39,7 @@
 #include "core/settings/settings_store.h"
 #include "core/stores/archive_store.h"
 #include "core/stores/puzzle_results_store.h"
+#include "core/training/training.h"
 #include "game/game_state.h"
 #include "game/share_link.h"
 
@@ -91,6 +92,11 @@ class AppController {
   std::optional<std::int64_t> saveDue() const { return autosave_.due(); }
   const PageAppearance& appearance() const { return appearance_; }
   bool trainingOpen() const { return seams_.training && seams_.training->active(); }
+  // The controller's own training on the game's mistakes; null when a test attached another one.
+  Training* training() { return training_.get(); }
+  const Training* training() const { return training_.get(); }
+  const game::GameContext& gameContext() const { return gameContext_; }
+  void playSound(SoundKind kind) { sound_.play(kind); }
   // The controller's own engine jobs and game clock; null when a test attached others through the seams.
   EngineJobs* engineJobs() { return engineJobs_.get(); }
   const EngineJobs* engineJobs() const { return engineJobs_.get(); }
@@ -232,6 +238,7 @@ class AppController {
   std::unique_ptr<GameClock> gameClock_;
   std::unique_ptr<EngineJobs> engineJobs_;
   std::unique_ptr<GameReview> review_;
+  std::unique_ptr<Training> training_;
   // Set while the engine waits for the page's first drawing.
   std::optional<TimerId> engineStartTimer_;
   void startDeferredEngine();

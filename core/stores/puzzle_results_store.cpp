@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -66,7 +67,7 @@ bool PuzzleResultsStore::set(std::string_view gameId, std::string_view puzzleKey
   record["results"] = std::move(resultsJson);
   games_[std::string(gameId)] = std::move(record);
 
-  prune();
+  prune(gameId);
   return writeStored(*storage_, kPuzzleResultsKey, games_);
 }
 
@@ -87,11 +88,14 @@ PuzzleTally PuzzleResultsStore::tally(std::string_view gameId,
   return tally;
 }
 
-void PuzzleResultsStore::prune() {
+void PuzzleResultsStore::prune(std::string_view justSet) {
   if (games_.size() <= kMaxGames) return;
   std::vector<std::pair<double, std::string>> byUpdated;
   byUpdated.reserve(games_.size());
-  for (const auto& [id, record] : games_.items()) byUpdated.emplace_back(updatedOf(record), id);
+  // The game just written stays even when a stored time lies in the future (a clock set back since).
+  for (const auto& [id, record] : games_.items()) {
+    byUpdated.emplace_back(id == justSet ? std::numeric_limits<double>::infinity() : updatedOf(record), id);
+  }
   // Stable, so equal times keep the stored order.
   std::stable_sort(byUpdated.begin(), byUpdated.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });

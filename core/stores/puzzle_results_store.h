@@ -49,7 +49,7 @@ class PuzzleResultsStore {
                     const std::optional<std::vector<std::string>>& puzzleKeys = std::nullopt) const;
 
  private:
-  void prune();
+  void prune(std::string_view justSet);
 
   KeyValueStore* storage_;
   WallClock now_;

@@ -125,6 +125,16 @@ TEST_F(PuzzleResultsPruneTest, UpdatingAStoredGameDropsNothing) {
   EXPECT_EQ(store.get("g1"), (PuzzleResults{{"p", Solved}, {"q", Solved}}));
 }
 
+TEST_F(PuzzleResultsPruneTest, TheGameJustSetStaysWhenStoredTimesLieInTheFuture) {
+  putFullStore("");
+  now = 0;  // the clock was set back since those games were stored
+  PuzzleResultsStore store = open();
+  ASSERT_TRUE(store.set("g201", "p", Failed));
+  EXPECT_TRUE(stored().contains("g201"));
+  EXPECT_FALSE(stored().contains("g1"));
+  EXPECT_EQ(PuzzleResultsStore(storage, [] { return 0; }).get("g201"), (PuzzleResults{{"p", Failed}}));
+}
+
 TEST_F(PuzzleResultsPruneTest, AnOversizedStoredValueIsCutToTheNewestGames) {
   StoredJson games = StoredJson::object();
   for (int n = 1; n <= 1000; ++n) games["g" + std::to_string(n)] = StoredJson{{"updated", n}};

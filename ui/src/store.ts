@@ -3,6 +3,7 @@
 
 import type { AnalysisPart, ClockPart, EnginePart, EvalsPart, PlayPart } from './parts/engine_parts';
 import type { FullAnalysisPart, ReviewPart } from './parts/review_parts';
+import type { TrainingPart } from './parts/training_parts';
 
 export type Part = Record<string, any>;
 
@@ -24,6 +25,7 @@ export interface ViewState {
   play?: PlayPart;
   fullAnalysis?: FullAnalysisPart | null;
   review?: ReviewPart;
+  training?: TrainingPart | null;
   // Kept by the page itself: trouble with the connection to the program (serve mode).
   connection?: { trouble: 'refused' | 'lost' | null };
   [part: string]: any;

@@ -17,6 +17,8 @@ import { echoedBase, premovePermitted, premoveStep } from './premove';
 import { createPromotionChooser } from './promotion_chooser';
 import type { PromotionLetter } from './promotion_layout';
 import { watchReducedMotion } from './reduced_motion';
+import { trainingPosition, type TrainingRunPart } from '../parts/training_parts';
+import { trainingShapes } from './training_shapes';
 import { currentKey, sideColour, type BoardParts, type Orientation, type PositionPart } from './view_parts';
 
 export interface BoardView {
@@ -30,6 +32,12 @@ const emptyBoard = '8/8/8/8/8/8/8/8 w - - 0 1';
 export function createBoardView(area: HTMLElement, store: Store): BoardView {
   const doc = area.ownerDocument;
   const parts = (): BoardParts => store.state as BoardParts;
+  // While a training run is open the board shows its puzzle instead of the game.
+  const trainingRun = (): TrainingRunPart | null => store.state.training?.run ?? null;
+  const shownPosition = (): PositionPart | undefined => {
+    const run = trainingRun();
+    return run ? trainingPosition(run.board) : parts().position;
+  };
 
   const frame = doc.createElement('div');
   frame.id = 'board-frame';
@@ -66,11 +74,11 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   let premoveBase: string | null = null;
   let premoveAwaitsEcho = false;
 
-  const orientation = (): Orientation => parts().position?.orientation ?? 'white';
+  const orientation = (): Orientation => shownPosition()?.orientation ?? 'white';
 
   const sendMove = (from: Key, to: Key, promotion?: PromotionLetter): void => {
     const args: Record<string, unknown> = promotion ? { from, to, promotion } : { from, to };
-    store.call<boolean>('userMove', args).then(
+    store.call<boolean>(trainingRun() ? 'trainingMove' : 'userMove', args).then(
       (played) => {
         if (played !== true) sync();
       },
@@ -105,7 +113,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   const motion = watchReducedMotion(doc.defaultView, (reduced) => board.set({ animation: { enabled: !reduced } }));
   const board = Chessground(
     boardElement,
-    creationConfig(parts().position?.fen ?? emptyBoard, !motion.reduced, frame, {
+    creationConfig(shownPosition()?.fen ?? emptyBoard, !motion.reduced, frame, {
       premoveSet: () => {
         premoveAwaitsEcho = localMoveBase !== null;
         premoveBase = shown && !premoveAwaitsEcho ? currentKey(shown) : null;
@@ -125,7 +133,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
 
   // Switches premove on or off; a premove no longer permitted is dropped.
   const applyPremovePermission = (): boolean => {
-    const permitted = premovePermitted(parts().settings, parts().position, false);
+    const permitted = premovePermitted(parts().settings, parts().position, trainingRun() !== null);
     board.set({ premovable: { enabled: permitted } });
     if (!permitted) forgetPremove();
     return permitted;
@@ -161,7 +169,8 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
       arrowKey = '';
       return;
     }
-    const arrows = arrowShapes(parts().analysis?.arrows);
+    const run = trainingRun();
+    const arrows = run ? trainingShapes(run.board.shapes) : arrowShapes(parts().analysis?.arrows);
     if (arrows.key === arrowKey) return;
     arrowKey = arrows.key;
     board.setAutoShapes(arrows.shapes);
@@ -179,7 +188,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     syncCount += 1;
     if (board.state.dom.bounds().width === 0) board.state.dom.bounds.clear();
     appearance.apply(parts().appearance);
-    const position = parts().position;
+    const position = shownPosition();
     shown = position;
     bindMoves(position);
     if (position) {
@@ -211,7 +220,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     announcements.settle(parts());
   });
   store.on('position', () => {
-    if (chooserBase && chooser.isOpen() && sameMoveSetting(chooserBase, parts().position)) {
+    if (chooserBase && chooser.isOpen() && sameMoveSetting(chooserBase, shownPosition())) {
       applySettings();
       return;
     }

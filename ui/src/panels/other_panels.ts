@@ -2,6 +2,7 @@ import { h } from '../dom';
 import type { Store } from '../store';
 import { createReviewPanel } from '../review/review_panel';
 import { createAnalysisLines } from './analysis_lines';
+import { createTrainingEntry } from './training_entry';
 
 // The "Analisi" tab: its views (analysis lines, review, training) fill these places.
 export function createAnalysisPanel(store: Store): HTMLElement {
@@ -10,6 +11,6 @@ export function createAnalysisPanel(store: Store): HTMLElement {
     { class: 'panel analysis-panel' },
     createAnalysisLines(store),
     createReviewPanel(store),
-    h('div', { id: 'training-panel', class: 'place' }),
+    h('div', { id: 'training-panel', class: 'place' }, createTrainingEntry(store)),
   );
 }

@@ -22,6 +22,7 @@ import { createStatusBar } from './status_bar';
 import { createSideColumn, type SideColumn } from './tabs';
 import { bindTheme } from './theme';
 import { createToastStack } from './toasts';
+import { bindTrainingView } from './training_view';
 
 type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
@@ -51,6 +52,8 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
   if (accuracyBars) fillAccuracyBars(accuracyBars, store);
   const reviewLine = boardColumn.querySelector<HTMLElement>('#review-line');
   if (reviewLine) fillFeedbackLine(reviewLine, store);
+  const trainingPlace = boardColumn.querySelector<HTMLElement>('#training-view');
+  if (trainingPlace) bindTrainingView(trainingPlace, store);
 
   side = createSideColumn(store, {
     play: createPlayPanel(store, ask),

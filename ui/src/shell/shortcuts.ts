@@ -37,6 +37,8 @@ export function bindShortcuts(store: Store, board: BoardControl): void {
     const op = KEY_OPS[event.key];
     if (!op) return;
     if (op !== 'flip' && op !== 'startNewGame' && movesWithKeys(event.target)) return;
+    // A training puzzle hides the game: stepping through it or turning it would change nothing in view.
+    if (op !== 'startNewGame' && store.state.training?.active === true) return;
     event.preventDefault();
     fire(store, op);
   });
