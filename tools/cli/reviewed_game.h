@@ -1,0 +1,25 @@
+#pragma once
+// One game of the file after `quorvel review`: reviewed (evaluations and categories on its main line, the
+// summary per side), or the reason it was not.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "game/pgn_reader.h"
+#include "tools/cli/interim_review.h"
+
+namespace quorvel::cli {
+
+using ReviewSummary = interim::GameSummary;
+
+struct ReviewedGame {
+  std::size_t number = 0;              // 1-based place in the file
+  std::optional<game::ReadGame> game;  // absent when the game could not be read
+  std::optional<ReviewSummary> summary;
+  std::optional<std::string> error;  // the user's message when the game was not reviewed
+  // Not reviewed because no engine could be started (the message is then said once for all).
+  bool abandoned = false;
+};
+
+}  // namespace quorvel::cli
