@@ -206,6 +206,13 @@ Classification classifyMove(const ClassificationInput& input) {
   return Classification{category, cpLoss, moveAccuracy(winBefore - winAfter)};
 }
 
+std::optional<std::size_t> categoryIndex(std::string_view category) {
+  for (std::size_t i = 0; i < kCategories.size(); ++i) {
+    if (kCategories[i] == category) return i;
+  }
+  return std::nullopt;
+}
+
 std::string_view categoryLabel(std::string_view category) {
   for (const auto& [name, label] : kLabels) {
     if (name == category) return label;

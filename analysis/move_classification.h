@@ -3,6 +3,8 @@
 // positions before and after it as the mover's win percentage. A sound sacrifice becomes `brilliant`, the
 // only good move `great`, a won position given away `miss`.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,12 @@ struct SacrificeAnalysis {
 // None when the position does not load or the move is not legal in it.
 std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, std::string_view uci,
                                                   bool chess960 = false);
+
+// Every category, in display order (best first, worst last).
+inline constexpr std::array<std::string_view, 8> kCategories = {"brilliant",  "great",   "best", "good",
+                                                                "inaccuracy", "mistake", "miss", "blunder"};
+// The position of a category in `kCategories`; none for an unknown name.
+std::optional<std::size_t> categoryIndex(std::string_view category);
 
 // The Italian label of a category ("Brillante" … "Svista"); empty for an unknown name.
 std::string_view categoryLabel(std::string_view category);

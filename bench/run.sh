@@ -23,6 +23,11 @@ if [ -x "$build/bench/quorvel_engine_bench" ]; then
   echo
   "$build/bench/quorvel_engine_bench"
 fi
+# The full review's own cost against the engine's search time.
+if [ -x "$build/bench/quorvel_review_bench" ]; then
+  echo
+  "$build/bench/quorvel_review_bench"
+fi
 
 # quorvel review of 20 games: two engines side by side against one.
 if [ -x "$build/tools/cli/quorvel" ]; then

@@ -246,6 +246,10 @@ bool GameState::setEval(const GameNode& node, const Evaluation& evaluation) {
   return true;
 }
 
+void GameState::replaceEval(const GameNode& node, const Evaluation& evaluation) {
+  if (GameNode* target = own(node)) target->eval = evaluation;
+}
+
 void GameState::setClassification(const GameNode& node, std::string_view category, double cpLoss,
                                   double accuracy) {
   GameNode* target = own(node);

@@ -89,6 +89,8 @@ class GameState {
   void setAnnotation(const GameNode& node, std::optional<int> glyph);
   // Keeps a deeper evaluation and returns false; otherwise stores this one and returns true.
   bool setEval(const GameNode& node, const Evaluation& evaluation);
+  // Stores this evaluation whatever the node held (the full review's evaluations replace deeper ones).
+  void replaceEval(const GameNode& node, const Evaluation& evaluation);
   void setClassification(const GameNode& node, std::string_view category, double cpLoss, double accuracy);
   void clearClassifications();
   // The mover's remaining time after the move; no event and no version change.

@@ -11,6 +11,7 @@ CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addRecordCommands(handlers_, controller, hooks);
   addEngineCommands(handlers_, controller);
   addMovesTabCommands(handlers_, controller);
+  addReviewCommands(handlers_, controller);
 }
 
 void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures) {

@@ -55,6 +55,7 @@ void addGameCommands(HandlerMap& handlers, AppController& controller);
 void addRecordCommands(HandlerMap& handlers, AppController& controller, const CommandHooks& hooks);
 void addEngineCommands(HandlerMap& handlers, AppController& controller);
 void addMovesTabCommands(HandlerMap& handlers, AppController& controller);
+void addReviewCommands(HandlerMap& handlers, AppController& controller);
 void addOnlineCommands(HandlerMap& handlers, OnlineImport& box, PictureExport& pictures);
 
 }  // namespace quorvel::core

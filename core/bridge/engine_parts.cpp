@@ -264,7 +264,7 @@ StoredJson playPart(const AppController& controller) {
         std::to_string(preset.baseMinutes) + " min + " + std::to_string(preset.incSeconds) + " s per mossa"));
   }
   presets.push_back(choice("custom", "Personalizzato"));
-  const bool reviewRunning = controller.engineJobs() && controller.engineJobs()->fullReviewRunning();
+  const bool reviewRunning = controller.fullReviewRunning();
   return StoredJson{
       {"modes",
        StoredJson::array({choice("play", "Contro Quorvel"),

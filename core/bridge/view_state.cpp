@@ -10,6 +10,7 @@
 #include "core/bridge/openings_part.h"
 #include "core/bridge/position_part.h"
 #include "core/bridge/record_part.h"
+#include "core/bridge/review_parts.h"
 #include "core/settings/board_themes.h"
 #include "core/settings/piece_sets.h"
 #include "core/settings/settings_repair.h"
@@ -19,22 +20,22 @@ namespace {
 
 using namespace view_part;
 
-constexpr std::array<std::string_view, 6> kPositionParts = {kPosition, kAnalysis, kClock,
-                                                            kPlay,     kOpenings, kRecord};
-constexpr std::array<std::string_view, 7> kSettingsParts = {kSettings, kAppearance, kPosition, kPlay,
-                                                            kAnalysis, kClock,      kEngine};
-constexpr std::array<std::string_view, 3> kEngineParts = {kEngine, kAnalysis, kPlay};
+constexpr std::array<std::string_view, 7> kPositionParts = {kPosition, kAnalysis, kClock, kPlay,
+                                                            kOpenings, kRecord,   kReview};
+constexpr std::array<std::string_view, 9> kSettingsParts = {
+    kSettings, kAppearance, kPosition, kPlay, kAnalysis, kClock, kEngine, kFullAnalysis, kReview};
+constexpr std::array<std::string_view, 5> kEngineParts = {kEngine, kAnalysis, kPlay, kFullAnalysis, kReview};
 constexpr std::array<std::string_view, 1> kAnalysisParts = {kAnalysis};
 constexpr std::array<std::string_view, 1> kClockParts = {kClock};
-constexpr std::array<std::string_view, 2> kReviewParts = {kGame, kEvals};
-constexpr std::array<std::string_view, 3> kTrainingParts = {kAnalysis, kEngine, kPlay};
+constexpr std::array<std::string_view, 3> kReviewParts = {kGame, kEvals, kReview};
+constexpr std::array<std::string_view, 4> kTrainingParts = {kAnalysis, kEngine, kPlay, kReview};
 constexpr std::array<std::string_view, 1> kOpeningsParts = {kOpenings};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
-constexpr std::array<std::string_view, 3> kEvalsParts = {kGame, kEvals, kAnalysis};
-constexpr std::array<std::string_view, 16> kAllParts = {
-    kGame,  kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,    kImport,
-    kShell, kEngine,   kAnalysis, kClock,      kEvals,   kPlay,   kOpenings, kRecord};
+constexpr std::array<std::string_view, 4> kEvalsParts = {kGame, kEvals, kAnalysis, kReview};
+constexpr std::array<std::string_view, 18> kAllParts = {
+    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts,   kSound,  kImport,       kShell,
+    kEngine, kAnalysis, kClock,    kEvals,      kPlay,    kOpenings, kRecord, kFullAnalysis, kReview};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>
@@ -189,6 +190,8 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
   if (name == kPlay) return playPart(*controller_);
   if (name == kOpenings) return openingsPart(*controller_);
   if (name == kRecord) return recordPart(*controller_);
+  if (name == kFullAnalysis) return fullAnalysisPart(*controller_);
+  if (name == kReview) return reviewPart(*controller_);
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();

@@ -47,6 +47,9 @@ inline constexpr std::string_view kRecord = "record";
 // The online import box and the picture exports (only when the program has them).
 inline constexpr std::string_view kOnlineImport = "onlineImport";
 inline constexpr std::string_view kPictureExport = "pictureExport";
+// The review panel (state, progress, summary) and the review's views (bars, feedback, badge, chart).
+inline constexpr std::string_view kFullAnalysis = "fullAnalysis";
+inline constexpr std::string_view kReview = "review";
 }  // namespace view_part
 
 // Events the bridge sends of its own, when no controller event follows the change.

@@ -57,7 +57,8 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
     const bool engineConfigured = ports.engine.factory != nullptr;
     engineJobs_ = std::make_unique<EngineJobs>(*this, ports.scheduler, ports.engine, gameClock_.get());
     seams_.engine = engineJobs_.get();
-    if (!seams_.review) seams_.review = engineJobs_.get();
+    review_ = std::make_unique<GameReview>(*this, *engineJobs_);
+    if (!seams_.review) seams_.review = review_.get();
     // Started once the controller is complete, as the last step of start-up.
     if (engineConfigured && ports.engine.startAfterMs <= 0) {
       ports.scheduler.post(whileAlive([this] { engineJobs_->startEngine(); }));

@@ -35,6 +35,7 @@
 #include "core/ports/random_source.h"
 #include "core/ports/scheduler.h"
 #include "core/ports/sound_sink.h"
+#include "core/review/game_review.h"
 #include "core/settings/settings_store.h"
 #include "core/stores/archive_store.h"
 #include "core/stores/puzzle_results_store.h"
@@ -94,6 +95,13 @@ class AppController {
   EngineJobs* engineJobs() { return engineJobs_.get(); }
   const EngineJobs* engineJobs() const { return engineJobs_.get(); }
   const GameClock* gameClock() const { return gameClock_.get(); }
+  // The full game review, beside the controller's own engine jobs.
+  GameReview* review() { return review_.get(); }
+  const GameReview* review() const { return review_.get(); }
+  // Closes the training when it is open (the full review starts with it closed).
+  void closeTraining() {
+    if (trainingOpen()) seams_.training->stop();
+  }
   // The opening names and book moves; empty until the index is loaded.
   const OpeningsBook& openings() const { return openings_; }
   // Loads the opening list unless that was started before (the page is idle after its first draw; else
@@ -218,6 +226,7 @@ class AppController {
   PgnImport import_;
   std::unique_ptr<GameClock> gameClock_;
   std::unique_ptr<EngineJobs> engineJobs_;
+  std::unique_ptr<GameReview> review_;
   // Set while the engine waits for the page's first drawing.
   std::optional<TimerId> engineStartTimer_;
   void startDeferredEngine();

@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/move_classification.h"
+#include "analysis/mainline_classification.h"
 #include "chess/notation.h"
 #include "core/controller/app_controller.h"
 #include "core/engine/game_clock.h"
@@ -197,7 +197,7 @@ std::optional<EngineJob> EngineJobs::reviewJob() {
 }
 
 std::optional<EngineJob> EngineJobs::desiredJob() {
-  if (!engineReady() || fullReviewRunning() || controller_.trainingOpen()) return std::nullopt;
+  if (!engineReady() || controller_.fullReviewRunning() || controller_.trainingOpen()) return std::nullopt;
   const Settings settings = controller_.settings().get();
   const game::GameState& state = controller_.state();
   const game::GameNode& current = state.current();
@@ -394,11 +394,8 @@ void EngineJobs::classifyCurrent() {
   fillRuleEvaluations(*parent);
   if (current.category || !current.eval || !parent->eval || needsReview(current) || needsReview(*parent))
     return;
-  analysis::ClassificationInput input{parent->eval->score, current.eval->score,   current.color,
-                                      current.uci,         parent->eval->bestUci, parent->eval->second,
-                                      parent->fen,         state.chess960()};
-  if (parent->capture && !parent->isRoot()) input.lastCaptureSquare = parent->to;
-  const analysis::Classification result = analysis::classifyMove(input);
+  const analysis::Classification result =
+      analysis::classifyMove(*analysis::classificationInput(current, state.chess960()));
   state.setClassification(current, result.category, result.cpLoss, result.accuracy);
   emit(controller_event::kReview);
   controller_.scheduleSave();

@@ -57,7 +57,7 @@ struct EngineJob {
   bool storeEval = false;
 };
 
-class EngineJobs final : public EngineSeam, public ReviewSeam {
+class EngineJobs final : public EngineSeam {
  public:
   static constexpr std::int64_t kRedrawMs = 90;
   static constexpr int kMinStoredDepth = 6;
@@ -76,12 +76,9 @@ class EngineJobs final : public EngineSeam, public ReviewSeam {
   void newGame() override;
   void applyOptions() override;
   void sync() override;
-  // ReviewSeam (live review only; the full review comes with its own collaborator).
-  void classifyCurrent() override;
-  void forgetReviewed() override { reviewed_.clear(); }
-  void resetFullAnalysis() override {}
-  void refreshSummary() override {}
-  bool fullReviewRunning() const override { return false; }
+  // The live review of the move just played (the game review passes these on).
+  void classifyCurrent();
+  void forgetReviewed() { reviewed_.clear(); }
 
   // (Re)starts the engine; also the "Riprova" and "Riavvia engine" buttons.
   void startEngine();

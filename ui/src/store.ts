@@ -2,6 +2,7 @@
 // ones; the store then tells the views the event's name and they redraw from `state`.
 
 import type { AnalysisPart, ClockPart, EnginePart, EvalsPart, PlayPart } from './parts/engine_parts';
+import type { FullAnalysisPart, ReviewPart } from './parts/review_parts';
 
 export type Part = Record<string, any>;
 
@@ -21,6 +22,8 @@ export interface ViewState {
   clock?: ClockPart | null;
   evals?: EvalsPart | null;
   play?: PlayPart;
+  fullAnalysis?: FullAnalysisPart | null;
+  review?: ReviewPart;
   // Kept by the page itself: trouble with the connection to the program (serve mode).
   connection?: { trouble: 'refused' | 'lost' | null };
   [part: string]: any;

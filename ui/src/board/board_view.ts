@@ -6,6 +6,7 @@ import { Chessground } from 'chessground';
 import type { Key } from 'chessground/types';
 import type { Store } from '../store';
 import { arrowShapes } from './analysis_arrows';
+import { attachReviewBadge } from './review_badge';
 import { createAnnouncer } from './announcer';
 import { createBoardAppearance } from './board_appearance';
 import { creationConfig } from './board_config';
@@ -46,6 +47,8 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   area.appendChild(announcer.element);
 
   const chooser = createPromotionChooser(overlay, frame);
+  const badge = attachReviewBadge(overlay);
+  const drawBadge = () => badge.draw(store.state.review?.badge);
   const appearance = createBoardAppearance(frame);
   const announcements = createMoveAnnouncements(announcer.say);
 
@@ -188,6 +191,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     localMoveBase = null;
     cursor.place();
     applyArrows();
+    drawBadge();
   }
 
   // What a settings change alters on the board; an open chooser stays open.
@@ -216,6 +220,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   });
   store.on('settings', applySettings);
   store.on('analysis', applyArrows);
+  store.on('review', drawBadge);
   store.on('training', sync);
   store.on('engine', discardGeometry);
 

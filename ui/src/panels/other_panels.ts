@@ -1,5 +1,6 @@
 import { h } from '../dom';
 import type { Store } from '../store';
+import { createReviewPanel } from '../review/review_panel';
 import { createAnalysisLines } from './analysis_lines';
 
 // The "Analisi" tab: its views (analysis lines, review, training) fill these places.
@@ -8,7 +9,7 @@ export function createAnalysisPanel(store: Store): HTMLElement {
     'div',
     { class: 'panel analysis-panel' },
     createAnalysisLines(store),
-    h('div', { id: 'review-summary', class: 'place' }),
+    createReviewPanel(store),
     h('div', { id: 'training-panel', class: 'place' }),
   );
 }

@@ -5,6 +5,8 @@ import { createMovesPanel } from '../panels/moves_panel';
 import { createAnalysisPanel } from '../panels/other_panels';
 import { createPlayPanel } from '../panels/play_panel';
 import { createSettingsPanel } from '../panels/settings_panel';
+import { fillAccuracyBars } from '../review/accuracy_bars';
+import { fillFeedbackLine } from '../review/feedback_line';
 import { createSoundPlayer } from '../sound/sound_player';
 import type { Store } from '../store';
 import { createBoardColumn } from './board_column';
@@ -45,6 +47,10 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
   });
   const openingBar = boardColumn.querySelector<HTMLElement>('#opening-bar');
   if (openingBar) bindOpeningBar(openingBar, store);
+  const accuracyBars = boardColumn.querySelector<HTMLElement>('#accuracy-bars');
+  if (accuracyBars) fillAccuracyBars(accuracyBars, store);
+  const reviewLine = boardColumn.querySelector<HTMLElement>('#review-line');
+  if (reviewLine) fillFeedbackLine(reviewLine, store);
 
   side = createSideColumn(store, {
     play: createPlayPanel(store, ask),
