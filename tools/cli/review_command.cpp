@@ -1,7 +1,9 @@
 // review: every game of a PGN file reviewed by the engine, as the window's full review does, written back
 // as PGN with categories, evaluations and accuracies (or as JSON).
 
+#include <glib-unix.h>
 #include <glib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <deque>
@@ -120,6 +122,17 @@ class OrderedWriter {
   bool firstWritten_ = true;
 };
 
+struct Interruption {
+  GMainLoop* loop;
+  bool interrupted;
+  static gboolean handle(gpointer data) {
+    auto* self = static_cast<Interruption*>(data);
+    self->interrupted = true;
+    g_main_loop_quit(self->loop);
+    return G_SOURCE_CONTINUE;
+  }
+};
+
 std::string gameLabel(std::size_t number) {
   return "Partita " + std::to_string(number);
 }
@@ -212,10 +225,20 @@ int reviewCommand(const Args& args, Streams io) {
               },
           .onFinished = [&] { g_main_loop_quit(loop); },
       });
+  // Ctrl+C (or a polite kill) ends the run cleanly: the engines stop and no half-written file is left.
+  Interruption interruption{loop, false};
+  const guint onInterrupt = g_unix_signal_add(SIGINT, &Interruption::handle, &interruption);
+  const guint onTerminate = g_unix_signal_add(SIGTERM, &Interruption::handle, &interruption);
   runner.run(std::move(jobs));
   g_main_loop_run(loop);
+  g_source_remove(onInterrupt);
+  g_source_remove(onTerminate);
   g_main_loop_unref(loop);
   progress.finish();
+  if (interruption.interrupted) {
+    io.err << "Analisi interrotta.\n";
+    return 130;
+  }
 
   if (options.json) output.write(jsonClosing());
   if (abandoned > 0) io.err << abandoned << " partite non analizzate.\n";
@@ -223,7 +246,9 @@ int reviewCommand(const Args& args, Streams io) {
   // A PGN file without a single reviewed game would only replace the target with nothing.
   const bool keep = options.json || failed < games;
   if (!output.close(keep)) {
-    io.err << "Impossibile scrivere il file: " << output.target() << "\n";
+    io.err << (output.target().empty() ? std::string("Impossibile scrivere sull'uscita standard.")
+                                       : "Impossibile scrivere il file: " + output.target())
+           << "\n";
     return 1;
   }
   return failed == 0 ? 0 : 1;

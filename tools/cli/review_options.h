@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "analysis/mainline_review.h"
 #include "tools/cli/commands.h"
 
 namespace quorvel::cli {

@@ -49,10 +49,10 @@ Json scoreJson(const chess::Score& score) {
   return json;
 }
 
-Json sideJson(const interim::SideSummary& side) {
+Json sideJson(const analysis::SideSummary& side) {
   Json counts = Json::object();
-  for (std::size_t i = 0; i < interim::kCategories.size(); ++i)
-    counts[std::string(interim::kCategories[i])] = side.counts[i];
+  for (std::size_t i = 0; i < analysis::kCategories.size(); ++i)
+    counts[std::string(analysis::kCategories[i])] = side.counts[i];
   Json json = Json::object();
   json["moves"] = side.moves;
   json["accuracy"] = side.accuracy ? Json(oneDecimal(*side.accuracy)) : Json(nullptr);

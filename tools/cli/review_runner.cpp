@@ -4,10 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/game_summary.h"
+#include "analysis/mainline_classification.h"
+#include "analysis/mainline_review.h"
 #include "chess/chess960.h"
 #include "engine/engine_controller.h"
 #include "engine/uci_messages.h"
-#include "tools/cli/interim_review.h"
 
 namespace quorvel::cli {
 
@@ -61,28 +63,29 @@ class ReviewRunner::Engine {
     std::vector<std::string> fens;
     for (const game::GameNode* node : line_) fens.push_back(node->fen);
     engine::EngineController& controller = *controller_;
-    review_ = std::make_unique<interim::MainlineReview>(
-        interim::ReviewEngine{[&controller](engine::SearchRequest request, interim::ReviewEngine::Done done) {
-                                controller.search(std::move(request), std::move(done));
-                                return true;
-                              },
-                              [&controller] { controller.stop(); },
-                              [&controller] { return controller.phase() != engine::EnginePhase::Dead; }},
+    review_ = std::make_unique<analysis::MainlineReview>(
+        analysis::ReviewEngine{
+            [&controller](engine::SearchRequest request, analysis::ReviewEngine::Done done) {
+              controller.search(std::move(request), std::move(done));
+              return true;
+            },
+            [&controller] { controller.stop(); },
+            [&controller] { return controller.phase() != engine::EnginePhase::Dead; }},
         std::move(fens), runner_.setup_.depth,
-        interim::ReviewObserver{[this, reviewToken](std::size_t index, const game::Evaluation& evaluation) {
-                                  if (!reviewToken.lock()) return;
-                                  if (index < line_.size()) line_[index]->eval = evaluation;
-                                },
-                                [this, reviewToken](std::size_t, std::size_t) {
-                                  if (reviewToken.lock() && runner_.events_.onPosition)
-                                    runner_.events_.onPosition();
-                                },
-                                [this, reviewToken](interim::ReviewEnd end) {
-                                  if (!reviewToken.lock()) return;
-                                  reviewEnd_ = end == interim::ReviewEnd::Complete ? ReviewEnd::Complete
-                                                                                   : ReviewEnd::Interrupted;
-                                  postSettle();
-                                }});
+        analysis::ReviewObserver{[this, reviewToken](std::size_t index, const game::Evaluation& evaluation) {
+                                   if (!reviewToken.lock()) return;
+                                   if (index < line_.size()) line_[index]->eval = evaluation;
+                                 },
+                                 [this, reviewToken](std::size_t, std::size_t) {
+                                   if (reviewToken.lock() && runner_.events_.onPosition)
+                                     runner_.events_.onPosition();
+                                 },
+                                 [this, reviewToken](analysis::ReviewEnd end) {
+                                   if (!reviewToken.lock()) return;
+                                   reviewEnd_ = end == analysis::ReviewEnd::Complete ? ReviewEnd::Complete
+                                                                                     : ReviewEnd::Interrupted;
+                                   postSettle();
+                                 }});
     review_->start();
   }
 
@@ -106,8 +109,8 @@ class ReviewRunner::Engine {
   void settle() {
     if (deathMessage_) {
       const std::string message = *std::exchange(deathMessage_, std::nullopt);
-      controller_.reset();
       finishGame(message);
+      controller_.reset();
       if (!diedReady_) {
         runner_.engineUnavailable(message);
       } else if (!runner_.unavailable_) {
@@ -129,8 +132,8 @@ class ReviewRunner::Engine {
     ReviewedGame reviewed;
     reviewed.number = job_->number;
     if (reviewEnd_ == ReviewEnd::Complete) {
-      interim::classifyMainline(job_->game.tree, chess960_);
-      reviewed.summary = interim::summarize(std::as_const(job_->game.tree).mainline());
+      analysis::classifyMainline(job_->game.tree, chess960_);
+      reviewed.summary = analysis::summarize(std::as_const(job_->game.tree).mainline());
     } else {
       reviewed.error = failure;
     }
@@ -150,7 +153,7 @@ class ReviewRunner::Engine {
   std::optional<ReviewJob> job_;
   bool chess960_ = false;
   std::vector<game::GameNode*> line_;  // the game's main line, root first
-  std::unique_ptr<interim::MainlineReview> review_;
+  std::unique_ptr<analysis::MainlineReview> review_;
   std::shared_ptr<bool> reviewToken_;
   std::optional<ReviewEnd> reviewEnd_;
   std::optional<std::string> deathMessage_;

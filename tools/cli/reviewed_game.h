@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "analysis/game_summary.h"
 #include "game/pgn_reader.h"
-#include "tools/cli/interim_review.h"
 
 namespace quorvel::cli {
 
-using ReviewSummary = interim::GameSummary;
+using ReviewSummary = analysis::GameSummary;
 
 struct ReviewedGame {
   std::size_t number = 0;              // 1-based place in the file
