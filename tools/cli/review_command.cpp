@@ -181,7 +181,8 @@ int reviewCommand(const Args& args, Streams io) {
       continue;
     }
     ReviewJob job{i + 1, std::get<game::ReadGame>(std::move(game))};
-    positions += job.game.tree.mainline().size();
+    job.positions = job.game.tree.mainline().size();
+    positions += job.positions;
     jobs.push_back(std::move(job));
   }
   raw.clear();

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int64_t kRedrawMs = 100;
 // Before this much work the speed says little about the time left.
-constexpr std::int64_t kEstimateAfterMs = 2000;
+constexpr std::int64_t kEstimateAfterMs = 1000;
 
 }  // namespace
 
@@ -28,16 +28,12 @@ std::string durationText(std::int64_t seconds) {
 
 ReviewProgress::ReviewProgress(std::ostream& err, bool terminal, std::size_t games, std::size_t positions,
                                Clock clock)
-    : err_(err),
-      terminal_(terminal),
-      games_(games),
-      positions_(positions),
-      clock_(std::move(clock)),
-      startMs_(clock_()) {
+    : err_(err), terminal_(terminal), games_(games), positions_(positions), clock_(std::move(clock)) {
   draw(true);
 }
 
 void ReviewProgress::positionDone() {
+  if (!firstMs_) firstMs_ = clock_();
   ++positionsDone_;
   draw(false);
 }
@@ -60,18 +56,18 @@ void ReviewProgress::finish() {
 }
 
 std::string ReviewProgress::text(std::int64_t now) const {
-  const std::int64_t elapsed = now - startMs_;
-  std::string line = "Partite " + std::to_string(gamesDone_) + "/" + std::to_string(games_) +
-                     " · posizioni " + std::to_string(positionsDone_) + "/" + std::to_string(positions_);
-  if (elapsed >= kEstimateAfterMs && positionsDone_ > 0) {
-    const double perSecond = static_cast<double>(positionsDone_) * 1000.0 / static_cast<double>(elapsed);
-    char speed[32];
-    std::snprintf(speed, sizeof speed, "%.1f", perSecond);
-    line += " · " + std::string(speed) + " posizioni/s";
-    const std::size_t left = positions_ > positionsDone_ ? positions_ - positionsDone_ : 0;
-    line += " · circa " + durationText(static_cast<std::int64_t>(std::ceil(left / perSecond))) + " rimanenti";
-  }
-  return line;
+  // Short enough for an 80-column terminal, where a wrapped line could not be redrawn in place.
+  std::string line = "Partite " + std::to_string(gamesDone_) + "/" + std::to_string(games_);
+  // The speed is measured from the first position on, so that the engines' start does not count.
+  if (!firstMs_ || positionsDone_ < 2 || now - *firstMs_ < kEstimateAfterMs) return line;
+  const double perSecond =
+      static_cast<double>(positionsDone_ - 1) * 1000.0 / static_cast<double>(now - *firstMs_);
+  char speed[32];
+  std::snprintf(speed, sizeof speed, "%.1f", perSecond);
+  const std::size_t left = positions_ > positionsDone_ ? positions_ - positionsDone_ : 0;
+  return line + " · " + speed + " posizioni/s · circa " +
+         durationText(static_cast<std::int64_t>(std::ceil(static_cast<double>(left) / perSecond))) +
+         " rimanenti";
 }
 
 void ReviewProgress::draw(bool force) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace quorvel::cli {
@@ -35,7 +36,7 @@ class ReviewProgress {
   std::size_t games_, positions_;
   std::size_t gamesDone_ = 0, positionsDone_ = 0;
   Clock clock_;
-  std::int64_t startMs_;
+  std::optional<std::int64_t> firstMs_;  // when the first position was done
   std::int64_t drawnMs_ = -1;
   bool shown_ = false;
   bool finished_ = false;

@@ -169,6 +169,11 @@ ReviewRunner::~ReviewRunner() = default;
 
 void ReviewRunner::run(std::deque<ReviewJob> jobs) {
   queue_ = std::move(jobs);
+  // Longest games first: with several engines, no engine is left alone with a long game at the end.
+  if (setup_.engines > 1) {
+    std::stable_sort(queue_.begin(), queue_.end(),
+                     [](const ReviewJob& a, const ReviewJob& b) { return a.positions > b.positions; });
+  }
   const std::size_t count =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(1, setup_.engines)), queue_.size());
   if (count == 0) {
