@@ -114,7 +114,8 @@ TEST_F(ReviewWithTheRealEngine, JsonHoldsEveryGameWithItsMovesAndSummary) {
   EXPECT_EQ(knight["category"], "blunder");
   EXPECT_EQ(knight["label"], "Svista");
   EXPECT_EQ(knight["eval"]["mate"], 1);
-  EXPECT_GT(knight["cpLoss"].get<double>(), 0);
+  EXPECT_GT(knight["cpLoss"].get<int>(), 0);
+  EXPECT_TRUE(knight["cpLoss"].is_number_integer());
   EXPECT_EQ(miniature["moves"][6]["eval"], (nlohmann::json{{"mate", 0}, {"winner", "w"}}));
   for (const char* side : {"w", "b"}) {
     const auto& summary = miniature["summary"][side];
@@ -125,6 +126,7 @@ TEST_F(ReviewWithTheRealEngine, JsonHoldsEveryGameWithItsMovesAndSummary) {
   EXPECT_EQ(miniature["summary"]["b"]["counts"]["blunder"], 1);
 
   EXPECT_EQ(json["games"][1]["game"], 2);
+  EXPECT_EQ(json["games"][1]["headers"]["Event"], "Rotta");
   EXPECT_NE(json["games"][1]["error"].get<std::string>().find("Ke3"), std::string::npos);
   EXPECT_FALSE(json["games"][1].contains("moves"));
   EXPECT_EQ(json["games"][2]["moves"].size(), 3u);

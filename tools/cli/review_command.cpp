@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "chess/types.h"
 #include "engine/engine_launch.h"
 #include "game/pgn_reader.h"
 #include "host/app/engine_setup_for_host.h"
@@ -21,11 +22,11 @@
 #include "host/app/logic_gate.h"
 #include "host/engine/process_engine_channel.h"
 #include "tools/cli/commands.h"
-#include "tools/cli/replaced_file.h"
 #include "tools/cli/review_options.h"
 #include "tools/cli/review_output.h"
 #include "tools/cli/review_progress.h"
 #include "tools/cli/review_runner.h"
+#include "tools/cli/review_writer.h"
 
 namespace quorvel::cli {
 namespace {
@@ -58,69 +59,6 @@ engine::LaunchOutcome planEngine(const ReviewOptions& options) {
   if (options.engine) return engine::planCustomLaunch(*options.engine, probeFile);
   return host::engineSetupForHost().plan();
 }
-
-// Where the result goes: standard output as it comes, or a file that appears only when complete.
-class Output {
- public:
-  Output(std::ostream& out, std::optional<ReplacedFile> file) : out_(out), file_(std::move(file)) {}
-  void write(std::string_view text) {
-    wroteAny_ = true;
-    if (file_) {
-      file_->write(text);
-    } else {
-      out_ << text;
-      out_.flush();
-    }
-  }
-  bool wroteAny() const { return wroteAny_; }
-  // False when the file could not be written.
-  bool close(bool keep) {
-    if (!file_) return static_cast<bool>(out_);
-    if (!keep) return true;
-    return file_->commit();
-  }
-  std::string target() const { return file_ ? file_->target() : std::string(); }
-
- private:
-  std::ostream& out_;
-  std::optional<ReplacedFile> file_;
-  bool wroteAny_ = false;
-};
-
-// Writes the games in the order of the file, whatever order they finish in.
-class OrderedWriter {
- public:
-  OrderedWriter(Output& output, bool json, std::size_t games) : output_(output), json_(json), slots_(games) {}
-
-  void add(ReviewedGame reviewed) {
-    const std::size_t index = reviewed.number - 1;
-    slots_[index] = std::move(reviewed);
-    while (next_ < slots_.size() && slots_[next_]) {
-      write(*slots_[next_]);
-      slots_[next_].reset();
-      ++next_;
-    }
-  }
-
- private:
-  void write(ReviewedGame& reviewed) {
-    if (json_) {
-      output_.write(jsonGame(reviewed, firstWritten_));
-      firstWritten_ = false;
-      return;
-    }
-    if (reviewed.error || !reviewed.game || !reviewed.summary) return;
-    if (!firstWritten_) output_.write("\n");
-    firstWritten_ = false;
-    output_.write(reviewedPgn(*reviewed.game, *reviewed.summary));
-  }
-
-  Output& output_;
-  bool json_;
-  std::vector<std::optional<ReviewedGame>> slots_;
-  std::size_t next_ = 0;
-  bool firstWritten_ = true;
-};
 
 struct Interruption {
   GMainLoop* loop;
@@ -166,7 +104,7 @@ int reviewCommand(const Args& args, Streams io) {
     io.err << openError << "\n";
     return 1;
   }
-  Output output(io.out, std::move(file));
+  ReviewOutput output(io.out, std::move(file));
   if (options.json) output.write(jsonOpening(options.depth));
   OrderedWriter writer(output, options.json, games);
 
@@ -175,9 +113,14 @@ int reviewCommand(const Args& args, Streams io) {
   std::vector<ReviewedGame> unreadable;
   std::size_t positions = 0;
   for (std::size_t i = 0; i < raw.size(); ++i) {
+    game::Headers headers = raw[i].headers;
     auto game = game::readGame(std::move(raw[i]));
     if (auto* error = std::get_if<game::PgnError>(&game)) {
-      unreadable.push_back(ReviewedGame{i + 1, std::nullopt, std::nullopt, error->message});
+      // Its headers still say which game it was.
+      std::optional<std::string> result = headers.get("Result");
+      unreadable.push_back(ReviewedGame{
+          i + 1, game::ReadGame{std::move(headers), game::MoveTree(chess::kStartFen), std::move(result)},
+          std::nullopt, error->message});
       continue;
     }
     ReviewJob job{i + 1, std::get<game::ReadGame>(std::move(game))};

@@ -51,8 +51,9 @@ Json scoreJson(const chess::Score& score) {
 
 Json sideJson(const analysis::SideSummary& side) {
   Json counts = Json::object();
-  for (std::size_t i = 0; i < analysis::kCategories.size(); ++i)
+  for (std::size_t i = 0; i < analysis::kCategories.size(); ++i) {
     counts[std::string(analysis::kCategories[i])] = side.counts[i];
+  }
   Json json = Json::object();
   json["moves"] = side.moves;
   json["accuracy"] = side.accuracy ? Json(oneDecimal(*side.accuracy)) : Json(nullptr);
@@ -86,7 +87,7 @@ Json moveJson(const game::GameNode& node) {
     json["category"] = *node.category;
     json["label"] = std::string(analysis::categoryLabel(*node.category));
   }
-  if (node.cpLoss) json["cpLoss"] = *node.cpLoss;
+  if (node.cpLoss) json["cpLoss"] = std::llround(*node.cpLoss);
   if (node.accuracy) json["accuracy"] = oneDecimal(*node.accuracy);
   return json;
 }

@@ -14,8 +14,9 @@ namespace quorvel::cli {
 using ReviewSummary = analysis::GameSummary;
 
 struct ReviewedGame {
-  std::size_t number = 0;              // 1-based place in the file
-  std::optional<game::ReadGame> game;  // absent when the game could not be read
+  std::size_t number = 0;  // 1-based place in the file
+  // For a game that could not be read, its headers and an empty tree.
+  std::optional<game::ReadGame> game;
   std::optional<ReviewSummary> summary;
   std::optional<std::string> error;  // the user's message when the game was not reviewed
   // Not reviewed because no engine could be started (the message is then said once for all).
