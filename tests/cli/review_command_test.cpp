@@ -79,8 +79,9 @@ TEST_F(ReviewWithTheRealEngine, ClassifiesTheBlunderAndWritesPgnThatReadsBack) {
   const auto evals = evalsIn(firstGame);
   ASSERT_EQ(evals.size(), 6u) << firstGame;
   EXPECT_EQ(evals[5], "#1");
-  for (std::size_t i = 0; i < 5; ++i)
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_TRUE(std::regex_match(evals[i], std::regex(R"(-?\d+\.\d\d)"))) << evals[i];
+  }
 
   // The clock and the comment of the third game survive beside its evaluation.
   const auto* d4 = mainlineNode(games[1], 1);

@@ -91,12 +91,6 @@ int reviewCommand(const Args& args, Streams io) {
   }
   const std::size_t games = raw.size();
 
-  engine::LaunchOutcome plan = planEngine(options);
-  if (const auto* message = std::get_if<std::string>(&plan)) {
-    io.err << kEngineUnavailablePrefix << *message << "\n";
-    return 1;
-  }
-
   std::string openError;
   std::optional<ReplacedFile> file =
       options.output ? ReplacedFile::open(*options.output, &openError) : std::optional<ReplacedFile>();
@@ -104,6 +98,13 @@ int reviewCommand(const Args& args, Streams io) {
     io.err << openError << "\n";
     return 1;
   }
+  // Planned after the file is open: the plan may start a thread, and opening briefly changes the umask.
+  engine::LaunchOutcome plan = planEngine(options);
+  if (const auto* message = std::get_if<std::string>(&plan)) {
+    io.err << kEngineUnavailablePrefix << *message << "\n";
+    return 1;
+  }
+
   ReviewOutput output(io.out, std::move(file));
   if (options.json) output.write(jsonOpening(options.depth));
   OrderedWriter writer(output, options.json, games);
