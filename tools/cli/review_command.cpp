@@ -14,7 +14,6 @@
 #include <sstream>
 #include <vector>
 
-#include "chess/types.h"
 #include "engine/engine_launch.h"
 #include "game/pgn_reader.h"
 #include "host/app/engine_setup_for_host.h"
@@ -109,25 +108,20 @@ int reviewCommand(const Args& args, Streams io) {
   if (options.json) output.write(jsonOpening(options.depth));
   OrderedWriter writer(output, options.json, games);
 
-  // Every game is read first: the unreadable ones are reported and skipped, and the work is known.
+  // Every game is read once first: the unreadable ones are reported and skipped, and the work is known.
   std::deque<ReviewJob> jobs;
   std::vector<ReviewedGame> unreadable;
   std::size_t positions = 0;
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    game::Headers headers = raw[i].headers;
-    auto game = game::readGame(std::move(raw[i]));
+    auto game = game::readGame(raw[i]);
     if (auto* error = std::get_if<game::PgnError>(&game)) {
-      // Its headers still say which game it was.
-      std::optional<std::string> result = headers.get("Result");
-      unreadable.push_back(ReviewedGame{
-          i + 1, game::ReadGame{std::move(headers), game::MoveTree(chess::kStartFen), std::move(result)},
-          std::nullopt, error->message});
+      unreadable.push_back(
+          ReviewedGame{i + 1, headersOnly(std::move(raw[i].headers)), std::nullopt, error->message});
       continue;
     }
-    ReviewJob job{i + 1, std::get<game::ReadGame>(std::move(game))};
-    job.positions = job.game.tree.mainline().size();
-    positions += job.positions;
-    jobs.push_back(std::move(job));
+    const std::size_t gamePositions = std::get<game::ReadGame>(game).tree.mainline().size();
+    positions += gamePositions;
+    jobs.push_back(ReviewJob{i + 1, std::move(raw[i]), gamePositions});
   }
   raw.clear();
 

@@ -12,6 +12,12 @@
 #include "engine/uci_messages.h"
 
 namespace quorvel::cli {
+namespace {
+
+// Games sorted together, per engine.
+constexpr std::size_t kSortedStretchPerEngine = 16;
+
+}  // namespace
 
 // One engine process and the game it is reviewing. Everything that ends a game or replaces the engine
 // happens in `settle`, posted to the logic thread, never inside the engine controller's own calls.
@@ -44,12 +50,23 @@ class ReviewRunner::Engine {
   enum class ReviewEnd { Complete, Interrupted };
 
   void takeNext() {
-    job_ = runner_.nextJob();
-    if (!job_) {
-      controller_.reset();
-      token_.reset();
-      runner_.engineIdle();
-      return;
+    job_.reset();
+    while (!job_) {
+      std::optional<ReviewJob> next = runner_.nextJob();
+      if (!next) {
+        controller_.reset();
+        token_.reset();
+        runner_.engineIdle();
+        return;
+      }
+      // Games wait as text and become trees only now, so that a large file is not held as trees.
+      auto read = game::readGame(next->game);
+      if (auto* error = std::get_if<game::PgnError>(&read)) {
+        runner_.events_.onGame(
+            ReviewedGame{next->number, headersOnly(next->game.headers), std::nullopt, error->message});
+        continue;
+      }
+      job_ = ActiveJob{next->number, std::get<game::ReadGame>(std::move(read))};
     }
     chess960_ = chess::isChess960Variant(job_->game.headers.get("Variant").value_or(""));
     // A fresh start for every game, so that a game's figures do not depend on the games before it.
@@ -150,7 +167,11 @@ class ReviewRunner::Engine {
   std::unique_ptr<engine::EngineController> controller_;
   std::shared_ptr<bool> token_;  // this engine instance; replaced at every launch
   bool ready_ = false;
-  std::optional<ReviewJob> job_;
+  struct ActiveJob {
+    std::size_t number = 0;
+    game::ReadGame game;
+  };
+  std::optional<ActiveJob> job_;
   bool chess960_ = false;
   std::vector<game::GameNode*> line_;  // the game's main line, root first
   std::unique_ptr<analysis::MainlineReview> review_;
@@ -169,10 +190,16 @@ ReviewRunner::~ReviewRunner() = default;
 
 void ReviewRunner::run(std::deque<ReviewJob> jobs) {
   queue_ = std::move(jobs);
-  // Longest games first: with several engines, no engine is left alone with a long game at the end.
+  // Longest games first within each stretch of the file: with several engines, no engine is left alone
+  // with a long game at the end, and the games finished ahead of their turn to be written stay few.
   if (setup_.engines > 1) {
-    std::stable_sort(queue_.begin(), queue_.end(),
-                     [](const ReviewJob& a, const ReviewJob& b) { return a.positions > b.positions; });
+    const std::size_t stretch = kSortedStretchPerEngine * static_cast<std::size_t>(setup_.engines);
+    for (std::size_t from = 0; from < queue_.size(); from += stretch) {
+      const auto begin = queue_.begin() + static_cast<std::ptrdiff_t>(from);
+      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), from + stretch));
+      std::stable_sort(begin, end,
+                       [](const ReviewJob& a, const ReviewJob& b) { return a.positions > b.positions; });
+    }
   }
   const std::size_t count =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(1, setup_.engines)), queue_.size());
@@ -199,7 +226,8 @@ void ReviewRunner::engineUnavailable(const std::string& message) {
   while (!queue_.empty()) {
     ReviewJob job = std::move(queue_.front());
     queue_.pop_front();
-    events_.onGame(ReviewedGame{job.number, std::move(job.game), std::nullopt, message, true});
+    events_.onGame(
+        ReviewedGame{job.number, headersOnly(std::move(job.game.headers)), std::nullopt, message, true});
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Reviews games on one or more engine processes side by side, one game per engine at a time, on the
-// logic thread; with several engines the longest games go first. A game whose engine dies is reported
-// with the engine's message; that engine is started again and takes the next game. An engine that
-// cannot be started ends the run: the games not yet begun are reported as not reviewed.
+// logic thread; with several engines the longest games of each stretch of the file go first. A game
+// whose engine dies is reported with the engine's message; that engine is started again and takes the
+// next game. An engine that cannot be started ends the run: the games not yet begun are reported as
+// not reviewed.
 
 #include <cstddef>
 #include <deque>
@@ -19,8 +20,8 @@
 namespace quorvel::cli {
 
 struct ReviewJob {
-  std::size_t number = 0;  // 1-based place in the file
-  game::ReadGame game;
+  std::size_t number = 0;     // 1-based place in the file
+  game::RawGame game;         // read when an engine takes it
   std::size_t positions = 0;  // on its main line, the root included
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/game_summary.h"
+#include "chess/types.h"
 #include "game/pgn_reader.h"
 
 namespace quorvel::cli {
@@ -22,5 +23,11 @@ struct ReviewedGame {
   // Not reviewed because no engine could be started (the message is then said once for all).
   bool abandoned = false;
 };
+
+// What stands for a game that was not read: its headers (which say which game it was), no moves.
+inline game::ReadGame headersOnly(game::Headers headers) {
+  std::optional<std::string> result = headers.get("Result");
+  return game::ReadGame{std::move(headers), game::MoveTree(chess::kStartFen), std::move(result)};
+}
 
 }  // namespace quorvel::cli
