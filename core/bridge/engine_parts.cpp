@@ -99,7 +99,11 @@ StoredJson enginePart(const AppController& controller) {
                                     : " · single-thread");
     if (status.fallbackFrom)
       note += " (al posto di " + *status.fallbackFrom + ": build multi-thread non utilizzabile)";
-    if (thinking && !thinking->done) {
+    const GameReview* review = controller.review();
+    if (review && review->fullReviewRunning()) {
+      const FullAnalysisState& progress = review->fullAnalysis();
+      statusText = "Analisi partita: " + std::to_string(progress.done) + "/" + std::to_string(progress.total);
+    } else if (thinking && !thinking->done) {
       statusText = thinking->kind == "move"     ? name + " sta pensando…"
                    : thinking->kind == "review" ? "Valutazione della mossa…"
                                                 : "Analisi in corso";

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "controller_fixture.h"
+#include "core/bridge/engine_parts.h"
 #include "core/bridge/review_parts.h"
 #include "support/scripted_engine.h"
 
@@ -24,7 +25,7 @@ class GameReviewTest : public ControllerTest {
     std::string best;
   };
 
-  AppController& startWithEngine(StoredJson settings = {}) {
+  AppController& startWithEngine(const StoredJson& settings = StoredJson::object()) {
     StoredJson all{{"mode", "two"}, {"liveReview", false}, {"analysisOn", false}, {"fullDepth", 8}};
     all.update(settings);
     putSettings(all);
@@ -231,6 +232,8 @@ TEST_F(GameReviewTest, PanelPartFollowsTheReview) {
   EXPECT_EQ(part["button"]["command"], "cancelFullAnalysis");
   EXPECT_EQ(part["button"]["primary"], false);
   EXPECT_EQ(part["progress"]["label"], "3/8");
+  EXPECT_EQ(enginePart(app)["texts"]["status"], "Analisi partita: 3/8");
+  EXPECT_EQ(enginePart(app)["texts"]["spinner"], true);
   EXPECT_DOUBLE_EQ(part["progress"]["fraction"].get<double>(), 3.0 / 8);
   answerLimit = 1000;
   app.review()->cancelFullAnalysis();
