@@ -29,6 +29,12 @@ if [ -x "$build/bench/quorvel_review_bench" ]; then
   "$build/bench/quorvel_review_bench"
 fi
 
+# quorvel review of 20 games: two engines side by side against one.
+if [ -x "$build/tools/cli/quorvel" ]; then
+  echo
+  bench/review_batch.sh "$build"
+fi
+
 # The window: start-up under a virtual display and the latency of a move on the board.
 if [ -x "$build/host/app/quorvel-gui" ]; then
   echo

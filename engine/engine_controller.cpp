@@ -60,7 +60,11 @@ void EngineController::boot() {
       },
       [this, alive, generation](std::string message) {
         if (!alive.lock() || generation != channelGeneration_) return;
+        // The process channel words its messages already; they are not prefixed a second time.
+        const bool worded =
+            message.starts_with(kProcessErrorPrefix) || message.starts_with(kStartFailedPrefix);
         fail(message.empty() ? std::string(kProcessErrorNoMessage)
+             : worded        ? message
                              : std::string(kProcessErrorPrefix) + message);
       },
   };

@@ -18,6 +18,11 @@ inline constexpr const char* kUsage =
     "                                       draw the position as a PNG (640 px unless --size)\n"
     "  gif FILE.pgn -o FILE.gif [--delay MS] [--flip] [--size N] [--pieces SET] [--board THEME]\n"
     "                                       animate the first game's main line (400 px, 1000 ms)\n"
+    "  review FILE.pgn [-o OUT] [--depth N] [--engine PATH] [--jobs N] [--json]\n"
+    "                                       review every game with the engine (depth 14, one engine):\n"
+    "                                       PGN with categories as NAGs, [%eval] comments and the\n"
+    "                                       headers WhiteAccuracy, BlackAccuracy, WhiteACPL, BlackACPL;\n"
+    "                                       --json prints the figures instead; --jobs runs N engines\n"
     "  --help                               show this help\n";
 
 }  // namespace quorvel::cli

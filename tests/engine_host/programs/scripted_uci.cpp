@@ -9,6 +9,9 @@
 //   echo       writes "echo " and each line it reads
 //   stubborn   like normal, but ignores SIGTERM and the end of its input
 //   silentout  closes its standard output and keeps running
+//   crashon T  like normal, but dies from SIGSEGV in a search of a "position" line that contains T
+// Without arguments the mode (and T) come from SCRIPTED_UCI_MODE (and SCRIPTED_UCI_CRASH_ON), for
+// programs that start an engine by its path alone.
 
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +25,8 @@
 namespace {
 
 std::string mode;
+std::string crashText;
+std::string lastPosition;
 
 void writeAll(const std::string& text) {
   if (mode == "silentout") return;
@@ -49,6 +54,9 @@ void searchStep(Search& search) {
   line("info depth " + std::to_string(search.depth) + " score cp 17 nodes " +
        std::to_string(search.depth * 1000) + " pv e2e4 e7e5");
   if (mode == "crash") raise(SIGSEGV);
+  if (mode == "crashon" && !crashText.empty() && lastPosition.find(crashText) != std::string::npos) {
+    raise(SIGSEGV);
+  }
   if (search.maxDepth > 0 && search.depth >= search.maxDepth) {
     line("bestmove e2e4 ponder e7e5");
     search.running = false;
@@ -69,6 +77,8 @@ void handle(const std::string& command, Search& search) {
     line("id name Scripted");
     line("option name Hash type spin default 16 min 1 max 1024");
     line("uciok");
+  } else if (command.rfind("position", 0) == 0) {
+    lastPosition = command;
   } else if (command == "isready") {
     line("readyok");
   } else if (command.rfind("go", 0) == 0) {
@@ -87,7 +97,10 @@ void handle(const std::string& command, Search& search) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mode = argc > 1 ? argv[1] : "normal";
+  const char* modeVariable = std::getenv("SCRIPTED_UCI_MODE");
+  const char* crashVariable = std::getenv("SCRIPTED_UCI_CRASH_ON");
+  mode = argc > 1 ? argv[1] : (modeVariable ? modeVariable : "normal");
+  crashText = argc > 2 ? argv[2] : (crashVariable ? crashVariable : "");
   if (mode == "exit") {
     std::fputs("scripted: fatal start-up error\n", stderr);
     return 3;

@@ -1,0 +1,204 @@
+// quorvel review, run as a user runs it: the real engine at a small depth on a short file, and a scripted
+// engine for the failures.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game/pgn_reader.h"
+#include "support/run_process.h"
+
+namespace {
+
+using quorvel::testing::runProcess;
+using quorvel::testing::slurp;
+
+// 3... Nf6?? allows mate in one; the second game cannot be read; the third is a short opening.
+const std::string kGames =
+    "[Event \"Miniatura\"]\n[White \"Bianco\"]\n[Black \"Nero\"]\n[Result \"1-0\"]\n\n"
+    "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n\n"
+    "[Event \"Rotta\"]\n\n1. e4 e5 2. Ke3 *\n\n"
+    "[Event \"Apertura\"]\n\n1. d4 {[%clk 0:05:00] Solida} d5 2. c4 *\n";
+
+std::vector<std::string> evalsIn(const std::string& text) {
+  std::vector<std::string> evals;
+  const std::regex command(R"(\[%eval\s+([^\]\s]+)\])");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), command); it != std::sregex_iterator();
+       ++it) {
+    evals.push_back((*it)[1]);
+  }
+  return evals;
+}
+
+const quorvel::game::GameNode* mainlineNode(const quorvel::game::ReadGame& game, std::size_t ply) {
+  return game.tree.mainline().at(ply);
+}
+
+// One run of the real engine per form, shared by the tests below.
+class ReviewWithTheRealEngine : public ::testing::Test {
+ protected:
+  static quorvel::testing::ProcessResult run(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"review", "-", "--depth", "6"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runProcess(QUORVEL_CLI_PATH, args, kGames);
+  }
+};
+
+TEST_F(ReviewWithTheRealEngine, ClassifiesTheBlunderAndWritesPgnThatReadsBack) {
+  const auto result = run({});
+  ASSERT_EQ(result.status, 1) << result.err;  // one game was skipped
+  EXPECT_NE(result.err.find("Partita 2 saltata: Mossa non valida o illegale \"Ke3\" dopo 1... e5."),
+            std::string::npos)
+      << result.err;
+
+  auto read = quorvel::game::readGames(result.out, 10);
+  ASSERT_TRUE(std::holds_alternative<quorvel::game::ReadGamesResult>(read)) << result.out;
+  const auto& games = std::get<quorvel::game::ReadGamesResult>(read).games;
+  ASSERT_EQ(games.size(), 2u) << result.out;
+
+  const auto& miniature = games[0];
+  EXPECT_EQ(miniature.headers.get("Event"), "Miniatura");
+  EXPECT_EQ(miniature.result, "1-0");
+  const auto* knight = mainlineNode(miniature, 6);
+  ASSERT_EQ(knight->san, "Nf6");
+  EXPECT_EQ(knight->nags, std::vector<int>{4});  // the blunder's "??"
+  for (const char* tag : {"WhiteAccuracy", "BlackAccuracy", "WhiteACPL", "BlackACPL"}) {
+    EXPECT_TRUE(miniature.headers.contains(tag)) << tag;
+  }
+  EXPECT_LT(std::stod(*miniature.headers.get("BlackAccuracy")),
+            std::stod(*miniature.headers.get("WhiteAccuracy")));
+
+  // An evaluation after every move but the mate itself, White's point of view: mate in one after Nf6.
+  const std::string firstGame = result.out.substr(0, result.out.find("[Event \"Apertura\""));
+  const auto evals = evalsIn(firstGame);
+  ASSERT_EQ(evals.size(), 6u) << firstGame;
+  EXPECT_EQ(evals[5], "#1");
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_TRUE(std::regex_match(evals[i], std::regex(R"(-?\d+\.\d\d)"))) << evals[i];
+  }
+
+  // The clock and the comment of the third game survive beside its evaluation.
+  const auto* d4 = mainlineNode(games[1], 1);
+  EXPECT_EQ(d4->clk, 300000);
+  EXPECT_EQ(d4->comment, "Solida");
+  EXPECT_EQ(evalsIn(result.out.substr(result.out.find("[Event \"Apertura\""))).size(), 3u);
+}
+
+TEST_F(ReviewWithTheRealEngine, TwoEnginesWriteWhatOneWrites) {
+  const auto one = run({"--jobs", "1"});
+  const auto two = run({"--jobs", "2"});
+  EXPECT_EQ(one.status, two.status);
+  EXPECT_FALSE(one.out.empty());
+  EXPECT_EQ(one.out, two.out);
+}
+
+TEST_F(ReviewWithTheRealEngine, JsonHoldsEveryGameWithItsMovesAndSummary) {
+  const auto result = run({"--json"});
+  ASSERT_EQ(result.status, 1) << result.err;
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["depth"], 6);
+  ASSERT_EQ(json["games"].size(), 3u);
+
+  const auto& miniature = json["games"][0];
+  EXPECT_EQ(miniature["game"], 1);
+  EXPECT_EQ(miniature["headers"]["White"], "Bianco");
+  ASSERT_EQ(miniature["moves"].size(), 7u);
+  const auto& knight = miniature["moves"][5];
+  EXPECT_EQ(knight["san"], "Nf6");
+  EXPECT_EQ(knight["color"], "b");
+  EXPECT_EQ(knight["category"], "blunder");
+  EXPECT_EQ(knight["label"], "Svista");
+  EXPECT_EQ(knight["eval"]["mate"], 1);
+  EXPECT_GT(knight["cpLoss"].get<int>(), 0);
+  EXPECT_TRUE(knight["cpLoss"].is_number_integer());
+  EXPECT_EQ(miniature["moves"][6]["eval"], (nlohmann::json{{"mate", 0}, {"winner", "w"}}));
+  for (const char* side : {"w", "b"}) {
+    const auto& summary = miniature["summary"][side];
+    EXPECT_TRUE(summary["accuracy"].is_number()) << side;
+    EXPECT_TRUE(summary["avgCpLoss"].is_number()) << side;
+    EXPECT_EQ(summary["counts"].size(), 8u);
+  }
+  EXPECT_EQ(miniature["summary"]["b"]["counts"]["blunder"], 1);
+
+  EXPECT_EQ(json["games"][1]["game"], 2);
+  EXPECT_EQ(json["games"][1]["headers"]["Event"], "Rotta");
+  EXPECT_NE(json["games"][1]["error"].get<std::string>().find("Ke3"), std::string::npos);
+  EXPECT_FALSE(json["games"][1].contains("moves"));
+  EXPECT_EQ(json["games"][2]["moves"].size(), 3u);
+}
+
+// The scripted engine, started by its path alone, takes its behaviour from the environment.
+class ScriptedEngine : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("SCRIPTED_UCI_MODE", "crashon", 1); }
+  void TearDown() override {
+    unsetenv("SCRIPTED_UCI_MODE");
+    unsetenv("SCRIPTED_UCI_CRASH_ON");
+  }
+};
+
+TEST_F(ScriptedEngine, AGameThatKillsTheEngineIsReportedAndTheOthersAreReviewed) {
+  // Dies when asked about the position after 1. h4 (the second game only).
+  setenv("SCRIPTED_UCI_CRASH_ON", "rnbqkbnr/pppppppp/8/8/7P/8/PPPPPPP1/RNBQKBNR b", 1);
+  const std::string games =
+      "[Event \"uno\"]\n\n1. e4 e5 *\n\n[Event \"due\"]\n\n1. h4 h5 *\n\n"
+      "[Event \"tre\"]\n\n1. d4 d5 *\n";
+  for (const char* jobs : {"1", "2"}) {
+    const auto result = runProcess(QUORVEL_CLI_PATH,
+                                   {"review", "-", "--engine", QUORVEL_SCRIPTED_UCI, "--jobs", jobs}, games);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("Partita 2 non analizzata: "), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("[Event \"uno\"]"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("[Event \"due\"]"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("[Event \"tre\"]"), std::string::npos) << result.out;
+    EXPECT_LT(result.out.find("[Event \"uno\"]"), result.out.find("[Event \"tre\"]"));
+  }
+}
+
+TEST_F(ScriptedEngine, AnOutputFileAppearsOnlyWhenSomethingWasReviewed) {
+  char folderTemplate[] = "/tmp/quorvel-review-XXXXXX";
+  const std::string folder = mkdtemp(folderTemplate);
+  const std::string input = folder + "/partite.pgn";
+  std::ofstream(input) << "[Event \"uno\"]\n\n1. e4 e5 *\n";
+
+  // Reviewed in place: the file is read before it is replaced.
+  const auto inPlace =
+      runProcess(QUORVEL_CLI_PATH, {"review", input, "-o", input, "--engine", QUORVEL_SCRIPTED_UCI});
+  EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+  EXPECT_TRUE(inPlace.out.empty());
+  const std::string written = slurp(input);
+  EXPECT_NE(written.find("[Event \"uno\"]"), std::string::npos);
+  EXPECT_NE(written.find("[%eval 0.17]"), std::string::npos) << written;
+
+  // An engine that is not there: nothing is written, the target stays as it was.
+  const std::string absent = folder + "/niente.pgn";
+  const auto missing =
+      runProcess(QUORVEL_CLI_PATH, {"review", input, "-o", absent, "--engine", folder + "/no-engine"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("Quorvel non disponibile: "), std::string::npos) << missing.err;
+  EXPECT_NE(access(absent.c_str(), F_OK), 0);
+
+  unlink(input.c_str());
+  rmdir(folder.c_str());
+}
+
+TEST(QuorvelReview, UsageErrors) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"review"},
+                                             {"review", "a.pgn", "b.pgn"},
+                                             {"review", "a.pgn", "--depth", "0"},
+                                             {"review", "a.pgn", "--depth", "31"},
+                                             {"review", "a.pgn", "--jobs", "0"},
+                                             {"review", "a.pgn", "--engine"},
+                                             {"review", "a.pgn", "--fast"}}) {
+    EXPECT_EQ(runProcess(QUORVEL_CLI_PATH, args).status, 2) << args.back();
+  }
+}
+
+}  // namespace

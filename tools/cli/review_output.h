@@ -1,0 +1,33 @@
+#pragma once
+// What `quorvel review` writes: each reviewed game as PGN, its moves carrying the categories' NAGs and
+// an evaluation comment in the widely read form [%eval 0.35] / [%eval #-3] (White's point of view), and
+// the headers WhiteAccuracy, BlackAccuracy (0 to 100, one decimal) and WhiteACPL, BlackACPL (average
+// centipawn loss, whole centipawns); or, with --json, the same figures as one JSON document.
+
+#include <optional>
+#include <string>
+
+#include "chess/score.h"
+#include "tools/cli/reviewed_game.h"
+
+namespace quorvel::cli {
+
+inline constexpr const char* kWhiteAccuracyTag = "WhiteAccuracy";
+inline constexpr const char* kBlackAccuracyTag = "BlackAccuracy";
+inline constexpr const char* kWhiteAcplTag = "WhiteACPL";
+inline constexpr const char* kBlackAcplTag = "BlackACPL";
+
+// "[%eval 0.35]", "[%eval -1.20]", "[%eval #3]", "[%eval #-3]"; none for a delivered mate, which the
+// move's "#" and the result already say.
+std::optional<std::string> evalCommand(const chess::Score& score);
+
+// The game as PGN text (a final line feed included). The game's tree and headers are changed in place.
+std::string reviewedPgn(game::ReadGame& game, const ReviewSummary& summary);
+
+// The JSON document is written piece by piece, one game per line, so that it can be streamed.
+std::string jsonOpening(int depth);
+// One game's object (no line end); `first` leaves out the separating comma.
+std::string jsonGame(const ReviewedGame& reviewed, bool first);
+std::string jsonClosing();
+
+}  // namespace quorvel::cli
