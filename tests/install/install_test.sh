@@ -51,10 +51,20 @@ for (const build of [manifest, manifest.fallback]) {
   }
 }
 JS
-runner=$(node -p "require('$engine/engine.json').runner")
-script=$(node -p "require('$engine/engine.json').fallback.file")
-printf 'uci\nisready\nquit\n' | (cd / && timeout 120 "$runner" "$engine/$script") | grep -q '^readyok' ||
-  fail "the installed engine does not answer"
+# Started from the root folder, the way the program starts it: "uci", then "isready" must be answered.
+(cd / && node - "$engine/engine.json" <<'JS') || fail "the installed engine does not answer"
+const { spawn } = require('child_process'), path = require('path');
+const file = process.argv[2];
+const manifest = require(file);
+const engine = spawn(manifest.runner, [path.join(path.dirname(file), manifest.fallback.file)]);
+const timer = setTimeout(() => { engine.kill(); process.exit(1); }, 120000);
+let seen = '';
+engine.stdout.on('data', (chunk) => {
+  seen += chunk;
+  if (/^readyok$/m.test(seen)) { clearTimeout(timer); engine.kill(); process.exit(0); }
+});
+engine.stdin.write('uci\nisready\n');
+JS
 
 # The programs from another folder, with nothing of the build tree in reach.
 elsewhere="$stage/elsewhere"

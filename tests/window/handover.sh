@@ -10,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/elsewhere"
 printf '[Event "Consegna"]\n[White "Ada Rossi"]\n\n1. e4 c5 2. Nf3 *\n' >"$work/elsewhere/partita.pgn"
 export XDG_DATA_HOME="$work/data" PROGRAM="$program" WORK="$work"
+export NO_AT_BRIDGE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
