@@ -29,9 +29,11 @@ bool hasScheme(std::string_view text) {
 
 // The local path of a file:// address; none for another host or a malformed address.
 std::optional<std::string> localPathOf(const std::string& uri) {
-  gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
-  if (path == nullptr) return std::nullopt;
-  std::string result(path);
+  gchar* host = nullptr;
+  gchar* path = g_filename_from_uri(uri.c_str(), &host, nullptr);
+  std::optional<std::string> result;
+  if (path != nullptr && (host == nullptr || g_ascii_strcasecmp(host, "localhost") == 0)) result = path;
+  g_free(host);
   g_free(path);
   return result;
 }

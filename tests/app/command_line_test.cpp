@@ -52,11 +52,12 @@ TEST(CommandLine, AShareLinkArgumentOpensItsGame) {
 }
 
 TEST(CommandLine, PlainArgumentsAndFileAddressesArePgnFiles) {
-  auto files = parseCommandLine(
-      {"partita.pgn", "/tmp/due partite.pgn", "file:///tmp/caff%C3%A8.pgn", "--smoke", "FILE:///x.pgn"});
+  auto files = parseCommandLine({"partita.pgn", "/tmp/due partite.pgn", "file:///tmp/caff%C3%A8.pgn",
+                                 "--smoke", "FILE:///x.pgn", "file://localhost/y.pgn"});
   ASSERT_TRUE(std::holds_alternative<CommandLine>(files));
   EXPECT_EQ(std::get<CommandLine>(files).pgnFiles,
-            (std::vector<std::string>{"partita.pgn", "/tmp/due partite.pgn", "/tmp/caffè.pgn", "/x.pgn"}));
+            (std::vector<std::string>{"partita.pgn", "/tmp/due partite.pgn", "/tmp/caffè.pgn", "/x.pgn",
+                                      "/y.pgn"}));
   EXPECT_TRUE(std::get<CommandLine>(files).smoke);
   EXPECT_TRUE(std::get<CommandLine>(parseCommandLine({})).pgnFiles.empty());
 }
