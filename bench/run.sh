@@ -31,5 +31,7 @@ if [ -x "$build/host/app/quorvel-gui" ]; then
   node bench/window/move_latency.mjs "$build"
   node bench/window/idle_cpu.mjs "$build"
   node bench/window/idle_cpu.mjs "$build" --analysing
+  node --experimental-websocket --no-warnings bench/window/analysis_latency.mjs "$build"
   node bench/window/moves_tab.mjs "$build" "${QUORVEL_SHARED_DIR:-../shared}"
+  node bench/window/memory.mjs "$build" "${QUORVEL_SHARED_DIR:-../shared}"
 fi

@@ -1,6 +1,7 @@
 // CPU of the window: the program and the web view's processes over 10 s after the page is ready, in
 // percent of one core. Idle by default; with --analysing the window starts in "Analisi libera" with
 // continuous analysis on, and the engine's own processes are left out of the total.
+// The resident memory of each process is reported at the end of the measurement.
 // Usage: node bench/window/idle_cpu.mjs BUILD_DIR [--analysing]
 import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
@@ -21,6 +22,16 @@ function stat(pid) {
     const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
     const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
     return { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), name: text.slice(text.indexOf('(') + 1, text.lastIndexOf(')')) };
+  } catch {
+    return null;
+  }
+}
+
+// Resident memory in MB, or null when the process is gone.
+function residentMb(pid) {
+  try {
+    const match = readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+) kB/);
+    return match ? Math.round(Number(match[1]) / 102.4) / 10 : null;
   } catch {
     return null;
   }
@@ -59,6 +70,7 @@ await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
 const before = family(child.pid);
 await new Promise((resolve) => setTimeout(resolve, MEASURE_MS));
 const after = family(child.pid);
+const memory = [...after].map(([pid, info]) => ({ name: info?.name, residentMb: residentMb(pid) }));
 child.kill('SIGTERM');
 stop();
 
@@ -76,6 +88,7 @@ console.log(
     name: analysing ? 'window CPU over 10 s while analysing (engine left out)' : 'idle window CPU over 10 s',
     processes,
     totalPercent: total,
+    memory,
     goalPercent: analysing ? 5 : 1,
   }),
 );

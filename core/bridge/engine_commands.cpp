@@ -17,6 +17,32 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
     if (EngineJobs* jobs = c.engineJobs()) jobs->startEngine();
     reply(StoredJson());
   };
+  // The settings' "Motore": "builtin" goes back to the built-in engine; "other" opens the window's file
+  // chooser, and is refused where no chooser may be shown (serve mode, an engine fixed for the run).
+  handlers["chooseEngine"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {"kind"}, reply)) return;
+    std::string kind;
+    if (!take(textArg(args, "kind"), kind, reply)) return;
+    EngineJobs* jobs = c.engineJobs();
+    if (jobs == nullptr || (kind != "builtin" && kind != "other")) {
+      reply(CommandError{"kind must be builtin or other"});
+      return;
+    }
+    if (kind == "builtin") {
+      if (!jobs->mayChooseEngine()) {
+        reply(CommandError{"the engine is fixed for this run"});
+        return;
+      }
+      if (jobs->chosenPath()) jobs->chooseBuiltIn();
+      reply(StoredJson(true));
+      return;
+    }
+    if (!jobs->chooseOther()) {
+      reply(CommandError{"no executable may be chosen here"});
+      return;
+    }
+    reply(StoredJson(true));
+  };
   // Plays a variation of the analysis lines from the position the page showed it for, up to and including
   // the clicked move. A click meant for a position that is no longer shown plays nothing.
   handlers["playLine"] = [&c](const StoredJson& args, const Reply& reply) {

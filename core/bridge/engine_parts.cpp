@@ -57,6 +57,26 @@ std::optional<chess::Score> currentScore(const AppController& controller) {
   return std::nullopt;
 }
 
+// The settings' "Motore" choice. Choosing another executable is offered only where the user can be asked
+// for one (the window); an engine named by the environment is fixed for the run.
+StoredJson engineChoice(const EngineJobs& jobs) {
+  const std::optional<std::string>& path = jobs.chosenPath();
+  std::string note;
+  if (!jobs.mayChooseEngine()) {
+    note = "Motore scelto con QUORVEL_ENGINE per questa esecuzione.";
+  } else if (!jobs.mayPickExecutable()) {
+    note = "Nel browser non si può scegliere un programma: avvia quorvel-gui con QUORVEL_ENGINE=/percorso.";
+  }
+  return StoredJson{{"value", jobs.mayChooseEngine() ? (path ? "other" : "builtin")
+                                                     : (jobs.builtIn() ? "builtin" : "other")},
+                    {"choices", StoredJson::array({choice("builtin", "Quorvel (incluso)"),
+                                                   choice("other", "Altro motore UCI…")})},
+                    {"path", path && jobs.mayChooseEngine() ? StoredJson(*path) : StoredJson()},
+                    {"mayChoose", jobs.mayChooseEngine()},
+                    {"mayPick", jobs.mayPickExecutable()},
+                    {"note", note}};
+}
+
 }  // namespace
 
 std::string speedText(double nps) {
@@ -127,6 +147,7 @@ StoredJson enginePart(const AppController& controller) {
       {"fallbackFrom", optionalText(status.fallbackFrom)},
       {"name", name},
       {"builtIn", jobs->builtIn()},
+      {"choice", engineChoice(*jobs)},
       {"busy", jobs->busy()},
       {"thinking", std::move(thinkingJson)},
       {"limits",

@@ -72,7 +72,7 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
     reply(StoredJson(c.userMove(from, to, promotion)));
   };
   handlers["undoMove"] = plain([&c] { c.undoMove(); });
-  handlers["resign"] = plain([&c] { c.resign(); });
+  handlers["resign"] = plain([&c] { c.askResign(); });
   handlers["flip"] = plain([&c] { c.flip(); });
   handlers["setMode"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"mode"}, reply)) return;

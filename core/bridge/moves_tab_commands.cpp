@@ -99,17 +99,25 @@ void addMovesTabCommands(HandlerMap& handlers, AppController& controller) {
     if (!take(intArg(args, "id", 0, 959), id, reply)) return;
     reply(StoredJson(chess::chess960StartFen(id)));
   };
-  // The page asks the user before removing.
+  // Both ask the user first.
   handlers["removeArchived"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"id"}, reply)) return;
     std::string id;
     if (!take(textArg(args, "id"), id, reply)) return;
-    c.archive().remove(id);
+    if (const ArchiveEntry* entry = c.archive().get(id)) {
+      c.confirmThen("Eliminare \"" + entry->white + " – " + entry->black + "\" dall'archivio?",
+                    QuestionFocus::Ok, [&c, id] { c.archive().remove(id); });
+    }
     reply(StoredJson());
   };
   handlers["clearArchive"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    c.archive().clear();
+    const std::size_t count = c.archive().list().size();
+    if (count > 0) {
+      c.confirmThen("Svuotare l'archivio? Verranno eliminate " + std::to_string(count) +
+                        " partite salvate (la partita in corso non viene toccata).",
+                    QuestionFocus::Ok, [&c] { c.archive().clear(); });
+    }
     reply(StoredJson());
   };
   handlers["exportArchivePgn"] = [&c](const StoredJson& args, const Reply& reply) {

@@ -127,10 +127,10 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
     }
     reply(StoredJson());
   };
-  // The page asks the user before calling this.
   handlers["resetAllData"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    c.resetAllData();
+    c.confirmThen("Cancellare impostazioni, partita in corso e archivio?", QuestionFocus::Cancel,
+                  [&c] { c.resetAllData(); });
     reply(StoredJson());
   };
 }

@@ -31,7 +31,9 @@ constexpr std::array<std::string_view, 3> kTrainingParts = {kAnalysis, kEngine, 
 constexpr std::array<std::string_view, 1> kOpeningsParts = {kOpenings};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // The stored evaluations live in the game's nodes without raising its version.
-constexpr std::array<std::string_view, 3> kEvalsParts = {kGame, kEvals, kAnalysis};
+// Not the game part: evaluations change many times a second while the engine analyses, and the whole tree
+// would be sent each time for nothing.
+constexpr std::array<std::string_view, 2> kEvalsParts = {kEvals, kAnalysis};
 constexpr std::array<std::string_view, 16> kAllParts = {
     kGame,  kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,    kImport,
     kShell, kEngine,   kAnalysis, kClock,      kEvals,   kPlay,   kOpenings, kRecord};

@@ -11,6 +11,7 @@ namespace quorvel::core {
 namespace {
 
 constexpr std::string_view kUndoQuestion = "Eliminare questa mossa e tutte quelle che la seguono?";
+constexpr std::string_view kResignQuestion = "Vuoi abbandonare la partita?";
 constexpr std::string_view kEndNotArchivedText =
     "Partita conclusa ma non archiviata: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
     "archivio».";
@@ -160,6 +161,20 @@ void AppController::takeBack() {
 void AppController::resign() {
   if (!isMode("play") || state_.status().over) return;
   state_.resign(humanColor_);
+}
+
+void AppController::askResign() {
+  if (!isMode("play") || state_.status().over) return;
+  confirmThen(std::string(kResignQuestion), QuestionFocus::Cancel, [this, gameId = state_.gameId()] {
+    if (state_.gameId() == gameId) resign();
+  });
+}
+
+void AppController::confirmThen(std::string question, QuestionFocus focus, std::function<void()> action) {
+  confirmation_.ask(std::move(question), whileAlive([action = std::move(action)](bool agreed) {
+                      if (agreed) action();
+                    }),
+                    focus);
 }
 
 void AppController::flip() {

@@ -96,6 +96,7 @@ class AppController {
   const GameClock* gameClock() const { return gameClock_.get(); }
   // The opening names and book moves; empty until the index is loaded.
   const OpeningsBook& openings() const { return openings_; }
+  KeyValueStore& storage() { return storage_; }
   // Loads the opening list unless that was started before (the page is idle after its first draw; else
   // the idle time-out loads it). Emits `openings` once the index is there.
   void loadOpenings() { openings_.load(); }
@@ -110,6 +111,10 @@ class AppController {
   // reply, so that it is the user's turn again.
   void undoMove();
   void resign();
+  // The page's "Abbandona": asks first; the answer counts only for the game it was asked about.
+  void askResign();
+  // Asks the question, then runs `action` when the user agrees and the controller still exists.
+  void confirmThen(std::string question, QuestionFocus focus, std::function<void()> action);
   void flip();
   void setMode(std::string_view mode);
 

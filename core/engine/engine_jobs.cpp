@@ -8,6 +8,7 @@
 #include "chess/notation.h"
 #include "core/controller/app_controller.h"
 #include "core/engine/game_clock.h"
+#include "core/storage/storage_keys.h"
 
 namespace quorvel::core {
 namespace {
@@ -16,6 +17,9 @@ using engine::optionValue;
 
 constexpr std::string_view kUnavailablePrefix = "Quorvel non disponibile: ";
 constexpr std::string_view kBadEngineMovePrefix = "Quorvel ha proposto una mossa non valida (";
+
+// A path longer than this is no path the user chose.
+constexpr std::size_t kMaxEnginePathBytes = 4096;
 
 std::string flag(bool value) {
   return value ? "true" : "false";
@@ -28,6 +32,10 @@ EngineJobs::EngineJobs(AppController& controller, Scheduler& scheduler, EngineSe
     : controller_(controller), scheduler_(scheduler), setup_(std::move(setup)), clock_(clock) {
   if (!setup_.factory || !setup_.plan) status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
   if (setup_.processors == 0) setup_.processors = std::max(1u, std::thread::hardware_concurrency());
+  if (setup_.planChosen) {
+    std::optional<std::string> stored = controller_.storage().read(kEnginePathKey);
+    if (stored && !stored->empty() && stored->size() <= kMaxEnginePathBytes) chosenPath_ = std::move(stored);
+  }
 }
 
 EngineJobs::~EngineJobs() {
@@ -53,7 +61,8 @@ void EngineJobs::startEngine() {
   status_ = EngineStatus{};
   emit(controller_event::kEngine);
   emit(controller_event::kAnalysis);
-  engine::LaunchOutcome outcome = setup_.plan();
+  engine::LaunchOutcome outcome =
+      chosenPath_ && setup_.planChosen ? setup_.planChosen(*chosenPath_) : setup_.plan();
   if (const std::string* error = std::get_if<std::string>(&outcome)) {
     onEngineError(*error);
     return;
@@ -87,6 +96,35 @@ void EngineJobs::startEngine() {
     emit(controller_event::kEngine);
     sync();
   });
+}
+
+void EngineJobs::rememberChoice(std::optional<std::string> path) {
+  chosenPath_ = std::move(path);
+  KeyValueStore& storage = controller_.storage();
+  const bool stored =
+      chosenPath_ ? storage.write(kEnginePathKey, *chosenPath_) : storage.remove(kEnginePathKey);
+  if (!stored) controller_.toast("Impossibile salvare la scelta del motore.", ToastKind::Error);
+  startEngine();
+}
+
+void EngineJobs::chooseBuiltIn() {
+  if (!mayChooseEngine()) return;
+  rememberChoice(std::nullopt);
+}
+
+bool EngineJobs::chooseOther() {
+  if (!mayPickExecutable()) return false;
+  std::weak_ptr<bool> alive = alive_;
+  setup_.pickExecutable([this, alive](std::optional<std::string> path) {
+    if (!alive.lock()) return;
+    if (path && !path->empty() && path->size() <= kMaxEnginePathBytes) {
+      rememberChoice(std::move(path));
+    } else {
+      // Cancelled: the choice shown goes back to the engine that runs.
+      emit(controller_event::kEngine);
+    }
+  });
+  return true;
 }
 
 void EngineJobs::onEngineError(const std::string& message) {
@@ -294,6 +332,27 @@ void EngineJobs::sync() {
   activeId_ = *searchId;
 }
 
+std::optional<int> EngineJobs::searchDirect(engine::SearchRequest request,
+                                            engine::EngineController::ResultDone done) {
+  if (!engineReady()) return std::nullopt;
+  if (activeKey_) {
+    activeKey_.reset();
+    activeId_ = 0;
+    thinking_.reset();
+    clearAnalysis();
+    emit(controller_event::kEngine);
+    emit(controller_event::kAnalysis);
+  }
+  std::weak_ptr<bool> alive = alive_;
+  return engine_->search(std::move(request), [alive, done = std::move(done)](engine::SearchResult result) {
+    if (alive.lock()) done(std::move(result));
+  });
+}
+
+void EngineJobs::stopSearch() {
+  if (engine_) engine_->stop();
+}
+
 void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info) {
   if (searchId != activeId_ || info.fen != job.fen) return;
   if (info.multipv < 1 || static_cast<std::size_t>(info.multipv) > kMaxLines) return;
@@ -309,14 +368,19 @@ void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::Search
   if (job.storeEval && node && info.depth >= kMinStoredDepth) {
     if (info.multipv == 1) {
       std::optional<std::string> best = info.pv.empty() ? std::nullopt : std::optional(info.pv.front());
-      state.setEval(*node, game::Evaluation{info.score, info.depth, best});
+      evalsChanged_ |= storeEval(*node, game::Evaluation{info.score, info.depth, best});
     } else if (info.multipv == 2 && node->eval && node->eval->depth == info.depth) {
       game::Evaluation evaluation = *node->eval;
       evaluation.second = info.score;
-      state.setEval(*node, evaluation);
+      evalsChanged_ |= storeEval(*node, evaluation);
     }
   }
   scheduleAnalysisEmit();
+}
+
+bool EngineJobs::storeEval(const game::GameNode& node, const game::Evaluation& evaluation) {
+  if (node.eval == evaluation) return false;
+  return controller_.state().setEval(node, evaluation);
 }
 
 void EngineJobs::scheduleAnalysisEmit() {
@@ -324,8 +388,12 @@ void EngineJobs::scheduleAnalysisEmit() {
   analysisTimer_ = scheduler_.setTimeout(kRedrawMs, [this] {
     analysisTimer_.reset();
     emit(controller_event::kAnalysis);
-    emit(controller_event::kEvals);
-    controller_.scheduleSave(Autosave::kAnalysisDelayMs);
+    // Most reports repeat an evaluation already stored (another line, the same depth): only a change is
+    // drawn and saved.
+    if (std::exchange(evalsChanged_, false)) {
+      emit(controller_event::kEvals);
+      controller_.scheduleSave(Autosave::kAnalysisDelayMs);
+    }
   });
 }
 

@@ -96,14 +96,36 @@ class EngineJobs final : public EngineSeam, public ReviewSeam {
   // The name the engine gave itself, for an engine the user chose; none for the built-in one.
   std::optional<std::string> engineName() const;
   bool builtIn() const { return builtIn_; }
+
+  // Which engine the user chose: the built-in one (no path) or an executable.
+  const std::optional<std::string>& chosenPath() const { return chosenPath_; }
+  // False when this run's engine is fixed by the environment.
+  bool mayChooseEngine() const { return static_cast<bool>(setup_.planChosen); }
+  // Whether the user can be asked for an executable here (the window can, a browser page never).
+  bool mayPickExecutable() const { return mayChooseEngine() && static_cast<bool>(setup_.pickExecutable); }
+  // Back to the built-in engine, restarted.
+  void chooseBuiltIn();
+  // Asks for an executable; once chosen it is remembered and started. False when nobody may ask here.
+  bool chooseOther();
   std::optional<EngineJob> desiredJob();
+
+  // A search outside the job decision, for the full review and the training's verifications (which keep
+  // `desiredJob` empty while they run). The job in progress is dropped first. `done` hears the result
+  // exactly once (cancelled when the search is stopped or the engine fails or is replaced), unless this
+  // object is gone by then. None without a ready engine.
+  std::optional<int> searchDirect(engine::SearchRequest request, engine::EngineController::ResultDone done);
+  // Stops whatever search is running; its result comes back cancelled.
+  void stopSearch();
 
  private:
   void onEngineError(const std::string& message);
+  void rememberChoice(std::optional<std::string> path);
   void applyEngineOptions();
   void onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info);
   void onSearchDone(const EngineJob& job, int searchId, const engine::SearchResult& result);
   void scheduleAnalysisEmit();
+  // False when the node already holds this evaluation or a deeper one.
+  bool storeEval(const game::GameNode& node, const game::Evaluation& evaluation);
   void clearAnalysis();
   void fillRuleEvaluations(const game::GameNode& node);
   bool needsReview(const game::GameNode& node) const;
@@ -118,6 +140,7 @@ class EngineJobs final : public EngineSeam, public ReviewSeam {
   std::unique_ptr<engine::EngineController> engine_;
   std::uint64_t engineGeneration_ = 0;
   bool builtIn_ = true;
+  std::optional<std::string> chosenPath_;
   EngineStatus status_;
   std::optional<std::string> activeKey_;
   int activeId_ = 0;
@@ -125,6 +148,7 @@ class EngineJobs final : public EngineSeam, public ReviewSeam {
   AnalysisLines analysis_;
   std::set<int> reviewed_;
   std::optional<TimerId> analysisTimer_;
+  bool evalsChanged_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/engine_channel.h"
 #include "engine/engine_launch.h"
@@ -19,6 +21,14 @@ struct EngineSetup {
   // How long the engine waits for a page's first drawing before it starts anyway; 0 starts it at once.
   // Starting an engine is heavy: on a small machine it would slow the window's own start.
   std::int64_t startAfterMs = 0;
+  // Plans the start of an executable the user chose in the settings; null when this run's engine is
+  // fixed (named by the environment), and the stored choice is then left alone.
+  std::function<engine::LaunchOutcome(const std::string& executable)> planChosen;
+  // Asks the user for an executable (the window's file chooser) and hears the path, or none when the
+  // user cancelled. Null where nobody may choose one: a browser page must never make the program run a
+  // file, so serve mode has none.
+  using PickedPath = std::function<void(std::optional<std::string>)>;
+  std::function<void(PickedPath)> pickExecutable;
 };
 
 }  // namespace quorvel::core

@@ -15,9 +15,12 @@ inline constexpr std::string_view kPuzzleResultsKey = "qvgui.puzzles.v1";
 inline constexpr std::string_view kDamagedArchiveKey = "qvgui.archive.v1.damaged";
 // Plain text (the last selected side tab), not JSON.
 inline constexpr std::string_view kTabKey = "qvgui.tab";
+// Plain text: the path of the UCI executable the user chose instead of the built-in engine.
+inline constexpr std::string_view kEnginePathKey = "qvgui.engine.v1";
 
 // Every key the program writes; erasing all data removes each of them.
-inline constexpr std::array<std::string_view, 6> kAllStorageKeys = {
-    kTabKey, kSettingsKey, kCurrentGameKey, kArchiveKey, kPuzzleResultsKey, kDamagedArchiveKey};
+inline constexpr std::array<std::string_view, 7> kAllStorageKeys = {
+    kTabKey,           kSettingsKey,       kCurrentGameKey, kArchiveKey,
+    kPuzzleResultsKey, kDamagedArchiveKey, kEnginePathKey};
 
 }  // namespace quorvel::core

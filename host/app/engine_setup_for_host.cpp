@@ -68,6 +68,9 @@ core::EngineSetup engineSetupForHost() {
     };
     return setup;
   }
+  setup.planChosen = [](const std::string& executable) {
+    return engine::planCustomLaunch(executable, probeFile);
+  };
   const std::string manifestPath = engineManifestPath().string();
   const std::string runner = runnerOf(readSmallFile(manifestPath));
   auto threaded = std::make_shared<std::shared_future<bool>>(

@@ -16,6 +16,7 @@
 
 #include "host/app/core_runtime.h"
 #include "host/app/engine_setup_for_host.h"
+#include "host/app/executable_chooser.h"
 #include "host/app/glib_scheduler.h"
 #include "host/app/gtk_confirmation.h"
 #include "host/app/main_window.h"
@@ -167,9 +168,11 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
 
   auto window = std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key});
   GtkConfirmation asker(window->window());
+  core::EngineSetup engine = engineSetupForHost();
+  if (engine.planChosen) engine.pickExecutable = executableChooser(window->window(), gate);
   auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker,
                                                             config.key, std::string(kPageOrigin) + "/",
-                                                            engineSetupForHost(), config.files.get(), &http});
+                                                            std::move(engine), config.files.get(), &http});
   openFromCommandLine(*runtime, options, ".");
 
   HandoverTarget handover{window->window(), runtime.get(), &gate};

@@ -11,7 +11,7 @@ namespace {
 
 class EngineJobsTest : public ControllerTest {
  protected:
-  AppController& startWithEngine(StoredJson settings) {
+  AppController& startWithEngine(StoredJson settings, EngineSetup setup = {}) {
     putSettings(settings);
     factory.setReplies([](std::string_view line) -> std::vector<std::string> {
       if (line == "uci")
@@ -20,16 +20,15 @@ class EngineJobsTest : public ControllerTest {
       if (line == "stop") return {"bestmove 0000"};
       return {};
     });
-    controller = std::make_unique<AppController>(ControllerPorts{
-        storage,
-        scheduler,
-        confirmation,
-        sounds,
-        random,
-        page,
-        context(),
-        {},
-        EngineSetup{&factory, [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 4}});
+    controller = std::make_unique<AppController>(ControllerPorts{storage,
+                                                                 scheduler,
+                                                                 confirmation,
+                                                                 sounds,
+                                                                 random,
+                                                                 page,
+                                                                 context(),
+                                                                 {},
+                                                                 withBuiltIn(std::move(setup))});
     for (std::string_view name : {controller_event::kAnalysis, controller_event::kEngine,
                                   controller_event::kReview, controller_event::kClock}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });
@@ -39,6 +38,12 @@ class EngineJobsTest : public ControllerTest {
     });
     scheduler.runReady();
     return *controller;
+  }
+  EngineSetup withBuiltIn(EngineSetup setup) {
+    setup.factory = &factory;
+    setup.plan = [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
+    setup.processors = 4;
+    return setup;
   }
   std::string lastSent() const { return factory.last()->sent().back(); }
   int count(std::string_view event) const {
@@ -61,6 +66,59 @@ TEST_F(EngineJobsTest, EngineAnswersTheUsersMove) {
   EXPECT_TRUE(app.canUserMove());
   // Threads are capped by the machine; the limits reach the panels.
   EXPECT_EQ(enginePart(app)["limits"]["threadsMax"], 4);
+}
+
+// The settings' "Motore": an executable chosen in the window is remembered and started; a page without a
+// chooser (serve mode) cannot choose one, and an engine fixed for the run cannot be changed.
+TEST_F(EngineJobsTest, ChosenEngineIsRememberedAndStarted) {
+  std::optional<EngineSetup::PickedPath> picking;
+  EngineSetup setup;
+  setup.planChosen = [](const std::string& path) {
+    return engine::LaunchOutcome(engine::LaunchPlan{{path}, {}, {}, false});
+  };
+  setup.pickExecutable = [&picking](EngineSetup::PickedPath done) { picking = std::move(done); };
+  AppController& app = startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
+  EXPECT_EQ(enginePart(app)["choice"]["value"], "builtin");
+  ASSERT_TRUE(app.engineJobs()->chooseOther());
+  ASSERT_TRUE(picking);
+  (*picking)(std::nullopt);  // cancelled: nothing changes
+  EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"engine"});
+  app.engineJobs()->chooseOther();
+  (*picking)("/opt/uci/my-engine");
+  scheduler.runReady();
+  EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"/opt/uci/my-engine"});
+  EXPECT_EQ(storage.values().at(std::string(kEnginePathKey)), "/opt/uci/my-engine");
+  StoredJson part = enginePart(app);
+  EXPECT_EQ(part["choice"]["value"], "other");
+  EXPECT_EQ(part["name"], "Scripted");  // the name the engine announced
+  EXPECT_EQ(part["texts"]["pill"], "Scripted pronto");
+
+  // The next run starts the chosen engine; going back to the built-in one forgets it.
+  controller.reset();
+  startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
+  EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"/opt/uci/my-engine"});
+  controller->engineJobs()->chooseBuiltIn();
+  scheduler.runReady();
+  EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"engine"});
+  EXPECT_FALSE(storage.values().contains(std::string(kEnginePathKey)));
+
+  // Serve mode: no chooser, so "other" is refused; the note says why.
+  setup.pickExecutable = nullptr;
+  controller.reset();
+  AppController& served = startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
+  EXPECT_FALSE(served.engineJobs()->chooseOther());
+  part = enginePart(served);
+  EXPECT_FALSE(part["choice"]["mayPick"]);
+  EXPECT_TRUE(part["choice"]["mayChoose"]);
+  EXPECT_NE(part["choice"]["note"], "");
+
+  // Fixed by the environment: the stored choice is left alone and nothing may be chosen.
+  putStored(kEnginePathKey, "/opt/uci/my-engine");
+  controller.reset();
+  AppController& fixed = startWithEngine({{"mode", "two"}, {"liveReview", false}});
+  EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"engine"});
+  EXPECT_FALSE(enginePart(fixed)["choice"]["mayChoose"]);
+  EXPECT_EQ(storage.values().at(std::string(kEnginePathKey)), "/opt/uci/my-engine");
 }
 
 TEST_F(EngineJobsTest, FloodOfInfosCostsOneRedrawPer90Ms) {

@@ -193,10 +193,22 @@ TEST_F(MovesTabTest, ArchiveRemovesOneOrAllAndExportsEveryReadableGameAsOnePgn) 
   EXPECT_LT(pgn.find("1. d4"), pgn.find("1. e4"));
   EXPECT_NE(pgn.find("\n\n[Event"), std::string::npos);
 
-  value("removeArchived", StoredJson{{"id", controller->archive().list().front().id}});
+  // Each removal asks first; a declined question removes nothing.
+  confirmation.queueAnswers({false, true, true});
+  const StoredJson first{{"id", controller->archive().list().front().id}};
+  value("removeArchived", first);
+  scheduler.runReady();
+  EXPECT_EQ(controller->archive().list().size(), 2u);
+  value("removeArchived", first);
+  scheduler.runReady();
   EXPECT_EQ(controller->archive().list().size(), 1u);
+  EXPECT_EQ(confirmation.questions().front().rfind("Eliminare \"", 0), 0u);
   value("clearArchive");
+  scheduler.runReady();
   EXPECT_TRUE(controller->archive().list().empty());
+  EXPECT_EQ(
+      confirmation.questions().back(),
+      "Svuotare l'archivio? Verranno eliminate 1 partite salvate (la partita in corso non viene toccata).");
   EXPECT_EQ(value("exportArchivePgn"), "");
 }
 

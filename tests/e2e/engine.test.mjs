@@ -190,3 +190,16 @@ test(
     assert.equal(await page.locator('#status-right .spinner').count() <= 1, true);
   }),
 );
+
+test(
+  'a browser page cannot choose an engine executable',
+  withApp(() => browser, async ({ page }) => {
+    await selectTab(page, 'Impostazioni');
+    const choice = page.locator('#settings-engine-choice');
+    await waitValue(page, () => document.querySelector('#settings-engine-choice')?.value, null, 'builtin', 'choice shown');
+    assert.equal(await choice.locator('option[value="other"]').isDisabled(), true);
+    assert.equal(await choice.locator('option[value="other"]').textContent(), 'Altro motore UCI…');
+    await waitText(page, '#panel-settings .engine-choice .hint:not(#settings-engine-name)',
+      'Nel browser non si può scegliere un programma: avvia quorvel-gui con QUORVEL_ENGINE=/percorso.');
+  }),
+);

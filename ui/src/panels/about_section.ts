@@ -1,6 +1,6 @@
 // The About section at the end of the settings: version, licence, source and the third-party components.
 
-import { button, h, heading } from '../dom';
+import { button, h, heading, setText } from '../dom';
 import { openExternal } from '../services/external_links';
 import type { Store } from '../store';
 
@@ -130,11 +130,22 @@ export function createAboutSection(store: Store): HTMLElement {
       h('code', null, component.licence),
     ),
   );
+  // An engine the user chose is named by the name it gave itself.
+  const engineLine = h('p', { id: 'about-engine', class: 'hint' });
+  const drawEngine = () => {
+    const engine = store.state.engine;
+    const chosen = engine && !engine.builtIn ? engine.name : null;
+    engineLine.hidden = chosen === null;
+    setText(engineLine, chosen ? `Motore in uso: ${chosen} (motore UCI scelto dall'utente)` : '');
+  };
+  for (const name of ['snapshot', 'engine']) store.on(name, drawEngine);
+  drawEngine();
   return h(
     'div',
     { id: 'about-section', class: 'control-group about-section' },
     heading('Informazioni'),
     h('p', { class: 'about-version' }, `Quorvel GUI ${VERSION} · ${platform}`),
+    engineLine,
     h(
       'div',
       { class: 'button-row' },

@@ -28,7 +28,7 @@ export function createMovesPanel(store: Store, ask: Ask): HTMLElement {
     fen.element,
     createPictureExportSection(store),
     createOnlineImportSection(store),
-    createArchiveSection(store, ask),
+    createArchiveSection(store),
   );
 }
 

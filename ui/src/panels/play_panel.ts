@@ -117,7 +117,7 @@ function settingsGroups(store: Store): Control[] {
   return [group(() => true, heading('Modalità'), mode), variant, versusEngine, clock];
 }
 
-function gameButtons(store: Store, ask: Ask): { element: HTMLElement; refresh(): void } {
+function gameButtons(store: Store): { element: HTMLElement; refresh(): void } {
   const undo = button('Annulla mossa', {
     id: 'play-undo',
     title: "Annulla l'ultima mossa",
@@ -126,11 +126,8 @@ function gameButtons(store: Store, ask: Ask): { element: HTMLElement; refresh():
   const resign = button('Abbandona', {
     id: 'play-resign',
     kind: 'danger',
-    onClick: () => {
-      ask('Vuoi abbandonare la partita?').then((yes) => {
-        if (yes) fire(store, 'resign');
-      });
-    },
+    // The core asks first.
+    onClick: () => fire(store, 'resign'),
   });
   const element = h(
     'div',
@@ -154,7 +151,7 @@ function gameButtons(store: Store, ask: Ask): { element: HTMLElement; refresh():
 // The "Gioca" tab: mode and game options, the game buttons and the compact move list.
 export function createPlayPanel(store: Store, ask: Ask): HTMLElement {
   const controls = settingsGroups(store);
-  const buttons = gameButtons(store, ask);
+  const buttons = gameButtons(store);
   const panel = h(
     'div',
     { class: 'panel play-panel' },

@@ -3,7 +3,6 @@ import { saveFile } from '../services/files';
 import { copyText } from '../services/clipboard';
 import { fire, type Store } from '../store';
 
-type Ask = (text: string) => Promise<boolean>;
 
 // A message line under a section: good colour, or danger colour for an error.
 export interface MessageLine {
@@ -326,7 +325,7 @@ export function archiveMatcher(query: string): (entry: ArchiveItem) => boolean {
 }
 
 // The saved games, newest first, with a search field, "Svuota archivio" and export of them all.
-export function createArchiveSection(store: Store, ask: Ask): HTMLElement {
+export function createArchiveSection(store: Store): HTMLElement {
   const search = h('input', {
     type: 'search',
     id: 'archive-search',
@@ -357,9 +356,8 @@ export function createArchiveSection(store: Store, ask: Ask): HTMLElement {
         className: 'archive-delete',
         kind: 'danger',
         title: "Elimina dall'archivio",
-        onClick: async () => {
-          if (await ask(`Eliminare "${title}" dall'archivio?`)) fire(store, 'removeArchived', { id: entry.id });
-        },
+        // The core asks first.
+        onClick: () => fire(store, 'removeArchived', { id: entry.id }),
       }),
     );
   };
@@ -407,10 +405,7 @@ export function createArchiveSection(store: Store, ask: Ask): HTMLElement {
         button('Svuota archivio', {
           id: 'archive-clear',
           kind: 'danger',
-          onClick: async () => {
-            const question = `Svuotare l'archivio? Verranno eliminate ${items.length} partite salvate (la partita in corso non viene toccata).`;
-            if (await ask(question)) fire(store, 'clearArchive');
-          },
+          onClick: () => fire(store, 'clearArchive'),
         }),
         button('Esporta archivio', {
           id: 'archive-export',

@@ -5,7 +5,6 @@ import { checkField, choiceField, group, numberField, segmented, slider, type Co
 import { playRange } from './core_choices';
 import { createEngineNote } from './engine_note';
 
-type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 export interface SoundPreview {
   play(name: string, volume: number): void;
@@ -95,7 +94,7 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
   ];
 }
 
-function dataSection(store: Store, ask: Ask): HTMLElement {
+function dataSection(store: Store): HTMLElement {
   const place = store.desktop ? 'computer' : 'browser';
   return h(
     'div',
@@ -108,33 +107,60 @@ function dataSection(store: Store, ask: Ask): HTMLElement {
       button('Cancella tutti i dati locali', {
         id: 'settings-reset-data',
         kind: 'danger',
-        onClick: () => {
-          ask('Cancellare impostazioni, partita in corso e archivio?', 'cancel').then((yes) => {
-            if (yes) fire(store, 'resetAllData');
-          });
-        },
+        // The core asks first.
+        onClick: () => fire(store, 'resetAllData'),
       }),
     ),
   );
 }
 
-// Which engine runs: the built-in one, or the one named on the command line or in the environment. The page
-// only shows it: choosing an executable is never the page's to do.
+// Which engine runs: the built-in one or an executable the user chose. Choosing one opens the window's file
+// chooser in the core; a browser page only sees the choice and the note why it cannot make one.
 function engineChoice(store: Store): { element: HTMLElement; refresh(): void } {
-  const value = h('span', { id: 'settings-engine-name', class: 'engine-name' });
-  const element = h('div', { class: 'choice-field' }, h('span', null, 'Motore'), value);
-  return {
-    element,
-    refresh() {
-      const engine = store.state.engine;
-      element.hidden = !engine;
-      if (engine) setText(value, engine.builtIn ? 'Quorvel (incluso)' : engine.name);
-    },
+  const select = h('select', { id: 'settings-engine-choice' }) as HTMLSelectElement;
+  const detail = h('div', { id: 'settings-engine-name', class: 'hint engine-name' });
+  const note = h('div', { class: 'hint' });
+  select.addEventListener('change', () => {
+    const kind = select.value;
+    // Until the core answers, the select shows the engine that runs; a cancelled chooser leaves it so.
+    refresh();
+    fire(store, 'chooseEngine', { kind });
+  });
+  const element = h(
+    'div',
+    { class: 'engine-choice' },
+    h('div', { class: 'choice-field' }, h('label', { for: 'settings-engine-choice' }, 'Motore'), select),
+    detail,
+    note,
+  );
+  let shownChoices: unknown = null;
+  const refresh = () => {
+    const engine = store.state.engine;
+    element.hidden = !engine;
+    if (!engine) return;
+    const choice = engine.choice;
+    if (choice.choices !== shownChoices) {
+      shownChoices = choice.choices;
+      select.replaceChildren(
+        ...choice.choices.map((option) => h('option', { value: option.value }, option.label)),
+      );
+    }
+    for (const option of Array.from(select.options)) {
+      option.disabled = option.value === 'other' ? !choice.mayPick : !choice.mayChoose;
+    }
+    select.value = choice.value;
+    select.disabled = !choice.mayChoose;
+    const named = engine.builtIn ? '' : engine.name + (choice.path ? ` · ${choice.path}` : '');
+    setText(detail, named);
+    detail.hidden = named === '';
+    setText(note, choice.note);
+    note.hidden = choice.note === '';
   };
+  return { element, refresh };
 }
 
 // The "Impostazioni" tab: engine, move evaluation, appearance, sounds, local data and the About section.
-export function createSettingsPanel(store: Store, sound: SoundPreview, ask: Ask): HTMLElement {
+export function createSettingsPanel(store: Store, sound: SoundPreview): HTMLElement {
   const note = createEngineNote(store);
   const motor = engineChoice(store);
   const restart = button('Riavvia engine', { id: 'settings-restart-engine', onClick: () => fire(store, 'startEngine') });
@@ -147,7 +173,7 @@ export function createSettingsPanel(store: Store, sound: SoundPreview, ask: Ask)
     engineFields.element,
     h('div', { class: 'button-row' }, restart),
     ...others.map((control) => control.element),
-    dataSection(store, ask),
+    dataSection(store),
     createAboutSection(store),
   );
 

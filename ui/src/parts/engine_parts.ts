@@ -38,6 +38,18 @@ export interface EnginePart {
   limits: EngineLimits;
   texts: EngineTexts;
   mayRestart: boolean;
+  choice: EngineChoice;
+}
+
+// The settings' "Motore": which engine runs, and whether the user may choose another here (only the window
+// can ask for an executable; a browser page never can).
+export interface EngineChoice {
+  value: 'builtin' | 'other';
+  choices: ReadonlyArray<{ value: string; label: string }>;
+  path: string | null;
+  mayChoose: boolean;
+  mayPick: boolean;
+  note: string;
 }
 
 export interface ScorePart {

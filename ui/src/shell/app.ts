@@ -50,7 +50,7 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
     play: createPlayPanel(store, ask),
     analysis: createAnalysisPanel(store),
     moves: createMovesPanel(store, ask),
-    settings: createSettingsPanel(store, sound, ask),
+    settings: createSettingsPanel(store, sound),
   });
 
   const main = h('main', { id: 'main-area', class: 'main-area' }, boardColumn, side.element);

@@ -17,7 +17,7 @@ export function createEvalBar(store: Store): HTMLElement {
     const key = [fraction, values.label, values.tooltip, values.whiteAhead, flipped].join('|');
     if (key === shownKey) return;
     shownKey = key;
-    white.style.height = `${(fraction * 100).toFixed(2)}%`;
+    white.style.transform = `scaleY(${fraction.toFixed(4)})`;
     bar.classList.toggle('flipped', flipped);
     // The label stands at the bottom when the side drawn at the bottom is ahead, on that side's colour.
     const atBottom = values.whiteAhead !== flipped;

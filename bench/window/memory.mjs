@@ -1,0 +1,86 @@
+// Resident memory of the real window under Xvfb once the page is ready and the engine has started: the
+// program's own process, the web view's processes and the engine apart. First with a restored game of 160
+// moves, then with the same game and an archive of 1,000 games, to give the cost per 1,000 archived games.
+// Usage: node bench/window/memory.mjs BUILD_DIR SHARED_DIR
+import { execFileSync, spawn } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { startVirtualDisplay, tempFolder } from './common.mjs';
+
+const [build = 'build', shared = '../shared'] = process.argv.slice(2);
+const program = join(build, 'host/app/quorvel-gui');
+const sample = join(shared, 'data/pgn/lichess-sample.pgn');
+const SETTLE_MS = 12000;
+
+function processInfo(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+    const rss = status.match(/VmRSS:\s+(\d+) kB/);
+    return {
+      name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+      parent: Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]),
+      mb: rss ? Number(rss[1]) / 1024 : 0,
+    };
+  } catch {
+    return null;
+  }
+}
+
+// Memory of the program and of every process below it, grouped.
+function measure(root) {
+  const all = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (/^\d+$/.test(entry)) all.set(Number(entry), processInfo(Number(entry)));
+  }
+  const members = new Set([root]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const [pid, info] of all) {
+      if (!members.has(pid) && info && members.has(info.parent)) {
+        members.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const groups = { programMb: 0, webMb: 0, engineMb: 0 };
+  for (const pid of members) {
+    const info = all.get(pid);
+    if (!info) continue;
+    if (pid === root) groups.programMb += info.mb;
+    else if (info.name === 'node' || info.name.startsWith('stockfish')) groups.engineMb += info.mb;
+    else groups.webMb += info.mb;
+  }
+  for (const key of Object.keys(groups)) groups[key] = Math.round(groups[key] * 10) / 10;
+  return groups;
+}
+
+async function run(display, dataHome) {
+  const child = spawn(program, [], { env: { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome }, stdio: 'ignore' });
+  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+  const groups = measure(child.pid);
+  child.kill('SIGTERM');
+  await new Promise((resolve) => child.on('exit', resolve));
+  return groups;
+}
+
+const { display, stop } = await startVirtualDisplay();
+const gameOnly = tempFolder('qv-memory-');
+execFileSync(join(build, 'bench/quorvel_stored_game'), [sample, '160', gameOnly]);
+const withArchive = tempFolder('qv-memory-archive-');
+execFileSync(join(build, 'bench/quorvel_stored_game'), [sample, '160', withArchive]);
+execFileSync(join(build, 'bench/quorvel_stored_archive'), [sample, '1000', withArchive]);
+const ready = await run(display, gameOnly);
+const archived = await run(display, withArchive);
+stop();
+console.log(
+  JSON.stringify({
+    name: 'resident memory at ready (MB): program, web view, engine',
+    restoredGame: ready,
+    withThousandArchived: archived,
+    programPerThousandArchivedMb: Math.round((archived.programMb - ready.programMb) * 10) / 10,
+    goalProgramMb: 100,
+  }),
+);
+process.exit(0);
