@@ -2,10 +2,13 @@
 # PORT=N: with `make run` and no display, the port of serve mode.
 # SANITIZE=1 builds with AddressSanitizer + UndefinedBehaviorSanitizer (in build-asan/).
 # WERROR=ON turns warnings into errors (CI does this).
+# `make install` installs under PREFIX (default /usr/local), staged under DESTDIR when given;
+# `make deb` writes a Debian package into $(BUILD_DIR)/packages/.
 
 SANITIZE ?= 0
 WERROR ?= OFF
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-asan
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON
@@ -14,7 +17,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test bench format clean install deb
 
 all: build
 
@@ -37,6 +40,12 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+deb: build
+	@cd $(BUILD_DIR) && cpack -G DEB -B packages >/dev/null && ls -1 "$$PWD"/packages/*.deb
 
 bench: build
 	@bench/run.sh $(BUILD_DIR)

@@ -1,5 +1,7 @@
 #include "host/app/command_line.h"
 
+#include <glib.h>
+
 #include <charconv>
 #include <string_view>
 
@@ -15,6 +17,27 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high) {
   return value;
 }
 
+// "qvgui:", "https:", "file:"...: an address rather than a path.
+bool hasScheme(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0 || !g_ascii_isalpha(text[0])) return false;
+  for (const char c : text.substr(0, colon)) {
+    if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// The local path of a file:// address; none for another host or a malformed address.
+std::optional<std::string> localPathOf(const std::string& uri) {
+  gchar* host = nullptr;
+  gchar* path = g_filename_from_uri(uri.c_str(), &host, nullptr);
+  std::optional<std::string> result;
+  if (path != nullptr && (host == nullptr || g_ascii_strcasecmp(host, "localhost") == 0)) result = path;
+  g_free(host);
+  g_free(path);
+  return result;
+}
+
 }  // namespace
 
 const char* const kUsageText =
@@ -27,7 +50,9 @@ const char* const kUsageText =
     "  --smoke-timeout-ms N time-out of --smoke (default 30000)\n"
     "  --version            print the version\n"
     "  --help               print this text\n"
-    "  LINK                 open the game of a share link (qvgui://app/#g=…)\n";
+    "  LINK                 open the game of a share link (qvgui://app/#g=…)\n"
+    "  FILE.pgn...          import the games of PGN files (paths or file:// addresses)\n"
+    "A second start while the window is open hands its link or files to that window.\n";
 
 std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine options;
@@ -56,13 +81,24 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
       const std::optional<std::string> text = value();
       if (!text) return CommandLineError{"--bind needs an address"};
       options.bind = *text;
-    } else if (!argument.starts_with("-") && argument.find("#g=") != std::string::npos &&
-               !options.sharedFragment) {
+    } else if (argument.starts_with("-")) {
+      return CommandLineError{"unknown option: " + argument};
+    } else if (g_ascii_strncasecmp(argument.c_str(), "file:", 5) == 0) {
+      std::optional<std::string> path = localPathOf(argument);
+      if (!path) return CommandLineError{"not the address of a local file: " + argument};
+      options.pgnFiles.push_back(std::move(*path));
+    } else if (hasScheme(argument)) {
+      if (argument.find("#g=") == std::string::npos) {
+        return CommandLineError{"not a share link (it has no #g= part): " + argument};
+      }
+      if (options.sharedFragment) return CommandLineError{"only one share link can be opened at a time"};
       options.sharedFragment = argument.substr(argument.find("#g="));
     } else {
-      return CommandLineError{"unknown option: " + argument};
+      options.pgnFiles.push_back(argument);
     }
   }
+  if (options.sharedFragment && !options.pgnFiles.empty())
+    return CommandLineError{"give either a share link or PGN files, not both"};
   if (options.serve && options.smoke)
     return CommandLineError{"--smoke opens the window; it cannot go with --serve"};
   return options;

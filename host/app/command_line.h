@@ -18,8 +18,11 @@ struct CommandLine {
   // Open the window, exit 0 once the page reports ready, 1 after the time-out.
   bool smoke = false;
   int smokeTimeoutMs = 30000;
-  // A share link given as the one plain argument: its fragment ("#g=…"), opened once the page is ready.
+  // A share link given as a plain argument: its fragment ("#g=…"), opened once the page is ready.
   std::optional<std::string> sharedFragment;
+  // PGN files given as plain arguments (paths as given, or the paths of file:// addresses), imported
+  // together once the page is ready. Either these or a share link, not both.
+  std::vector<std::string> pgnFiles;
 };
 
 struct CommandLineError {

@@ -77,11 +77,9 @@ std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
   return std::make_unique<core::BridgeSession>(
       core::BridgeSessionPorts{*controller_, sound_, pageQuestions_.get(), ports_.key, send,
                                [this] {
-                                 if (pendingFragment_) {
-                                   std::string fragment = std::move(*pendingFragment_);
-                                   pendingFragment_.reset();
-                                   controller_->loadSharedHash(std::move(fragment));
-                                 }
+                                 pageWasReady_ = true;
+                                 for (auto& action : std::exchange(waitingForReady_, {}))
+                                   action(*controller_);
                                  if (onReady_) onReady_();
                                },
                                onlineImport_.get(), pictures_.get()});
@@ -103,6 +101,14 @@ bool CoreRuntime::receive(PageId page, std::string_view text) {
 
 void CoreRuntime::closePage(PageId page) {
   pages_.erase(page);
+}
+
+void CoreRuntime::whenReady(std::function<void(core::AppController&)> action) {
+  if (pageWasReady_) {
+    ports_.gate.run([this, action = std::move(action)] { action(*controller_); });
+  } else {
+    waitingForReady_.push_back(std::move(action));
+  }
 }
 
 void CoreRuntime::saveNow() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bridge/bridge_session.h"
 #include "core/bridge/latest_sound.h"
@@ -78,8 +79,9 @@ class CoreRuntime {
 
   // Called once each time a page reports that it drew its first view state.
   void onPageReady(std::function<void()> listener) { onReady_ = std::move(listener); }
-  // Opens the game of a share fragment once a page has reported ready (a link given on the command line).
-  void openSharedOnReady(std::string fragment) { pendingFragment_ = std::move(fragment); }
+  // Runs `action` on the controller once a page has reported ready, or at once when one already has (what
+  // the command line asks to open: a share link, PGN files). Called from the event loop.
+  void whenReady(std::function<void(core::AppController&)> action);
   // Writes the game in progress now (the window closes, the process is told to stop).
   void saveNow();
 
@@ -113,7 +115,8 @@ class CoreRuntime {
   PageId nextPage_ = 1;
   std::function<void()> onReady_;
   bool restartPending_ = false;
-  std::optional<std::string> pendingFragment_;
+  bool pageWasReady_ = false;
+  std::vector<std::function<void(core::AppController&)>> waitingForReady_;
 };
 
 }  // namespace quorvel::host

@@ -1,6 +1,7 @@
 // quorvel-gui: opens the window, or with --serve serves the same interface to a browser.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
     return kStartFailureStatus;
   }
   if (std::holds_alternative<DataFolderLock::Busy>(lock)) {
-    if (!options.serve && !options.smoke && presentRunningWindow()) return 0;
+    if (!options.serve && !options.smoke) {
+      if (const std::optional<int> status = handToRunningWindow(argc, argv)) return *status;
+    }
     std::fprintf(stderr, "%s\n", kDataFolderBusyText);
     return 1;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The two ways the program runs: the desktop window, and serve mode for an ordinary browser.
 
+#include <optional>
+
 #include "host/app/command_line.h"
 #include "host/app/startup_config.h"
 
@@ -13,8 +15,9 @@ int runServe(StartupConfig& config, const CommandLine& options);
 
 inline constexpr int kStartFailureStatus = 101;
 
-// Asks the window already open on the session bus to come to the front; false when there is no session
-// bus or no such window.
-bool presentRunningWindow();
+// Hands this start's command line (its link or PGN files, with its working folder) to the window already
+// open on the session bus, which comes to the front; its answer is this program's exit status. None when
+// there is no session bus or no such window.
+std::optional<int> handToRunningWindow(int argc, char** argv);
 
 }  // namespace quorvel::host

@@ -9,6 +9,7 @@
 #include "host/app/core_runtime.h"
 #include "host/app/engine_setup_for_host.h"
 #include "host/app/glib_scheduler.h"
+#include "host/app/opened_files.h"
 #include "host/app/run_modes.h"
 #include "host/app/serve_server.h"
 #include "host/app/soup_http_client.h"
@@ -43,7 +44,7 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, nullptr,
                                                             config.key, server->origin(),
                                                             engineSetupForHost(), config.files.get(), &http});
-  if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
+  openFromCommandLine(*runtime, options, ".");
   server->attach(*runtime, files);
 
   std::printf("Quorvel GUI: apri %s\n", server->pageAddress().c_str());

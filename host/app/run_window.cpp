@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "host/app/core_runtime.h"
 #include "host/app/engine_setup_for_host.h"
@@ -15,6 +20,7 @@
 #include "host/app/glib_scheduler.h"
 #include "host/app/gtk_confirmation.h"
 #include "host/app/main_window.h"
+#include "host/app/opened_files.h"
 #include "host/app/run_modes.h"
 #include "host/app/soup_http_client.h"
 #include "host/app/system_random.h"
@@ -43,18 +49,51 @@ struct GObjectUnref {
 };
 using OwnedApplication = std::unique_ptr<GApplication, GObjectUnref>;
 
-// The application's name on the session bus, so that a second start can bring this window to the front.
-// None without a bus, or when another program already holds the name (a window on another data folder).
-OwnedApplication registerApplication(GtkWindow* window) {
+// What a second start hands over reaches this window and its runtime.
+struct HandoverTarget {
+  GtkWindow* window;
+  CoreRuntime* runtime;
+  LogicGate* gate;
+};
+
+// A second start's command line: its link or files are opened here, and the window comes to the front.
+int openHandedOver(GApplication*, GApplicationCommandLine* remote, gpointer data) {
+  const auto* target = static_cast<HandoverTarget*>(data);
+  gchar** argv = g_application_command_line_get_arguments(remote, nullptr);
+  std::vector<std::string> arguments;
+  for (gchar** argument = argv; argument != nullptr && *argument != nullptr; ++argument) {
+    if (argument != argv) arguments.emplace_back(*argument);
+  }
+  g_strfreev(argv);
+  auto parsed = parseCommandLine(arguments);
+  if (auto* error = std::get_if<CommandLineError>(&parsed)) {
+    g_application_command_line_printerr(remote, "quorvel-gui: %s\n", error->message.c_str());
+    return 2;
+  }
+  const char* folder = g_application_command_line_get_cwd(remote);
+  target->gate->run([target, options = std::get<CommandLine>(std::move(parsed)),
+                     folder = std::filesystem::path(folder != nullptr ? folder : "/")] {
+    openFromCommandLine(*target->runtime, options, folder);
+  });
+  gtk_window_present(target->window);
+  return 0;
+}
+
+// The application's name on the session bus, so that a second start can bring this window to the front
+// and hand it what it was asked to open. None without a bus, or when another program already holds the
+// name (a window on another data folder).
+OwnedApplication registerApplication(HandoverTarget& target) {
   if (!sessionBusAvailable()) return nullptr;
-  OwnedApplication application(g_application_new(kApplicationId, static_cast<GApplicationFlags>(0)));
+  OwnedApplication application(g_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE));
   if (!g_application_register(application.get(), nullptr, nullptr) ||
       g_application_get_is_remote(application.get())) {
     return nullptr;
   }
-  g_signal_connect(
-      application.get(), "activate",
-      G_CALLBACK(+[](GApplication*, gpointer window) { gtk_window_present(GTK_WINDOW(window)); }), window);
+  g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer window) {
+                     gtk_window_present(GTK_WINDOW(window));
+                   }),
+                   target.window);
+  g_signal_connect(application.get(), "command-line", G_CALLBACK(&openHandedOver), &target);
   return application;
 }
 
@@ -85,19 +124,15 @@ long long processAgeMs() {
 
 }  // namespace
 
-bool presentRunningWindow() {
-  if (!sessionBusAvailable()) return false;
-  OwnedApplication application(g_application_new(kApplicationId, static_cast<GApplicationFlags>(0)));
+std::optional<int> handToRunningWindow(int argc, char** argv) {
+  if (!sessionBusAvailable()) return std::nullopt;
+  OwnedApplication application(g_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE));
   if (!g_application_register(application.get(), nullptr, nullptr) ||
       !g_application_get_is_remote(application.get())) {
-    return false;
+    return std::nullopt;
   }
-  g_application_activate(application.get());
-  // The request is sent without waiting for an answer: it must leave before the program ends.
-  if (GDBusConnection* bus = g_application_get_dbus_connection(application.get())) {
-    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-  }
-  return true;
+  // Sends the arguments and the working folder, and returns the window's answer.
+  return g_application_run(application.get(), argc, argv);
 }
 
 int runWindow(StartupConfig& config, const CommandLine& options) {
@@ -138,9 +173,10 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker,
                                                             config.key, std::string(kPageOrigin) + "/",
                                                             std::move(engine), config.files.get(), &http});
-  if (options.sharedFragment) runtime->openSharedOnReady(*options.sharedFragment);
+  openFromCommandLine(*runtime, options, ".");
 
-  const OwnedApplication application = options.smoke ? nullptr : registerApplication(window->window());
+  HandoverTarget handover{window->window(), runtime.get(), &gate};
+  OwnedApplication application = options.smoke ? nullptr : registerApplication(handover);
   window->setPageBackground(runtime->controller().settings().get().theme == "light" ? "#eceff4" : "#12141a");
   int status = 0;
   window->onClose([&runtime] { runtime->saveNow(); });
@@ -178,6 +214,7 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   for (const guint source : signalSources) g_source_remove(source);
   if (smokeTimeout != 0 && status == 0) g_source_remove(smokeTimeout);
   runtime->saveNow();
+  application.reset();
   // The window's page belongs to the runtime: the window goes first.
   window.reset();
   runtime.reset();

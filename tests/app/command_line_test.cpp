@@ -38,10 +38,28 @@ TEST(CommandLine, AShareLinkArgumentOpensItsGame) {
   ASSERT_TRUE(std::holds_alternative<CommandLine>(link));
   EXPECT_EQ(std::get<CommandLine>(link).sharedFragment, "#g=AbC-_1");
   EXPECT_FALSE(std::get<CommandLine>(parseCommandLine({})).sharedFragment.has_value());
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"qvgui://app/"}, {"partita.pgn"}, {"qvgui://app/#g=a", "qvgui://app/#g=b"}}) {
+  auto served = parseCommandLine({"http://127.0.0.1:8080/#g=xyz"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(served)) << "the link serve mode writes";
+  EXPECT_EQ(std::get<CommandLine>(served).sharedFragment, "#g=xyz");
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"qvgui://app/"},
+                                             {"https://example.org/partita.pgn"},
+                                             {"qvgui://app/#g=a", "qvgui://app/#g=b"},
+                                             {"qvgui://app/#g=a", "partita.pgn"},
+                                             {"file://otherhost/partita.pgn"}}) {
     EXPECT_TRUE(std::holds_alternative<CommandLineError>(parseCommandLine(bad))) << bad.front();
   }
+}
+
+TEST(CommandLine, PlainArgumentsAndFileAddressesArePgnFiles) {
+  auto files = parseCommandLine({"partita.pgn", "/tmp/due partite.pgn", "file:///tmp/caff%C3%A8.pgn",
+                                 "--smoke", "FILE:///x.pgn", "file://localhost/y.pgn"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(files));
+  EXPECT_EQ(std::get<CommandLine>(files).pgnFiles,
+            (std::vector<std::string>{"partita.pgn", "/tmp/due partite.pgn", "/tmp/caffè.pgn", "/x.pgn",
+                                      "/y.pgn"}));
+  EXPECT_TRUE(std::get<CommandLine>(files).smoke);
+  EXPECT_TRUE(std::get<CommandLine>(parseCommandLine({})).pgnFiles.empty());
 }
 
 TEST(CommandLine, ServeModeBindsOnlyToLoopback) {

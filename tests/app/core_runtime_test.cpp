@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/storage/stored_value.h"
+#include "core/temp_folder.h"
+#include "host/app/opened_files.h"
 #include "support/fake_confirmation.h"
 #include "support/fake_scheduler.h"
 #include "support/memory_key_value_store.h"
@@ -155,6 +158,44 @@ TEST_F(CoreRuntimeTest, AShareFragmentIsClearedFromEveryPage) {
   call(page, "loadSharedHash", {{"fragment", "#g=not-a-game"}});
   const std::vector<std::string> events = names(received[0], "event");
   EXPECT_NE(std::find(events.begin(), events.end(), host_event::kClearFragment), events.end());
+}
+
+// A file named at start waits for the page; one handed over later (a second start) opens at once.
+TEST_F(CoreRuntimeTest, FilesNamedOnTheCommandLineAreImportedOnceThePageIsReady) {
+  testing::TempFolder folder;
+  std::ofstream(folder.path() / "partita.pgn") << "[White \"Anna\"]\n\n1. e4 e5 *\n";
+  std::ofstream(folder.path() / "altra.pgn") << "[White \"Bruno\"]\n\n1. d4 *\n";
+  start(true);
+  CommandLine options;
+  options.pgnFiles = {"partita.pgn", (folder.path() / "altra.pgn").string()};
+  openFromCommandLine(*runtime, options, folder.path());
+
+  const auto page = open();
+  send(page, {{"t", "hello"}});
+  scheduler.runReady();
+  EXPECT_EQ(runtime->controller().state().plies(), 0) << "nothing before the page has drawn";
+  call(page, "ready");
+  scheduler.runReady();
+  EXPECT_EQ(runtime->controller().state().headers().get("White"), "Anna");
+  EXPECT_EQ(runtime->controller().state().plies(), 2);
+  EXPECT_EQ(runtime->controller().archive().list().size(), 1u) << "the second file's game is archived";
+
+  options.pgnFiles = {"missing.pgn"};
+  openFromCommandLine(*runtime, options, folder.path());
+  scheduler.runReady();
+  EXPECT_NE(received[0].back().dump().find("Impossibile leggere il file."), std::string::npos)
+      << received[0].back().dump();
+  EXPECT_EQ(runtime->controller().state().headers().get("White"), "Anna");
+}
+
+TEST(OpenedFiles, UnreadableFilesGiveNoText) {
+  testing::TempFolder folder;
+  std::ofstream(folder.path() / "a.pgn") << "1. e4 *";
+  EXPECT_EQ(readPgnFiles({"a.pgn", "a.pgn"}, folder.path()), "1. e4 *\n\n1. e4 *");
+  EXPECT_EQ(readPgnFiles({"a.pgn", "nope.pgn"}, folder.path()), std::nullopt);
+  EXPECT_EQ(readPgnFiles({"."}, folder.path()), std::nullopt) << "a folder";
+  std::filesystem::resize_file(folder.path() / "a.pgn", kMaxOpenedPgnBytes + 1);
+  EXPECT_EQ(readPgnFiles({"a.pgn"}, folder.path()), std::nullopt) << "too large";
 }
 
 }  // namespace

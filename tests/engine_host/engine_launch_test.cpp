@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "host/engine/engine_manifest_location.h"
 #include "host/engine/runner_capability.h"
@@ -20,6 +22,35 @@ TEST(EngineManifestLocation, IsTheEngineFolderBesideTheProgram) {
   const std::filesystem::path own = engineManifestPath();
   EXPECT_EQ(own.filename(), "engine.json");
   EXPECT_EQ(own.parent_path().parent_path(), std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+// The build tree's manifest beside the binary wins; an installed program finds the one under its prefix,
+// wherever it is started from.
+TEST(EngineManifestLocation, AnInstalledProgramFindsTheManifestUnderItsPrefix) {
+  EXPECT_EQ(engineManifestInstalled("/opt/q/bin/quorvel-gui"), "/opt/q/share/quorvel-gui/engine/engine.json");
+  struct Case {
+    const char* program;
+    std::vector<std::filesystem::path> present;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/b/host/app/quorvel-gui", {"/b/host/app/engine/engine.json"}, "/b/host/app/engine/engine.json"},
+      {"/usr/bin/quorvel-gui",
+       {"/usr/share/quorvel-gui/engine/engine.json"},
+       "/usr/share/quorvel-gui/engine/engine.json"},
+      {"/usr/bin/quorvel-gui",
+       {"/usr/bin/engine/engine.json", "/usr/share/quorvel-gui/engine/engine.json"},
+       "/usr/bin/engine/engine.json"},
+      // Nothing there: the message names the file this program should have.
+      {"/usr/local/bin/quorvel-gui", {}, "/usr/local/share/quorvel-gui/engine/engine.json"},
+      {"/b/host/app/quorvel-gui", {}, "/b/host/app/engine/engine.json"},
+  };
+  for (const Case& c : cases) {
+    const auto exists = [&c](const std::filesystem::path& path) {
+      return std::find(c.present.begin(), c.present.end(), path) != c.present.end();
+    };
+    EXPECT_EQ(engineManifestFor(c.program, exists), c.expected) << c.program;
+  }
 }
 
 TEST(EngineManifestLocation, TheBuildWritesAManifestNamingInstalledFiles) {

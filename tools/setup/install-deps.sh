@@ -15,6 +15,7 @@ apt_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   xvfb xauth chromium fonts-dejavu-core fonts-symbola
   stockfish
+  desktop-file-utils appstream dbus-daemon libglib2.0-bin dpkg-dev
 )
 if ! command -v node >/dev/null 2>&1; then apt_packages+=(nodejs); fi
 if ! command -v npm >/dev/null 2>&1; then apt_packages+=(npm); fi
