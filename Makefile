@@ -14,7 +14,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test test-long bench format clean
 
 all: build
 
@@ -36,7 +36,11 @@ run: build
 	fi
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE long
+
+# The fault and load tests at their full counts (about an hour).
+test-long: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -L long
 
 bench: build
 	@bench/run.sh $(BUILD_DIR)
