@@ -80,6 +80,8 @@ std::uint64_t fingerprintOf(const std::optional<std::string>& value) { return va
   ControllerOnStorage run(storage, numberedGames("k" + std::to_string(round) + "-"));
   core::AppController& app = run.app();
   app.settings().set(StoredJson{{"mode", "two"}});
+  // The game the last run left (half played, perhaps) goes to the archive first.
+  app.startNewGame();
   const char ready = 1;
   if (::write(readyFd, &ready, 1) != 1) ::_exit(3);
   for (int i = 0;; ++i) {
@@ -117,7 +119,7 @@ void expectReadBackWhole(const fs::path& folder, const JournalReading& journal,
   for (std::string_view key : kSavedKeys) {
     const std::optional<std::string> text = files.read(key);
     const auto allowed = journal.allowed.find(std::string(key));
-    ASSERT_NE(allowed, journal.allowed.end()) << key;
+    ASSERT_TRUE(allowed != journal.allowed.end()) << key;
     EXPECT_TRUE(allowed->second.contains(fingerprintOf(text)))
         << key << " holds a value that was never written whole (" << (text ? text->size() : 0) << " bytes)";
     if (!text) continue;
@@ -128,6 +130,7 @@ void expectReadBackWhole(const fs::path& folder, const JournalReading& journal,
   ControllerOnStorage restarted(files, numberedGames("check-"));
   core::AppController& app = restarted.app();
   EXPECT_TRUE(restarted.takeToasts().empty());
+  EXPECT_FALSE(files.read(core::kDamagedArchiveKey)) << "the archive read back whole";
   if (auto archive = stored.find(core::kArchiveKey); archive != stored.end()) {
     EXPECT_EQ(app.archive().list().size(), archive->second.size()) << "the archive keeps every stored entry";
   }

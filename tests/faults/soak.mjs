@@ -20,7 +20,7 @@ import {
 } from './play_support.mjs';
 
 const GAMES = Number(process.env.QUORVEL_SOAK_GAMES ?? (full ? 200 : 10));
-const MAX_USER_MOVES = 40;
+const MAX_USER_MOVES = 30;
 // The memory counted as the start is read after the first games, once caches and the engine have settled.
 const WARM_GAMES = Math.max(1, Math.floor(GAMES / 10));
 // Resident memory may grow by this much over the games (the archive and its view state grow with them).
@@ -39,6 +39,8 @@ await settings(client, {
   playerColor: 'white',
   moveMode: 'depth',
   moveDepth: 1,
+  // Full strength at depth 1: it takes what random moves leave hanging, so games end.
+  skill: 20,
   analysisOn: true,
   liveReview: true,
   reviewDepth: client.state.play.ranges.reviewDepth.min,
