@@ -50,10 +50,12 @@ int killCount() {
 // A thousand different finished games, stored the way the archive stores them.
 void writeArchiveOfAThousandGames(const fs::path& folder) {
   host::FileKeyValueStore files(folder);
-  core::ArchiveStore archive(files, [] { return std::int64_t{1'700'000'000'000}; }, numberedGames("t"));
-  const std::vector<std::string> openings[] = {{"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4", "g8f6"},
-                                              {"d2d4", "d7d5", "c2c4", "e7e6", "b1c3", "g8f6", "c1g5"},
-                                              {"c2c4", "e7e5", "b1c3", "g8f6", "g2g3", "d7d5", "c4d5"}};
+  core::ArchiveStore archive(
+      files, [] { return std::int64_t{1'700'000'000'000}; }, numberedGames("t"));
+  const std::vector<std::string> openings[] = {
+      {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4", "g8f6"},
+      {"d2d4", "d7d5", "c2c4", "e7e6", "b1c3", "g8f6", "c1g5"},
+      {"c2c4", "e7e5", "b1c3", "g8f6", "g2g3", "d7d5", "c4d5"}};
   std::vector<game::GameState> games;
   games.reserve(kArchivedAtStart);
   for (int i = 0; i < kArchivedAtStart; ++i) {
@@ -71,10 +73,13 @@ std::optional<std::string> storedText(const fs::path& folder, std::string_view k
   return files.read(key);
 }
 
-std::uint64_t fingerprintOf(const std::optional<std::string>& value) { return value ? fingerprint(*value) : 0; }
+std::uint64_t fingerprintOf(const std::optional<std::string>& value) {
+  return value ? fingerprint(*value) : 0;
+}
 
 // The writer: the controller on the real file store, saving as fast as it can until it is killed.
-[[noreturn]] void saveUntilKilled(const fs::path& folder, const std::string& journal, int round, int readyFd) {
+[[noreturn]] void saveUntilKilled(const fs::path& folder, const std::string& journal, int round,
+                                  int readyFd) {
   host::FileKeyValueStore files(folder);
   JournaledStore storage(files, journal);
   ControllerOnStorage run(storage, numberedGames("k" + std::to_string(round) + "-"));
@@ -89,7 +94,8 @@ std::uint64_t fingerprintOf(const std::optional<std::string>& value) { return va
     if (!run.play(matingGames()[i % 2], core::Autosave::kDefaultDelayMs)) ::_exit(4);
     const std::string id = app.state().gameId();
     if (app.archive().get(id) != nullptr) storage.note("A " + id + "\n");
-    app.puzzleResults().set(id, "p" + std::to_string(i), i % 3 ? core::PuzzleOutcome::Solved : core::PuzzleOutcome::Failed);
+    app.puzzleResults().set(id, "p" + std::to_string(i),
+                            i % 3 ? core::PuzzleOutcome::Solved : core::PuzzleOutcome::Failed);
     app.startNewGame();
     run.scheduler.advance(core::Autosave::kDefaultDelayMs);
   }
@@ -134,7 +140,8 @@ void expectReadBackWhole(const fs::path& folder, const JournalReading& journal,
   if (auto archive = stored.find(core::kArchiveKey); archive != stored.end()) {
     EXPECT_EQ(app.archive().list().size(), archive->second.size()) << "the archive keeps every stored entry";
   }
-  for (const std::string& id : archivedBefore) EXPECT_NE(app.archive().get(id), nullptr) << "game " << id << " lost";
+  for (const std::string& id : archivedBefore)
+    EXPECT_NE(app.archive().get(id), nullptr) << "game " << id << " lost";
   if (auto current = stored.find(core::kCurrentGameKey); current != stored.end()) {
     EXPECT_EQ(app.state().gameId(), current->second.at("game").at("id")) << "the game in progress comes back";
   }
@@ -176,7 +183,8 @@ TEST(CrashSafety, KilledWhileSavingEveryStoredValueReadsBackWholeAndNoArchivedGa
       archivedBefore = modelIds;
     }
     std::map<std::string, std::set<std::uint64_t>> before;
-    for (std::string_view key : kSavedKeys) before[std::string(key)] = {fingerprintOf(storedText(folder, key))};
+    for (std::string_view key : kSavedKeys)
+      before[std::string(key)] = {fingerprintOf(storedText(folder, key))};
     const std::string journal = (temp.path() / ("journal-" + std::to_string(kill))).native();
 
     int ready[2];
@@ -196,7 +204,8 @@ TEST(CrashSafety, KilledWhileSavingEveryStoredValueReadsBackWholeAndNoArchivedGa
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(writerStarted) << "the writer did not start";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself: " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer stopped by itself: " << status;
 
     const JournalReading reading = readJournal(journal, before);
     ++figures.kills;
@@ -211,7 +220,8 @@ TEST(CrashSafety, KilledWhileSavingEveryStoredValueReadsBackWholeAndNoArchivedGa
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("crash safety: %d kills, %d during a write, %zu writes finished, %.0f s\n", figures.kills,
               figures.midWrite, figures.writes, seconds);
-  for (const auto& [key, count] : figures.midWriteByKey) std::printf("  killed while writing %s: %d\n", key.c_str(), count);
+  for (const auto& [key, count] : figures.midWriteByKey)
+    std::printf("  killed while writing %s: %d\n", key.c_str(), count);
   RecordProperty("kills", figures.kills);
   RecordProperty("killedMidWrite", figures.midWrite);
   EXPECT_EQ(figures.kills, kills);

@@ -72,7 +72,8 @@ struct JournalReading {
 };
 
 // `allowed` starts from the fingerprints the keys held before the writer started.
-inline JournalReading readJournal(const std::string& path, std::map<std::string, std::set<std::uint64_t>> before) {
+inline JournalReading readJournal(const std::string& path,
+                                  std::map<std::string, std::set<std::uint64_t>> before) {
   JournalReading reading;
   reading.allowed = std::move(before);
   std::map<std::string, std::uint64_t> last;

@@ -40,14 +40,17 @@ using core::StoredJson;
 namespace fs = std::filesystem;
 
 const std::string kAutosaveFailed =
-    "Salvataggio automatico non riuscito: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».";
+    "Salvataggio automatico non riuscito: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
+    "archivio».";
 const std::string kSettingsFailed =
     "Impostazioni non salvate: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».";
 const std::string kEndNotArchived =
-    "Partita conclusa ma non archiviata: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».";
+    "Partita conclusa ma non archiviata: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
+    "archivio».";
 const std::string kCannotSave = "Impossibile salvare: spazio del browser esaurito.";
 const std::string kPreviousGameLost =
-    "Partita precedente persa: spazio del browser esaurito. In futuro esporta il PGN o usa «Svuota archivio».";
+    "Partita precedente persa: spazio del browser esaurito. In futuro esporta il PGN o usa «Svuota "
+    "archivio».";
 const std::string kArchiveFullQuestionStart = "Archivio pieno: la partita corrente non può essere salvata";
 
 bool writeText(const std::string& path, std::string_view text) {
@@ -88,7 +91,8 @@ class Mount {
     if (!enterPrivateMounts()) return nullptr;
     if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return nullptr;
     auto mount = std::unique_ptr<Mount>(new Mount(folder));
-    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) return nullptr;
+    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return nullptr;
     return mount;
   }
   ~Mount() { ::umount2(folder_.c_str(), MNT_DETACH); }
