@@ -4,7 +4,8 @@
 //
 // The faults are real where the system lets us: a small tmpfs (full disk) and a read-only bind mount in a
 // mount namespace of this test process. Where mounting is refused, a file-size limit of 0 stands in for
-// the full disk and a store that refuses every write for the read-only folder.
+// the full disk and a store that refuses every write for the read-only folder (QUORVEL_FAULTS_NO_MOUNTS=1
+// uses these stand-ins everywhere).
 
 #include <fcntl.h>
 #include <sched.h>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,6 +66,7 @@ bool writeText(const std::string& path, std::string_view text) {
 bool enterPrivateMounts() {
   static std::optional<bool> entered;
   if (entered) return *entered;
+  if (std::getenv("QUORVEL_FAULTS_NO_MOUNTS") != nullptr) return *(entered = false);  // to try the stand-ins
   if (::unshare(CLONE_NEWNS) != 0) {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();

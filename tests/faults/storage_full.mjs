@@ -3,7 +3,8 @@
 //
 // The data folder is a small tmpfs filled to the last byte, or a read-only bind mount, in a mount namespace
 // of the program's own (`unshare -m`). Where mounting is refused, a file-size limit of 0 stands in for the
-// full disk, and the read-only case is left to the core-level test.
+// full disk, and the read-only case is left to the core-level test (QUORVEL_FAULTS_NO_MOUNTS=1 takes this
+// way everywhere).
 
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -25,6 +26,7 @@ const FILL_DISK = 'mount -t tmpfs -o size=256k,mode=0700 tmpfs "$1" && (cat /dev
 const READ_ONLY = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&';
 
 function mountingPermitted(folder) {
+  if (process.env.QUORVEL_FAULTS_NO_MOUNTS) return false;
   return spawnSync('unshare', ['-m', 'sh', '-c', 'mount -t tmpfs tmpfs "$1"', 'sh', folder]).status === 0;
 }
 
@@ -40,7 +42,14 @@ async function startProgram(dataHome, { prepare, limitFiles = false }) {
     env: { ...process.env, XDG_DATA_HOME: dataHome, QUORVEL_ENGINE: '/bin/false' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
+  let stopping = false;
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  // A program that dies answers no call: say so instead of waiting for ever.
+  exited.then(({ code, signal }) => {
+    if (stopping) return;
+    console.error(`quorvel-gui ended during the test (status ${code}, signal ${signal})`);
+    process.exit(1);
+  });
   process.on('exit', () => child.kill('SIGKILL'));
   const { match } = await waitForLine(child, /apri (\S+)/, 30000);
   const client = await ProtocolClient.connect(match[1], { answer: () => true });
@@ -55,6 +64,7 @@ async function startProgram(dataHome, { prepare, limitFiles = false }) {
     toasts,
     alive: () => child.exitCode === null && child.signalCode === null,
     async stop() {
+      stopping = true;
       client.close();
       child.kill('SIGTERM');
       return exited;
