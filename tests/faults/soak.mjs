@@ -23,8 +23,9 @@ const GAMES = Number(process.env.QUORVEL_SOAK_GAMES ?? (full ? 200 : 10));
 const MAX_USER_MOVES = 30;
 // The memory counted as the start is read after the first games, once caches and the engine have settled.
 const WARM_GAMES = Math.max(1, Math.floor(GAMES / 10));
-// Resident memory may grow by this much over the games (the archive and its view state grow with them).
-const GROWTH_BOUND_KIB = 64 * 1024;
+// Resident memory may grow by this much over the games after the warm-up: the archive, which the program
+// keeps in memory, gains a game with an evaluation for every move each time (about 110 KiB a game measured).
+const GROWTH_BOUND_KIB = 8 * 1024 + 256 * (GAMES - WARM_GAMES);
 const ANALYSIS_WAIT_MS = 3000;
 const STEP_MS = 60000;
 
@@ -107,7 +108,7 @@ console.log(
     rssAfterWarmUpMiB: Math.round(warmKiB / 102.4) / 10,
     rssAtEndMiB: Math.round(endKiB / 102.4) / 10,
     growthMiB: Math.round(growthKiB / 102.4) / 10,
-    boundMiB: GROWTH_BOUND_KIB / 1024,
+    boundMiB: Math.round(GROWTH_BOUND_KIB / 102.4) / 10,
   }),
 );
 check(growthKiB <= GROWTH_BOUND_KIB, `resident memory grew by ${growthKiB} KiB over ${GAMES} games`);
