@@ -70,7 +70,8 @@ for (let game = 0; game < GAMES; game += 1) {
     check(move, `no legal move in ${client.state.position.fen}`);
     check(await client.call('userMove', move), `userMove ${JSON.stringify(move)} refused`);
   }
-  results.set(gameId, client.state.position.gameOver.result);
+  const { result, reason } = client.state.position.gameOver;
+  results.set(gameId, `${result} ${reason}`);
   if (game + 1 === WARM_GAMES) warmKiB = await residentKiB(server.pid);
 }
 const endKiB = await residentKiB(server.pid);
