@@ -60,7 +60,7 @@ const { display, stop } = await startVirtualDisplay();
 const dataHome = tempFolder('qv-idle-');
 if (analysing) {
   mkdirSync(join(dataHome, 'quorvel-gui'), { recursive: true });
-  writeFileSync(join(dataHome, 'quorvel-gui', 'qvgui.settings.v1'), JSON.stringify({ mode: 'analysis', analysisOn: true }));
+  writeFileSync(join(dataHome, 'quorvel-gui', 'qvgui.settings.v1'), JSON.stringify({ mode: 'analysis', analysisOn: true, maxDepth: 0 }));
 }
 const child = spawn(program, [], {
   env: { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome },

@@ -24,15 +24,16 @@ constexpr std::array<std::string_view, 6> kPositionParts = {kPosition, kAnalysis
 constexpr std::array<std::string_view, 7> kSettingsParts = {kSettings, kAppearance, kPosition, kPlay,
                                                             kAnalysis, kClock,      kEngine};
 constexpr std::array<std::string_view, 3> kEngineParts = {kEngine, kAnalysis, kPlay};
-constexpr std::array<std::string_view, 1> kAnalysisParts = {kAnalysis};
+// The engine part too: its status text shows the depth and speed of the search the lines come from.
+constexpr std::array<std::string_view, 2> kAnalysisParts = {kAnalysis, kEngine};
 constexpr std::array<std::string_view, 1> kClockParts = {kClock};
 constexpr std::array<std::string_view, 2> kReviewParts = {kGame, kEvals};
 constexpr std::array<std::string_view, 3> kTrainingParts = {kAnalysis, kEngine, kPlay};
 constexpr std::array<std::string_view, 1> kOpeningsParts = {kOpenings};
 constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
-// The stored evaluations live in the game's nodes without raising its version.
-// Not the game part: evaluations change many times a second while the engine analyses, and the whole tree
-// would be sent each time for nothing.
+// The stored evaluations live in the game's nodes without raising its version. The page reads them from
+// the evals part only, so the whole tree is not sent again each time they change (often, while the engine
+// analyses).
 constexpr std::array<std::string_view, 2> kEvalsParts = {kEvals, kAnalysis};
 constexpr std::array<std::string_view, 16> kAllParts = {
     kGame,  kPosition, kSettings, kAppearance, kArchive, kToasts, kSound,    kImport,

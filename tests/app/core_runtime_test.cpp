@@ -138,6 +138,7 @@ TEST_F(CoreRuntimeTest, ErasingAllDataRebuildsTheCoreAndReloadsThePages) {
   call(page, "setSetting", {{"key", "theme"}, {"value", "light"}});
   ASSERT_EQ(runtime->controller().settings().get().theme, "light");
   call(page, "resetAllData");
+  ASSERT_TRUE(native.answerOldest(true)) << "the core asks first";
   scheduler.advance(0);
   EXPECT_EQ(names(received[0], "event").back(), host_event::kReload);
   EXPECT_EQ(runtime->controller().settings().get().theme, "dark");

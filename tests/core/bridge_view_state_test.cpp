@@ -64,13 +64,16 @@ TEST_F(BridgeTest, GameIsSentOnlyWhenItsVersionChanged) {
   EXPECT_EQ((*commented)["game"]["nodes"][1]["comment"], "bene");
   EXPECT_EQ((*commented)["game"]["version"], controller->state().version());
 
-  // Evaluations are stored without a new version; their event sends the game anyway.
+  // Evaluations are stored without a new version, and their event carries them in the evals part alone:
+  // the whole tree is not sent again each time the engine deepens its search.
   controller->state().setEval(controller->state().current(),
                               game::Evaluation{chess::Score::centipawns(31), 12});
   sent.clear();
   controller->events().emit(controller_event::kEvals, std::nullopt);
-  ASSERT_TRUE(event(sent, "evals"));
-  EXPECT_EQ((*event(sent, "evals"))["game"]["nodes"][1]["eval"]["score"]["cp"], 31);
+  const std::optional<StoredJson> evals = event(sent, "evals");
+  ASSERT_TRUE(evals);
+  EXPECT_FALSE(evals->contains("game"));
+  EXPECT_EQ((*evals)["evals"]["nodes"][std::to_string(e4)]["score"]["cp"], 31);
 }
 
 TEST_F(BridgeTest, EachSoundIsHandedOverOnceEvenWithoutAnEvent) {

@@ -194,21 +194,22 @@ TEST_F(MovesTabTest, ArchiveRemovesOneOrAllAndExportsEveryReadableGameAsOnePgn) 
   EXPECT_NE(pgn.find("\n\n[Event"), std::string::npos);
 
   // Each removal asks first; a declined question removes nothing.
-  confirmation.queueAnswers({false, true, true});
+  auto askAndAnswer = [this](std::string_view op, const StoredJson& args, bool agree) {
+    const std::vector<StoredJson> asked = ofKind(call(op, args), "confirm");
+    EXPECT_EQ(asked.size(), 1u);
+    if (asked.empty()) return std::string();
+    answer(asked.front()["id"].get<std::int64_t>(), agree);
+    scheduler.runReady();
+    return asked.front()["text"].get<std::string>();
+  };
   const StoredJson first{{"id", controller->archive().list().front().id}};
-  value("removeArchived", first);
-  scheduler.runReady();
+  EXPECT_EQ(askAndAnswer("removeArchived", first, false).rfind("Eliminare \"", 0), 0u);
   EXPECT_EQ(controller->archive().list().size(), 2u);
-  value("removeArchived", first);
-  scheduler.runReady();
+  askAndAnswer("removeArchived", first, true);
   EXPECT_EQ(controller->archive().list().size(), 1u);
-  EXPECT_EQ(confirmation.questions().front().rfind("Eliminare \"", 0), 0u);
-  value("clearArchive");
-  scheduler.runReady();
+  EXPECT_EQ(askAndAnswer("clearArchive", StoredJson::object(), true),
+            "Svuotare l'archivio? Verranno eliminate 1 partite salvate (la partita in corso non viene toccata).");
   EXPECT_TRUE(controller->archive().list().empty());
-  EXPECT_EQ(
-      confirmation.questions().back(),
-      "Svuotare l'archivio? Verranno eliminate 1 partite salvate (la partita in corso non viene toccata).");
   EXPECT_EQ(value("exportArchivePgn"), "");
 }
 

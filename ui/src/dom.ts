@@ -73,8 +73,54 @@ export function hint(text: string): HTMLParagraphElement {
   return h('p', { class: 'hint' }, text);
 }
 
-export function spinner(): HTMLSpanElement {
-  return h('span', { class: 'spinner', 'aria-hidden': 'true' });
+// Spinners turn in eight steps a turn, stepped by one timer for all of them, which stops once none is on
+// the page. A CSS animation would have the web view recompute the page's style at every frame, even with
+// steps: several percent of a core in a window that shows a spinner for as long as the engine analyses.
+const SPINNER_STEP_MS = 100;
+const turningSpinners = new Set<HTMLElement>();
+// Spinners that have been on the page: once one leaves it, it is done with.
+const shownSpinners = new WeakSet<HTMLElement>();
+let spinnerTimer: ReturnType<typeof setInterval> | undefined;
+let spinnerStep = 0;
+
+function stepSpinners(): void {
+  spinnerStep = (spinnerStep + 1) % 8;
+  for (const element of turningSpinners) {
+    if (element.isConnected) {
+      shownSpinners.add(element);
+      element.style.transform = `rotate(${spinnerStep * 45}deg)`;
+    } else if (shownSpinners.has(element)) {
+      turningSpinners.delete(element);
+    }
+  }
+  if (turningSpinners.size === 0) {
+    clearInterval(spinnerTimer);
+    spinnerTimer = undefined;
+  }
+}
+
+function reducedMotion(): boolean {
+  return matchMedia('(prefers-reduced-motion: reduce)').matches;
+}
+
+// A spinner turns while it is on the page; once removed it stays still (make a new one to show again).
+// `byData`: it turns only when its owner calls `turnSpinner`, as new data arrives, so that a spinner shown
+// for minutes (the engine analysing) never draws the page faster than what it stands for changes.
+export function spinner(byData = false): HTMLSpanElement {
+  const element = h('span', { class: 'spinner', 'aria-hidden': 'true' });
+  if (!byData && !reducedMotion()) {
+    turningSpinners.add(element);
+    spinnerTimer ??= setInterval(stepSpinners, SPINNER_STEP_MS);
+  }
+  return element;
+}
+
+// One step of a spinner made with `byData`.
+export function turnSpinner(element: HTMLElement): void {
+  if (reducedMotion()) return;
+  const step = (Number(element.dataset.step ?? '0') + 1) % 8;
+  element.dataset.step = String(step);
+  element.style.transform = `rotate(${step * 45}deg)`;
 }
 
 export function show(element: HTMLElement, visible: boolean): void {
