@@ -17,7 +17,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all deps build run test bench format clean install deb
+.PHONY: all deps build run test test-long bench format clean install deb
 
 all: build
 
@@ -39,7 +39,11 @@ run: build
 	fi
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE long
+
+# The fault and load tests at their full counts (about an hour).
+test-long: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -L long
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"

@@ -1,5 +1,6 @@
 // quorvel-gui: opens the window, or with --serve serves the same interface to a browser.
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const CommandLine& options = std::get<CommandLine>(parsed);
+  // Under a file-size limit a save that would pass it fails like one on a full disk (the user is told and
+  // the game stays in memory) instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (options.help) {
     std::fputs(kUsageText, stdout);
     return 0;

@@ -22,7 +22,8 @@ class DataFolderLock {
   };
   using Taken = std::variant<DataFolderLock, Busy, Failed>;
 
-  // Creates the folder when it is missing. Never waits for another holder.
+  // Creates the folder when it is missing. Never waits for another holder. A folder that cannot be written
+  // to is still taken, so that the program can start and read it.
   static Taken take(const std::filesystem::path& folder);
 
  private:
