@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # quorvel review of 20 games with two engines side by side (--jobs 2) against one engine (--jobs 1), on
 # two processors: the wall time of each run and the speed-up (the goal is at least 1.7x).
-# Usage: bench/review_batch.sh BUILD_DIR   (REVIEW_BENCH_DEPTH=N changes the depth, 8 by default)
+# Usage: bench/review_batch.sh BUILD_DIR   (REVIEW_BENCH_DEPTH=N changes the depth, 10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 shared=${QUORVEL_SHARED_DIR:-../shared}
-depth=${REVIEW_BENCH_DEPTH:-8}
+depth=${REVIEW_BENCH_DEPTH:-10}
 quorvel="$build/tools/cli/quorvel"
 [ -x "$quorvel" ] || { echo "review_batch: $quorvel is not built" >&2; exit 1; }
 

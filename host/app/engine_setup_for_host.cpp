@@ -57,7 +57,9 @@ std::string runnerOf(const std::optional<std::string>& manifest) {
 
 }  // namespace
 
-core::EngineSetup engineSetupForHost() {
+namespace {
+
+core::EngineSetup engineSetup(bool singleThreaded) {
   core::EngineSetup setup;
   // The window's first drawing comes first; the engine follows it, or starts after this long anyway.
   setup.startAfterMs = kEngineStartFallbackMs;
@@ -73,8 +75,12 @@ core::EngineSetup engineSetupForHost() {
   };
   const std::string manifestPath = engineManifestPath().string();
   const std::string runner = runnerOf(readSmallFile(manifestPath));
+  std::promise<bool> threadsUnused;
+  threadsUnused.set_value(false);
   auto threaded = std::make_shared<std::shared_future<bool>>(
-      std::async(std::launch::async, [runner] { return probeThreadedBuild(runner); }).share());
+      singleThreaded ? threadsUnused.get_future().share() : std::async(std::launch::async, [runner] {
+                                                              return probeThreadedBuild(runner);
+                                                            }).share());
   setup.plan = [manifestPath, threaded] {
     engine::BuiltInEngine builtIn;
     builtIn.manifestPath = manifestPath;
@@ -84,6 +90,16 @@ core::EngineSetup engineSetupForHost() {
     return engine::planBuiltInLaunch(builtIn, probeFile);
   };
   return setup;
+}
+
+}  // namespace
+
+core::EngineSetup engineSetupForHost() {
+  return engineSetup(false);
+}
+
+core::EngineSetup singleThreadedEngineSetupForHost() {
+  return engineSetup(true);
 }
 
 }  // namespace quorvel::host

@@ -13,5 +13,9 @@ inline constexpr const char* kEngineVariable = "QUORVEL_ENGINE";
 // The plan is asked again at every engine start, so files installed meanwhile are found. The factory is
 // left to the runtime, which starts engine processes through its logic gate.
 core::EngineSetup engineSetupForHost();
+// The same for programs that run several engines side by side (the command line's reviews): the
+// built-in engine's single-threaded build, which keeps one processor busy where the multi-threaded
+// build keeps a second thread running beside its search.
+core::EngineSetup singleThreadedEngineSetupForHost();
 
 }  // namespace quorvel::host

@@ -56,7 +56,8 @@ engine::FileKind probeFile(const std::string& path) {
 // The engine's argument vector: the executable the user named, else the engine the window would start.
 engine::LaunchOutcome planEngine(const ReviewOptions& options) {
   if (options.engine) return engine::planCustomLaunch(*options.engine, probeFile);
-  return host::engineSetupForHost().plan();
+  // One build whatever --jobs says, so that the figures do not depend on it.
+  return host::singleThreadedEngineSetupForHost().plan();
 }
 
 struct Interruption {
@@ -97,7 +98,6 @@ int reviewCommand(const Args& args, Streams io) {
     io.err << openError << "\n";
     return 1;
   }
-  // Planned after the file is open: the plan may start a thread, and opening briefly changes the umask.
   engine::LaunchOutcome plan = planEngine(options);
   if (const auto* message = std::get_if<std::string>(&plan)) {
     io.err << kEngineUnavailablePrefix << *message << "\n";
