@@ -2,8 +2,12 @@
 # PORT=N: with `make run` and no display, the port of serve mode.
 # SANITIZE=1 builds with AddressSanitizer + UndefinedBehaviorSanitizer (in build-asan/).
 # WERROR=ON turns warnings into errors (CI does this).
+# `make fuzz SECONDS=N` runs every fuzz target for N seconds (clang + libFuzzer, in build-fuzz/);
+# FUZZ_TARGETS="fen pgn" picks some of them.
 
 SANITIZE ?= 0
+SECONDS ?= 60
+FUZZ_TARGETS ?=
 WERROR ?= OFF
 JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
@@ -14,7 +18,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test bench fuzz format clean
 
 all: build
 
@@ -41,8 +45,12 @@ test: build
 bench: build
 	@bench/run.sh $(BUILD_DIR)
 
+fuzz:
+	@tools/setup/install-deps.sh --fuzz
+	@tools/fuzz/run.sh $(SECONDS) $(FUZZ_TARGETS)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-fuzz
