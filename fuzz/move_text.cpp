@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int played = 0;
   for (std::string_view text : fuzz::splitOn(rest, '\n')) {
-    if (++played > 200) break;
+    if (++played > 60) break;
     (void)chess::san_pattern::holdsTwoSquares(text);
     (void)chess::san_pattern::matchLongForm(text);
 

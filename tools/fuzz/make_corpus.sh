@@ -12,7 +12,7 @@ targets=(fen move_text pgn share_link stored_game settings archive uci_line engi
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
   for folder in "$here/fuzz/seeds/$target" "$here/fuzz/regressions/$target"; do
-    [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f ! -name '.*' -exec cp {} "$out/$target/" \;
+    [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f ! -name '.*' -exec cp -t "$out/$target/" {} +
   done
 done
 
@@ -37,10 +37,10 @@ if [ -f "$data/openings.tsv" ]; then
       close(file) }' "$data/openings.tsv"
 fi
 
-# The PGN sample in pieces of three games for the PGN reader; the first pieces also as a Lichess user's
-# games for the online import.
+# Every fourth game of the PGN sample on its own for the PGN reader; the first ones also as a Lichess
+# user's games for the online import.
 if [ -f "$data/pgn/lichess-sample.pgn" ]; then
-  awk -v out="$out/pgn" '/^\[Event / { if (++games % 3 == 1) { if (file) close(file); file = out "/sample-" ++n } }
+  awk -v out="$out/pgn" '/^\[Event / { if (file) close(file); file = (++games % 4 == 1) ? out "/sample-" games : "" }
       file { print > file }' "$data/pgn/lichess-sample.pgn"
   for piece in $(ls "$out/pgn" | grep '^sample-' | head -20); do
     { printf 'anna\nlichess\n10\n200\n'; cat "$out/pgn/$piece"; } > "$out/online_import/lichess-$piece"

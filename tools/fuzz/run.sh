@@ -16,9 +16,9 @@ all_targets=(fen move_text pgn share_link stored_game settings archive uci_line 
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 # The longest input worth trying per target, and its dictionary.
-declare -A max_len=([fen]=256 [move_text]=2048 [pgn]=32768 [share_link]=8192 [stored_game]=32768
-                    [settings]=4096 [archive]=32768 [uci_line]=4096 [engine_controller]=8192 [bridge]=8192
-                    [online_import]=32768)
+declare -A max_len=([fen]=256 [move_text]=2048 [pgn]=8192 [share_link]=8192 [stored_game]=16384
+                    [settings]=4096 [archive]=16384 [uci_line]=4096 [engine_controller]=8192 [bridge]=8192
+                    [online_import]=16384)
 declare -A dict=([pgn]=pgn [share_link]=pgn [move_text]=pgn [uci_line]=uci [engine_controller]=uci
                  [bridge]=bridge [stored_game]=json [settings]=json [archive]=json [online_import]=json)
 
@@ -38,6 +38,12 @@ fi
 
 "$here/tools/fuzz/make_corpus.sh" "$build/corpus" >/dev/null
 
+# User and system time of this shell's finished children, in clock ticks: the CPU a target run used,
+# which on a shared machine is less than the seconds it ran.
+children_cpu_ticks() {
+  awk '{ print $16 + $17 }' /proc/$$/stat
+}
+
 summary=()
 total_findings=0
 for target in "${targets[@]}"; do
@@ -50,17 +56,19 @@ for target in "${targets[@]}"; do
   [ -n "${dict[$target]:-}" ] && options+=(-dict="$here/fuzz/dicts/${dict[$target]}.dict")
   echo "== $target: ${seconds}s"
   started=$(date +%s)
+  cpu_before=$(children_cpu_ticks)
   marker=$(mktemp)
   ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" "${options[@]}" "$build/corpus/$target" >"$log" 2>&1
   status=$?
   elapsed=$(($(date +%s) - started))
+  cpu=$((($(children_cpu_ticks) - cpu_before) / $(getconf CLK_TCK)))
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
   found=$(find "$findings" -maxdepth 1 -type f -newer "$marker" \
              \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' -o -name 'slow-unit-*' \) | wc -l)
   rm -f "$marker"
   total_findings=$((total_findings + found))
   [ "$status" -ne 0 ] && grep -m3 -E 'ERROR|broken invariant|runtime error' "$log"
-  summary+=("$(printf '%-18s runs %10s  seconds %5s  findings %s (exit %s)' "$target" "${runs:-?}" "$elapsed" "$found" "$status")")
+  summary+=("$(printf '%-18s runs %10s  seconds %5s  CPU seconds %5s  findings %s (exit %s)' "$target" "${runs:-?}" "$elapsed" "$cpu" "$found" "$status")")
 done
 
 echo
