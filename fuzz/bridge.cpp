@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (++messages > 100) break;
     (void)core::parseIncoming(text, kKey);
     rig.session.receive(text);
-    rig.scheduler.advance(250);
+    rig.scheduler.advance(100);
   }
-  rig.scheduler.advance(60'000);
+  // Long enough for the delayed work a message starts (saving, import chunks), short enough that the
+  // clock's ticks do not dominate a run.
+  rig.scheduler.advance(2'000);
   return 0;
 }
