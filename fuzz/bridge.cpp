@@ -34,7 +34,8 @@ struct Rig {
   core::PageQuestions questions{std::string(kKey), checkSent};
   core::AppController controller{
       core::ControllerPorts{storage, scheduler, questions, sound, random, page, fuzz::fixedContext()}};
-  core::BridgeSession session{core::BridgeSessionPorts{controller, sound, &questions, std::string(kKey), checkSent}};
+  core::BridgeSession session{
+      core::BridgeSessionPorts{controller, sound, &questions, std::string(kKey), checkSent}};
 };
 
 }  // namespace

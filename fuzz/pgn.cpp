@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "fuzz_support.h"
 #include "game/pgn_reader.h"
 #include "game/pgn_writer.h"
-#include "fuzz_support.h"
 
 using namespace quorvel;
 

@@ -14,13 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto store = fuzz::storeHolding(core::kSettingsKey, fuzz::asText(data, size));
   core::SettingsStore settings(store);
   const core::StoredJson first = core::settingsToJson(settings.get());
-  fuzz::require(core::settingsToJson(core::repairSettings(first)) == first, "a repaired record repairs to itself");
+  fuzz::require(core::settingsToJson(core::repairSettings(first)) == first,
+                "a repaired record repairs to itself");
 
   const std::optional<core::StoredJson> value = core::readStored(store, core::kSettingsKey);
   if (!value) return 0;
   (void)settings.set(*value);
   const core::StoredJson after = core::settingsToJson(settings.get());
-  fuzz::require(core::settingsToJson(core::repairSettings(after)) == after, "a changed record repairs to itself");
+  fuzz::require(core::settingsToJson(core::repairSettings(after)) == after,
+                "a changed record repairs to itself");
   fuzz::require(core::changedSettingsKeys(settings.get(), settings.get()).empty(), "a record equals itself");
   return 0;
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "game/share_link.h"
 #include "fuzz_support.h"
+#include "game/share_link.h"
 
 using namespace quorvel;
 
@@ -19,7 +19,8 @@ void decode(std::string_view fragment) {
   const game::ShareLinkResult link = game::encodeShareLink(*text);
   const auto* fragmentAgain = std::get_if<std::string>(&link);
   fuzz::require(fragmentAgain != nullptr, "a decoded text makes a link");
-  fuzz::require(game::decodeShareLink(*fragmentAgain) == decoded, "a link decodes to the text it was made of");
+  fuzz::require(game::decodeShareLink(*fragmentAgain) == decoded,
+                "a link decodes to the text it was made of");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const core::StoredJson again =
       core::currentGameRecord(restored->game, restored->orientation, restored->humanColor, restored->clock);
   fuzz::require(core::writeStored(store, core::kCurrentGameKey, again), "a restored game can be stored");
-  auto second = core::restoreCurrentGame(core::readStored(store, core::kCurrentGameKey), fuzz::fixedContext());
+  auto second =
+      core::restoreCurrentGame(core::readStored(store, core::kCurrentGameKey), fuzz::fixedContext());
   fuzz::require(second.has_value(), "a stored restored game restores again");
   fuzz::require(second->game.toJSON() == restored->game.toJSON(), "a game survives storing it again");
   return 0;

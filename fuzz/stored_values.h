@@ -20,7 +20,8 @@ inline testing::MemoryKeyValueStore storeHolding(std::string_view key, std::stri
 
 inline game::GameContext fixedContext() {
   auto counter = std::make_shared<int>(0);
-  return game::GameContext{[counter] { return "g" + std::to_string(++*counter); }, [] { return "2024.03.05"; }};
+  return game::GameContext{[counter] { return "g" + std::to_string(++*counter); },
+                           [] { return "2024.03.05"; }};
 }
 
 class FixedPage final : public core::PageServices {

@@ -13,7 +13,8 @@ using namespace quorvel;
 
 namespace {
 
-constexpr std::string_view kMiddlegame = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+constexpr std::string_view kMiddlegame =
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 constexpr std::string_view kPromotion = "8/P6k/8/8/8/8/6Kp/8 w - - 0 1";
 
 }  // namespace
