@@ -4,8 +4,12 @@
 # WERROR=ON turns warnings into errors (CI does this).
 # `make install` installs under PREFIX (default /usr/local), staged under DESTDIR when given;
 # `make deb` writes a Debian package into $(BUILD_DIR)/packages/.
+# `make fuzz SECONDS=N` runs every fuzz target for N seconds (clang + libFuzzer, in build-fuzz/);
+# FUZZ_TARGETS="fen pgn" picks some of them.
 
 SANITIZE ?= 0
+SECONDS ?= 60
+FUZZ_TARGETS ?=
 WERROR ?= OFF
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -17,7 +21,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all deps build run test test-long bench format clean install deb
+.PHONY: all deps build run test test-long bench fuzz format clean install deb
 
 all: build
 
@@ -54,8 +58,12 @@ deb: build
 bench: build
 	@bench/run.sh $(BUILD_DIR)
 
+fuzz:
+	@tools/setup/install-deps.sh --fuzz
+	@tools/fuzz/run.sh $(SECONDS) $(FUZZ_TARGETS)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-fuzz

@@ -170,13 +170,13 @@ void EngineController::pump() {
   // other options in its order.
   OptionValues wanted = desired_;
   if (pending_) {
-    for (const auto& [name, value] : pending_->request.options) {
-      auto found =
-          std::find_if(wanted.begin(), wanted.end(), [&](const auto& entry) { return entry.first == name; });
+    for (const auto& option : pending_->request.options) {
+      auto found = std::find_if(wanted.begin(), wanted.end(),
+                                [&](const auto& entry) { return entry.first == option.first; });
       if (found != wanted.end()) {
-        found->second = value;
+        found->second = option.second;
       } else {
-        wanted.emplace_back(name, value);
+        wanted.push_back(option);
       }
     }
   }

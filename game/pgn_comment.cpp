@@ -123,18 +123,22 @@ std::string collapseWhiteSpace(std::string_view text) {
 }
 
 std::string commentText(std::string_view comment) {
+  // Read in one pass over the text kept so far, so that a "[%" which only meets once a command between
+  // its two characters is removed ("[[%a]%b]") is a command too: the text left never holds one, and
+  // reading a written comment again gives the same text.
   std::string withoutCommands;
-  bool commandsMayClose = true;  // false once a "[%" has no "]" after it: none later has one either
-  for (std::size_t pos = 0; pos < comment.size(); ++pos) {
-    if (comment[pos] == '[' && commandsMayClose && pos + 1 < comment.size() && comment[pos + 1] == '%') {
-      const std::size_t close = comment.find(']', pos + 2);
-      if (close != std::string_view::npos) {
-        pos = close;
-        continue;
-      }
-      commandsMayClose = false;
+  std::optional<std::size_t> openCommand;  // where the "[%" without its "]" yet starts
+  for (char c : comment) {
+    if (c == ']' && openCommand) {
+      withoutCommands.resize(*openCommand);
+      openCommand.reset();
+      continue;
     }
-    withoutCommands += comment[pos];
+    withoutCommands += c;
+    if (c == '%' && !openCommand && withoutCommands.size() >= 2 &&
+        withoutCommands[withoutCommands.size() - 2] == '[') {
+      openCommand = withoutCommands.size() - 2;
+    }
   }
   return collapseWhiteSpace(withoutCommands);
 }

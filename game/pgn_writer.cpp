@@ -36,9 +36,15 @@ void appendHeaderLine(std::string& out, std::string_view tag, std::string_view v
   out += "\"]\n";
 }
 
+// The movetext ends with the result, so anything but a termination marker (a "0-0" from an imported
+// header, say) is written as "*": the text must read again.
+std::string resultMarker(std::string_view result) {
+  return result == "1-0" || result == "0-1" || result == "1/2-1/2" ? std::string(result) : "*";
+}
+
 Headers exportHeaders(const MoveTree& tree, const Headers& headers, std::optional<std::string_view> result) {
   Headers out = headers;
-  out.set("Result", result ? std::string(*result) : headers.get("Result").value_or("*"));
+  out.set("Result", resultMarker(result ? *result : headers.get("Result").value_or("*")));
   const bool chess960 = chess::isChess960Variant(headers.get("Variant").value_or(""));
   if (tree.rootFen() != chess::kStartFen || chess960) {
     out.set("SetUp", "1");

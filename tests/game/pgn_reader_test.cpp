@@ -216,6 +216,9 @@ TEST(PgnReader, CommentsAndClockTimes) {
       {"1. e4 {[%clk 0:05]} {[%clk 0:005:00]}", std::nullopt, std::nullopt},
       {"1. e4 {[%clk 0:00:00.0004]}", std::nullopt, 0},
       {"1. e4 {[%clk 99999999999999999999999:00:00]}", std::nullopt, std::nullopt},
+      // Removing the first command joins "[" and "%clk ...]" into a second one, which goes too: the text
+      // read never holds a command, so writing and reading it again keeps it.
+      {"1. e4 {[[%clk 0:01:00]%clk 0:02:19] dopo}", "dopo", 60000},
       {"{Prima della partita} 1. e4", std::nullopt, std::nullopt},
       {"1. e4 {uno} {  due\n  tre }", "uno due tre", std::nullopt},
       {"1. e4 {una (parentesi) ; e un punto e virgola", "una (parentesi) ; e un punto e virgola",

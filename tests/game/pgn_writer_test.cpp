@@ -44,6 +44,9 @@ TEST(PgnWriter, GameWithoutMovesIsHeadersEmptyLineAndResult) {
   EXPECT_EQ(writePgn(tree, Headers{}), "[Result \"*\"]\n\n*\n");
   EXPECT_EQ(writePgn(tree, Headers{{"Result", "1-0"}}), "[Result \"1-0\"]\n\n1-0\n");
   EXPECT_EQ(writePgn(tree, Headers{{"Result", "1-0"}}, "0-1"), "[Result \"0-1\"]\n\n0-1\n");
+  // Not a termination marker: written as "*", or the movetext would not read again ("0-0" is a move).
+  EXPECT_EQ(writePgn(tree, Headers{{"Result", "0-0"}}), "[Result \"*\"]\n\n*\n");
+  EXPECT_EQ(writePgn(tree, Headers{}, "vinto"), "[Result \"*\"]\n\n*\n");
 }
 
 TEST(PgnWriter, RosterTagsComeFirstThenTheOthersInTheirOrder) {

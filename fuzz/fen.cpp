@@ -1,0 +1,59 @@
+// FEN text from outside (typed, pasted, imported): the user-facing check, the rules' screen and loading a
+// position in both castling modes. A position that loads must write a FEN that loads back to itself, and
+// a text the check accepts must load.
+
+#include <string>
+
+#include "chess/chess960.h"
+#include "chess/fen.h"
+#include "fuzz_support.h"
+
+using namespace quorvel;
+
+namespace {
+
+void exercise(chess::Chess960Position& position, bool chess960) {
+  const std::string written = position.fen();
+  chess::Chess960Position again(written, {.chess960 = chess960});
+  fuzz::require(again.fen() == written, "a written FEN loads back to itself");
+
+  chess::MoveList legal;
+  position.legalMoves(legal);
+  for (const chess::InternalMove& move : legal) {
+    const std::string san = position.sanOf(move, legal);
+    position.play(move);
+    (void)position.fen();
+    position.unplay();
+    fuzz::require(!san.empty(), "every legal move has a SAN");
+  }
+  fuzz::require(position.fen() == written, "playing and taking back leaves the position as it was");
+  (void)position.isCheckmate();
+  (void)position.isStalemate();
+  (void)position.isInsufficientMaterial();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = fuzz::asText(data, size);
+  (void)chess::screenFen(text);
+  (void)chess::looksLikeChess960(text);
+
+  for (const bool chess960 : {false, true}) {
+    const chess::FenCheckResult checked = chess::checkFen(text, {.chess960 = chess960});
+    if (checked.ok) {
+      try {
+        chess::Chess960Position position(checked.fen, {.chess960 = checked.chess960 || chess960});
+        exercise(position, checked.chess960 || chess960);
+      } catch (const chess::ChessError&) {
+        fuzz::require(false, "a FEN the check accepts loads");
+      }
+    }
+    try {
+      chess::Chess960Position position(text, {.chess960 = chess960});
+      exercise(position, chess960);
+    } catch (const chess::ChessError&) {
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+// Move texts from outside (typed SAN, long algebraic, UCI coordinates) read against a position. The first
+// line is a FEN (the standard start when it does not load); every further line is one move text, played
+// when it names a legal move. The SAN reader and the quick replay reader must agree on every text.
+
+#include <optional>
+#include <string>
+
+#include "chess/chess960.h"
+#include "chess/fen.h"
+#include "chess/notation.h"
+#include "chess/san_pattern.h"
+#include "fuzz_support.h"
+
+using namespace quorvel;
+
+namespace {
+
+chess::Chess960Position startingPosition(std::string_view fenLine) {
+  const chess::FenCheckResult checked = chess::checkFen(fenLine);
+  if (checked.ok) {
+    try {
+      return chess::Chess960Position(checked.fen, {.chess960 = checked.chess960});
+    } catch (const chess::ChessError&) {
+    }
+  }
+  return chess::Chess960Position();
+}
+
+std::optional<std::string> sanByMove(chess::Chess960Position position, std::string_view text, bool strict) {
+  try {
+    return position.move(text, {.strict = strict}).san;
+  } catch (const chess::ChessError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> sanByReplay(chess::Chess960Position position, std::string_view text, bool strict) {
+  auto played = position.playText(text, strict);
+  if (!played) return std::nullopt;
+  return played->san;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto [fenLine, rest] = fuzz::firstLine(fuzz::asText(data, size));
+  chess::Chess960Position position = startingPosition(fenLine);
+
+  int played = 0;
+  for (std::string_view text : fuzz::splitOn(rest, '\n')) {
+    if (++played > 60) break;
+    (void)chess::san_pattern::holdsTwoSquares(text);
+    (void)chess::san_pattern::matchLongForm(text);
+
+    for (const bool strict : {false, true}) {
+      const auto bySan = sanByMove(position, text, strict);
+      const auto byReplay = sanByReplay(position, text, strict);
+      fuzz::require(bySan == byReplay, "move() and playText() read a text alike");
+    }
+
+    {
+      chess::Chess960Position copy = position;
+      try {
+        (void)chess::makeMoveRecord(copy, chess::parseUci(text));
+      } catch (const chess::ChessError&) {
+      }
+    }
+
+    try {
+      const chess::MoveRecord record = chess::makeMoveRecord(position, std::string(text));
+      fuzz::require(!record.san.empty() && !record.uci.empty(), "a played move has its SAN and UCI");
+    } catch (const chess::ChessError&) {
+    }
+  }
+  return 0;
+}
