@@ -74,6 +74,8 @@ export function bindTrainingView(place: HTMLElement, store: Store): void {
   const draw = () => {
     const run: TrainingRunPart | null = store.state.training?.run ?? null;
     view.hidden = run === null;
+    // The place itself too: an empty row would still take the board column's gap.
+    place.hidden = run === null;
     if (!run) {
       drawnMessage = '';
       return;
