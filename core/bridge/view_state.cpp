@@ -39,8 +39,9 @@ constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // analyses).
 constexpr std::array<std::string_view, 3> kEvalsParts = {kEvals, kAnalysis, kReview};
 constexpr std::array<std::string_view, 19> kAllParts = {
-    kGame,   kPosition, kSettings, kAppearance, kArchive, kToasts,   kSound,  kImport,       kShell,   kEngine,
-    kAnalysis, kClock,  kEvals,    kPlay,       kOpenings, kRecord,  kFullAnalysis, kReview, kTraining};
+    kGame,     kPosition, kSettings,     kAppearance, kArchive, kToasts, kSound,
+    kImport,   kShell,    kEngine,       kAnalysis,   kClock,   kEvals,  kPlay,
+    kOpenings, kRecord,   kFullAnalysis, kReview,     kTraining};
 
 // The entries of a settings table as the page's choice lists show them, in the table's order.
 template <class Entry>

@@ -207,8 +207,9 @@ TEST_F(MovesTabTest, ArchiveRemovesOneOrAllAndExportsEveryReadableGameAsOnePgn) 
   EXPECT_EQ(controller->archive().list().size(), 2u);
   askAndAnswer("removeArchived", first, true);
   EXPECT_EQ(controller->archive().list().size(), 1u);
-  EXPECT_EQ(askAndAnswer("clearArchive", StoredJson::object(), true),
-            "Svuotare l'archivio? Verranno eliminate 1 partite salvate (la partita in corso non viene toccata).");
+  EXPECT_EQ(
+      askAndAnswer("clearArchive", StoredJson::object(), true),
+      "Svuotare l'archivio? Verranno eliminate 1 partite salvate (la partita in corso non viene toccata).");
   EXPECT_TRUE(controller->archive().list().empty());
   EXPECT_EQ(value("exportArchivePgn"), "");
 }

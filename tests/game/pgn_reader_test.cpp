@@ -406,7 +406,6 @@ TEST(PgnReader, ReadAllGamesStopsAtTheFirstFailure) {
 
 // Quadratic or unbounded reading would show as the test running into its time-out.
 TEST(PgnReader, HostileInputEndsInAMessageOrAGame) {
-
   const ReadGame bigComment = readOk("1. e4 {" + std::string(10'000'000, 'x') + "} e5");
   EXPECT_EQ(bigComment.tree.root().children().front()->comment->size(), 10'000'000u);
   EXPECT_EQ(mainlineSans(bigComment.tree), "e4 e5");
@@ -438,7 +437,6 @@ TEST(PgnReader, HostileInputEndsInAMessageOrAGame) {
   const ReadGame latin1 = readOk("[White \"Nicol\xF2\"]\n1. e4 {perch\xE9}");
   EXPECT_EQ(latin1.headers.get("White"), "Nicol\xEF\xBF\xBD");
   EXPECT_EQ(latin1.tree.root().children().front()->comment, "perch\xEF\xBF\xBD");
-
 }
 
 TEST(PgnReader, DeepVariationsAndLongLinesRoundTripWithoutRecursion) {
@@ -508,7 +506,6 @@ TEST(PgnSample, EveryNodeIsTheMoveRecordOfItsMove) {
   }
   EXPECT_GT(moves, 1000u);
 }
-
 
 }  // namespace
 }  // namespace quorvel::game
