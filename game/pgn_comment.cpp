@@ -127,15 +127,16 @@ std::string commentText(std::string_view comment) {
   // its two characters is removed ("[[%a]%b]") is a command too: the text left never holds one, and
   // reading a written comment again gives the same text.
   std::string withoutCommands;
-  std::optional<std::size_t> openCommand;  // where the "[%" without its "]" yet starts
+  // Where the "[%" without its "]" yet starts; npos when none is open.
+  std::size_t openCommand = std::string::npos;
   for (char c : comment) {
-    if (c == ']' && openCommand) {
-      withoutCommands.resize(*openCommand);
-      openCommand.reset();
+    if (c == ']' && openCommand != std::string::npos) {
+      withoutCommands.resize(openCommand);
+      openCommand = std::string::npos;
       continue;
     }
     withoutCommands += c;
-    if (c == '%' && !openCommand && withoutCommands.size() >= 2 &&
+    if (c == '%' && openCommand == std::string::npos && withoutCommands.size() >= 2 &&
         withoutCommands[withoutCommands.size() - 2] == '[') {
       openCommand = withoutCommands.size() - 2;
     }
