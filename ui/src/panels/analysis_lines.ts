@@ -153,7 +153,10 @@ export function createAnalysisLines(store: Store): HTMLElement {
     const settings: Part = store.state.settings ?? {};
     for (const control of controls) control.refresh(settings);
   };
-  for (const name of ['snapshot', 'settings', 'analysis']) store.on(name, refresh);
+  for (const name of ['snapshot', 'settings']) store.on(name, refresh);
+  // The analysis part brings the choice of line counts; the switches follow the settings alone, so that a
+  // report of the engine arriving between a click and the core's answer cannot undo the click.
+  store.on('analysis', () => lines.refresh(store.state.settings ?? {}));
   refresh();
   return section;
 }
