@@ -290,19 +290,22 @@ std::optional<EngineJob> EngineJobs::desiredJob() {
   return std::nullopt;
 }
 
+void EngineJobs::dropActiveJob() {
+  if (!activeKey_) return;
+  activeKey_.reset();
+  activeId_ = 0;
+  thinking_.reset();
+  clearAnalysis();
+  emit(controller_event::kEngine);
+  emit(controller_event::kAnalysis);
+}
+
 void EngineJobs::sync() {
   if (!engineReady()) return;
   std::optional<EngineJob> job = desiredJob();
   if (!job) {
-    if (activeKey_) {
-      engine_->stop();
-      activeKey_.reset();
-      activeId_ = 0;
-      thinking_.reset();
-      clearAnalysis();
-      emit(controller_event::kEngine);
-      emit(controller_event::kAnalysis);
-    }
+    if (activeKey_) engine_->stop();
+    dropActiveJob();
     return;
   }
   if (job->key == activeKey_) return;
@@ -335,14 +338,7 @@ void EngineJobs::sync() {
 std::optional<int> EngineJobs::searchDirect(engine::SearchRequest request,
                                             engine::EngineController::ResultDone done) {
   if (!engineReady()) return std::nullopt;
-  if (activeKey_) {
-    activeKey_.reset();
-    activeId_ = 0;
-    thinking_.reset();
-    clearAnalysis();
-    emit(controller_event::kEngine);
-    emit(controller_event::kAnalysis);
-  }
+  dropActiveJob();
   std::weak_ptr<bool> alive = alive_;
   return engine_->search(std::move(request), [alive, done = std::move(done)](engine::SearchResult result) {
     if (alive.lock()) done(std::move(result));

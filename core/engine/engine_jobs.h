@@ -124,6 +124,8 @@ class EngineJobs final : public EngineSeam {
   // False when the node already holds this evaluation or a deeper one.
   bool storeEval(const game::GameNode& node, const game::Evaluation& evaluation);
   void clearAnalysis();
+  // Forgets the job in progress (its search is left to whoever stops it) and tells the views.
+  void dropActiveJob();
   void fillRuleEvaluations(const game::GameNode& node);
   bool needsReview(const game::GameNode& node) const;
   std::optional<EngineJob> reviewJob();

@@ -3,6 +3,7 @@
 // subcommand name) and returns the process exit status: 0 success, 1 failure, 2 usage error.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct Streams {
   std::ostream& err;
 };
 using Args = std::vector<std::string>;
+
+// The whole content of a file, or of standard input for "-"; none after the reason went to `io.err`.
+std::optional<std::string> readInput(const std::string& path, Streams io);
 
 int perftCommand(const Args& args, Streams io);
 int fenCheckCommand(const Args& args, Streams io);

@@ -14,9 +14,6 @@
 
 namespace quorvel::cli {
 
-namespace {
-
-// The whole content of a file, or of standard input for "-".
 std::optional<std::string> readInput(const std::string& path, Streams io) {
   std::ostringstream text;
   if (path == "-") {
@@ -31,6 +28,8 @@ std::optional<std::string> readInput(const std::string& path, Streams io) {
   text << file.rdbuf();
   return text.str();
 }
+
+namespace {
 
 // Every game of a PGN file, or none after the reason went to standard error.
 std::optional<game::ReadGamesResult> readPgnFile(const std::string& path, Streams io) {

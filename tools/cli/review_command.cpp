@@ -32,21 +32,6 @@ namespace {
 
 constexpr std::string_view kEngineUnavailablePrefix = "Quorvel non disponibile: ";
 
-std::optional<std::string> readText(const std::string& path, Streams io) {
-  std::ostringstream text;
-  if (path == "-") {
-    text << io.in.rdbuf();
-    return text.str();
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    io.err << "Impossibile leggere il file: " << path << "\n";
-    return std::nullopt;
-  }
-  text << file.rdbuf();
-  return text.str();
-}
-
 engine::FileKind probeFile(const std::string& path) {
   if (access(path.c_str(), F_OK) != 0) return engine::FileKind::Missing;
   if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) return engine::FileKind::Directory;
@@ -82,7 +67,7 @@ int reviewCommand(const Args& args, Streams io) {
   if (auto* problem = std::get_if<std::string>(&read)) return usageError(io, "review", *problem);
   const ReviewOptions options = std::get<ReviewOptions>(std::move(read));
 
-  const auto text = readText(options.input, io);
+  const auto text = readInput(options.input, io);
   if (!text) return 1;
   std::vector<game::RawGame> raw = game::splitGames(*text);
   if (raw.empty()) {
