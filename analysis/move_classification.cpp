@@ -61,14 +61,14 @@ double attackerValue(chess::PieceType type) {
 
 // Material the side to move wins on `square` by the cheapest capture first, recursively; at least 0.
 double staticExchange(chess::Chess960Position& position, int square, int depth = 0) {
-  const std::optional<chess::BoardCell> target = position.get(chess::squareName(square));
+  const std::optional<chess::Piece> target = position.pieceAt(square);
   if (!target || depth > 32) return 0;
   chess::MoveList legal;
   position.legalMoves(legal);
-  const chess::InternalMove* cheapest = nullptr;
-  for (const chess::InternalMove& move : legal) {
+  const chess::Move* cheapest = nullptr;
+  for (const chess::Move& move : legal) {
     if (move.to != square || (move.flags & chess::kEpCapture) != 0) continue;
-    if ((move.flags & (chess::kKingsideCastle | chess::kQueensideCastle)) != 0) continue;
+    if (move.isCastle()) continue;
     if (move.promotion != chess::kNoPiece && move.promotion != chess::kQueen) continue;
     if (!cheapest || attackerValue(static_cast<chess::PieceType>(move.piece)) <
                          attackerValue(static_cast<chess::PieceType>(cheapest->piece))) {
@@ -76,37 +76,29 @@ double staticExchange(chess::Chess960Position& position, int square, int depth =
     }
   }
   if (!cheapest) return 0;
-  const chess::InternalMove chosen = *cheapest;
+  const chess::Move chosen = *cheapest;
   chess::Chess960Position after = position;
   after.play(chosen);
-  const double value = captureValue(target->type) - staticExchange(after, square, depth + 1);
+  const double value =
+      captureValue(chess::pieceLetter(target->type)) - staticExchange(after, square, depth + 1);
   return std::max(0.0, value);
 }
 
 std::optional<chess::Chess960Position> load(std::string_view fen, bool chess960) {
-  try {
-    return chess::Chess960Position(fen, chess::Chess960Options{.chess960 = chess960});
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  auto read = chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = chess960});
+  if (auto* position = std::get_if<chess::Chess960Position>(&read)) return std::move(*position);
+  return std::nullopt;
 }
 
 // The position before the move with the other side to move and no en-passant square.
 std::optional<chess::Chess960Position> opponentView(std::string_view fen, bool chess960) {
-  std::string flipped(fen);
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (start <= flipped.size()) {
-    const std::size_t end = std::min(flipped.find(' ', start), flipped.size());
-    fields.push_back(flipped.substr(start, end - start));
-    start = end + 1;
-  }
-  if (fields.size() < 4) return std::nullopt;
-  fields[1] = fields[1] == "w" ? "b" : "w";
-  fields[3] = "-";
-  std::string text;
-  for (const std::string& field : fields) text += (text.empty() ? "" : " ") + field;
-  return load(text, chess960);
+  auto read = chess::readFen(
+      fen, chess::FenReadOptions{.completeFields = true, .castling = chess::CastlingLetters::Any});
+  auto* setup = std::get_if<chess::Setup>(&read);
+  if (setup == nullptr || setup->fieldCount < 4) return std::nullopt;
+  setup->turn = chess::opposite(setup->turn);
+  setup->epSquare.reset();
+  return chess::Chess960Position(*setup, chess960);
 }
 
 bool onlyMove(const ClassificationInput& input, const SacrificeAnalysis& sacrifice) {
@@ -136,14 +128,9 @@ std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, st
   const char mover = before->turn();
   const bool moverInCheck = before->inCheck();
   chess::Chess960Position position = *before;
-  std::optional<chess::Position::PlayedMove> played;
-  try {
-    played = position.playCoordinate(chess::parseUci(uci));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  const std::optional<chess::Position::PlayedMove> played = position.playCoordinate(chess::parseUci(uci));
   if (!played) return std::nullopt;
-  const chess::InternalMove move = played->move;
+  const chess::Move move = played->move;
   const int to = move.to;
   const double captured = move.captured != chess::kNoPiece
                               ? captureValue(chess::pieceLetter(static_cast<chess::PieceType>(move.captured)))
@@ -156,8 +143,8 @@ std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, st
     std::optional<chess::Chess960Position> view = opponentView(fenBefore, chess960);
     for (int square = 0; square < 128; ++square) {
       if (!chess::onBoard(square) || square == to) continue;
-      const std::optional<chess::BoardCell> cell = position.get(chess::squareName(square));
-      if (!cell || cell->color != mover || cell->type == 'k') continue;
+      const std::optional<chess::Piece> piece = position.pieceAt(square);
+      if (!piece || chess::colorChar(piece->color) != mover || piece->type == chess::kKing) continue;
       const double threat = staticExchange(position, square);
       if (threat <= sacrificed) continue;
       const double previous = view ? staticExchange(*view, square) : threat;

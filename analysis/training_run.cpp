@@ -11,15 +11,10 @@ namespace {
 
 // The position after `uci`, or none when the move does not apply.
 std::optional<std::string> fenAfter(const std::string& fen, const std::string& uci, bool chess960) {
-  try {
-    chess::Chess960Options options;
-    options.chess960 = chess960;
-    chess::Chess960Position position(fen, options);
-    chess::makeMoveRecord(position, chess::parseUci(uci));
-    return position.fen();
-  } catch (const chess::ChessError&) {
-    return std::nullopt;
-  }
+  auto read = chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = chess960});
+  auto* position = std::get_if<chess::Chess960Position>(&read);
+  if (position == nullptr || !chess::makeMoveRecord(*position, chess::parseUci(uci))) return std::nullopt;
+  return position->fen();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::vector<std::string> ruyLopezFens() {
   std::vector<std::string> fens{position.fen()};
   for (const char* san :
        {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5", "Bb3"}) {
-    position.move(san);
+    position.playText(san);
     fens.push_back(position.fen());
   }
   return fens;

@@ -36,14 +36,17 @@ std::vector<std::string> randomGame(int plies) {
   chess::Position position;
   std::vector<std::string> moves;
   while (static_cast<int>(moves.size()) < plies) {
-    std::vector<chess::Move> legal = position.moves();
+    chess::MoveList list;
+    position.legalMoves(list);
+    std::vector<chess::Move> legal(list.begin(), list.end());
     std::shuffle(legal.begin(), legal.end(), random);
     bool played = false;
     for (const chess::Move& move : legal) {
-      chess::Position next(move.after);
-      if (next.moves().empty()) continue;
+      chess::Position next = position;
+      next.play(move);
+      if (!next.hasLegalMove()) continue;
       position = next;
-      moves.push_back(chess::uciOf(move));
+      moves.push_back(position.uciOf(move));
       played = true;
       break;
     }

@@ -8,47 +8,25 @@ namespace quorvel::chess {
 
 namespace {
 
-// The back ranks of a FEN placement: [0] White's (rank 1), [1] Black's (rank 8); '.' for empty.
-using BackRanks = std::array<std::array<char, 8>, 2>;
-
-BackRanks readBackRanks(std::string_view placement) {
-  BackRanks ranks;
-  for (auto& r : ranks) r.fill('.');
-  int row = 0;
-  int file = 0;
-  for (char c : placement) {
-    if (c == '/') {
-      ++row;
-      file = 0;
-    } else if (c >= '0' && c <= '9') {
-      file += c - '0';
-    } else {
-      if (file < 8 && (row == 0 || row == 7)) ranks[row == 7 ? 0 : 1][file] = c;
-      ++file;
-    }
-  }
-  return ranks;
-}
-
 char ownPiece(int color, char lowerType) {
   return color == 0 ? static_cast<char>(lowerType - 32) : lowerType;
 }
 
-std::optional<int> kingFile(const BackRanks& ranks, int color) {
+// The back rank of a colour: White's is the placement's last row, Black's its first.
+char backRankCell(const Placement& cells, int color, int file) {
+  return cells[(color == 0 ? 7 : 0) * 8 + file];
+}
+
+std::optional<int> kingFile(const Placement& cells, int color) {
   for (int f = 0; f < 8; ++f) {
-    if (ranks[color][f] == ownPiece(color, 'k')) return f;
+    if (backRankCell(cells, color, f) == ownPiece(color, 'k')) return f;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-bool CastlingRights::empty() const {
-  return !file[0][0] && !file[0][1] && !file[1][0] && !file[1][1];
-}
-
-CastlingRights parseCastlingRights(std::string_view placement, std::string_view field) {
-  const BackRanks ranks = readBackRanks(placement);
+CastlingRights parseCastlingRights(const Placement& cells, std::string_view field) {
   CastlingRights rights;
   for (char c : field) {
     const bool white = c >= 'A' && c <= 'Z';
@@ -56,69 +34,72 @@ CastlingRights parseCastlingRights(std::string_view placement, std::string_view 
     if (!white && !black) continue;
     const int color = white ? 0 : 1;
     const char letter = static_cast<char>(c | 0x20);
-    const auto king = kingFile(ranks, color);
+    const auto king = kingFile(cells, color);
     if (!king) continue;
     const char rook = ownPiece(color, 'r');
     if (letter == 'k') {
       for (int f = 7; f > *king; --f) {
-        if (ranks[color][f] == rook) {
+        if (backRankCell(cells, color, f) == rook) {
           rights.file[color][0] = f;
           break;
         }
       }
     } else if (letter == 'q') {
       for (int f = 0; f < *king; ++f) {
-        if (ranks[color][f] == rook) {
+        if (backRankCell(cells, color, f) == rook) {
           rights.file[color][1] = f;
           break;
         }
       }
     } else if (letter >= 'a' && letter <= 'h') {
       const int f = letter - 'a';
-      if (f != *king && ranks[color][f] == rook) rights.file[color][f > *king ? 0 : 1] = f;
+      if (f != *king && backRankCell(cells, color, f) == rook) rights.file[color][f > *king ? 0 : 1] = f;
     }
   }
   return rights;
 }
 
-std::string formatCastlingRights(std::string_view placement, const CastlingRights& rights) {
-  const BackRanks ranks = readBackRanks(placement);
-  std::string out;
-  for (int color = 0; color < 2; ++color) {
-    const char rook = ownPiece(color, 'r');
-    for (int side = 0; side < 2; ++side) {
-      const auto file = rights.file[color][side];
-      if (!file) continue;
-      bool outerRook = false;
-      for (int f = side == 0 ? *file + 1 : 0; f < (side == 0 ? 8 : *file); ++f) {
-        if (ranks[color][f] == rook) outerRook = true;
-      }
-      const char letter = outerRook ? static_cast<char>('A' + *file) : (side == 0 ? 'K' : 'Q');
-      out += color == 0 ? letter : static_cast<char>(letter | 0x20);
-    }
-  }
-  return out.empty() ? "-" : out;
+CastlingRights parseCastlingRights(std::string_view placement, std::string_view field) {
+  return parseCastlingRights(readPlacement(placement), field);
 }
 
-bool isClassicalCastling(std::string_view placement, const CastlingRights& rights) {
-  const BackRanks ranks = readBackRanks(placement);
+std::string formatCastlingRights(const Placement& cells, const CastlingRights& rights) {
+  char field[4];
+  const int length = writeCastlingField(field, rights, true, [&](int color, int file) {
+    return backRankCell(cells, color, file) == ownPiece(color, 'r');
+  });
+  return std::string(field, static_cast<std::size_t>(length));
+}
+
+std::string formatCastlingRights(std::string_view placement, const CastlingRights& rights) {
+  return formatCastlingRights(readPlacement(placement), rights);
+}
+
+bool isClassicalCastling(const Placement& cells, const CastlingRights& rights) {
   for (int color = 0; color < 2; ++color) {
     const auto& own = rights.file[color];
     if (!own[0] && !own[1]) continue;
-    if (kingFile(ranks, color) != 4) return false;
+    if (kingFile(cells, color) != 4) return false;
     if ((own[0] && *own[0] != 7) || (own[1] && *own[1] != 0)) return false;
   }
   return true;
 }
 
-bool looksLikeChess960(std::string_view fen) {
-  const auto fields = text::splitFields(fen);
-  if (fields.empty()) return false;
-  const std::string_view castling = fields.size() > 2 ? fields[2] : std::string_view("-");
-  for (char c : castling) {
+bool isClassicalCastling(std::string_view placement, const CastlingRights& rights) {
+  return isClassicalCastling(readPlacement(placement), rights);
+}
+
+bool looksLikeChess960(const Setup& setup) {
+  for (char c : setup.castling) {
     if ((c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H')) return true;
   }
-  return !isClassicalCastling(fields[0], parseCastlingRights(fields[0], castling));
+  return !isClassicalCastling(setup.cells, parseCastlingRights(setup.cells, setup.castling));
+}
+
+bool looksLikeChess960(std::string_view fen) {
+  const auto read = readFen(fen, FenReadOptions{.screen = false});
+  const Setup& setup = std::get<Setup>(read);
+  return setup.fieldCount > 0 && looksLikeChess960(setup);
 }
 
 std::string chess960StartFen(long long id) {
@@ -167,21 +148,32 @@ Chess960Position::Chess960Position(std::string_view fen, Chess960Options options
   load(fen, LoadOptions{.skipValidation = options.skipValidation});
 }
 
+Chess960Position::Chess960Position(const Setup& setup, bool chess960)
+    : Position(EmptyBoard{}), chess960_(chess960) {
+  setUpWithRights(setup);
+}
+
+std::variant<Chess960Position, FenError> Chess960Position::fromFen(std::string_view fen,
+                                                                   Chess960Options options) {
+  auto read = readFen(
+      fen, FenReadOptions{
+               .screen = !options.skipValidation, .completeFields = true, .castling = CastlingLetters::Any});
+  if (auto* error = std::get_if<FenError>(&read)) return std::move(*error);
+  return Chess960Position(std::get<Setup>(read), options.chess960);
+}
+
 void Chess960Position::load(std::string_view fen, LoadOptions options) {
-  auto fields = text::splitFields(fen);
-  if (fields.size() < 3) {
-    Position::load(fen, options);
-    return;
-  }
-  const CastlingRights rights = parseCastlingRights(fields[0], fields[2]);
-  if (!chess960_ && isClassicalCastling(fields[0], rights)) {
-    const std::string field = formatCastlingRights(fields[0], rights);
-    fields[2] = field;
-    Position::load(text::joinFields(fields), options);
-    return;
-  }
-  fields[2] = "-";
-  Position::load(text::joinFields(fields), options);
+  auto read = readFen(
+      fen, FenReadOptions{
+               .screen = !options.skipValidation, .completeFields = true, .castling = CastlingLetters::Any});
+  if (auto* error = std::get_if<FenError>(&read)) throw ChessError(error->message);
+  setUpWithRights(std::get<Setup>(read));
+}
+
+// Without a castling field the position has no rights; otherwise the field is read by rook files, and
+// rights that cannot be classical ones (or the Chess960 mode) make castling the Chess960 way.
+void Chess960Position::setUpWithRights(const Setup& setup) {
+  const CastlingRights rights = parseCastlingRights(setup.cells, setup.castling);
   Rights squares;
   for (int color = 0; color < 2; ++color) {
     const int rankBase = color == 0 ? 112 : 0;
@@ -190,7 +182,8 @@ void Chess960Position::load(std::string_view fen, LoadOptions options) {
         squares.rook[color][side] = static_cast<std::int8_t>(rankBase + *rights.file[color][side]);
     }
   }
-  setCastling(squares, true);
+  const bool fischer = setup.fieldCount >= 3 && (chess960_ || !isClassicalCastling(setup.cells, rights));
+  setUp(setup, setup.fieldCount >= 3 ? squares : Rights{}, fischer);
 }
 
 std::optional<CastlingRights> Chess960Position::rights960() const {
@@ -200,15 +193,6 @@ std::optional<CastlingRights> Chess960Position::rights960() const {
     for (int side = 0; side < 2; ++side) {
       if (rights().rook[color][side] >= 0) out.file[color][side] = fileOf(rights().rook[color][side]);
     }
-  }
-  return out;
-}
-
-std::vector<Move> Chess960Position::castles() {
-  std::vector<Move> out;
-  if (!castling960()) return out;
-  for (Move& m : moves(MovesQuery{.square = std::nullopt, .piece = 'k'})) {
-    if (m.isKingsideCastle() || m.isQueensideCastle()) out.push_back(std::move(m));
   }
   return out;
 }

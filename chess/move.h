@@ -1,46 +1,49 @@
 #pragma once
-// Moves as the rules position hands them out, and the coordinate record callers may play.
+// The one move type of the rules, and the coordinate record a caller may name a move with.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "chess/types.h"
+
 namespace quorvel::chess {
 
-// Flag bits of a move; towards callers each set bit becomes its letter, in this bit order.
-enum MoveFlag : unsigned {
-  kNormal = 1,            // n
-  kCapture = 2,           // c
-  kBigPawn = 4,           // b
-  kEpCapture = 8,         // e
-  kPromotion = 16,        // p
-  kKingsideCastle = 32,   // k
-  kQueensideCastle = 64,  // q
+// Flag bits of a move.
+enum MoveFlag : std::uint8_t {
+  kNormal = 1,
+  kCapture = 2,  // not set for en passant
+  kBigPawn = 4,
+  kEpCapture = 8,
+  kPromotion = 16,
+  kKingsideCastle = 32,
+  kQueensideCastle = 64,
 };
 
-// A legal move described for callers. For a Chess960 castling, `to` is the castling rook's square.
+// A move as the position generates and plays it: eight bytes, trivially constructible so that move
+// lists on the stack cost nothing to create. `Move{}` is all zeros. Squares are 0x88 indexes.
 struct Move {
-  char color = 'w';  // 'w' or 'b'
-  std::string from, to;
-  char piece = 'p';               // p n b r q k
-  std::optional<char> captured;   // 'p' for en passant
-  std::optional<char> promotion;  // n b r q
-  std::string flags;              // flag letters in bit order
-  std::string san;
-  std::string lan;            // from + to (+ promotion letter)
-  std::string before, after;  // FEN before and after the move
+  std::uint8_t from;
+  std::uint8_t to;         // for castling: the king's target square
+  std::uint8_t piece;      // PieceType
+  std::uint8_t captured;   // PieceType or kNoPiece; kPawn for en passant
+  std::uint8_t promotion;  // PieceType or kNoPiece
+  std::uint8_t flags;      // MoveFlag bits
+  std::uint8_t color;      // 0 white, 1 black
+  std::uint8_t rookFrom;   // for castling: the rook's square
 
-  bool isCapture() const { return has('c'); }  // false for en passant
-  bool isPromotion() const { return has('p'); }
-  bool isEnPassant() const { return has('e'); }
-  bool isKingsideCastle() const { return has('k'); }
-  bool isQueensideCastle() const { return has('q'); }
-  bool isBigPawn() const { return has('b'); }
-
- private:
-  bool has(char letter) const { return flags.find(letter) != std::string::npos; }
+  constexpr bool is(MoveFlag flag) const { return (flags & flag) != 0; }
+  constexpr bool isCastle() const { return (flags & (kKingsideCastle | kQueensideCastle)) != 0; }
+  // A capture of any kind, en passant included.
+  constexpr bool takes() const { return (flags & (kCapture | kEpCapture)) != 0; }
+  Color side() const { return static_cast<Color>(color); }
+  PieceType pieceType() const { return static_cast<PieceType>(piece); }
+  PieceType promotionType() const { return static_cast<PieceType>(promotion); }
+  bool operator==(const Move&) const = default;
 };
 
-// A move given by its squares (UCI style). `promotion` is a lower-case piece letter.
+// A move given by its squares (UCI style), as text arrives from outside. `promotion` is a lower-case
+// piece letter.
 struct CoordinateMove {
   std::string from, to;
   std::optional<char> promotion;

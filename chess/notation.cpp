@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "chess/text_fields.h"
-
 namespace quorvel::chess {
 
 namespace {
@@ -14,10 +12,6 @@ long long displayedMoveNumber(const Position& position) {
 
 }  // namespace
 
-std::string uciOf(const Move& move) {
-  return move.from + move.to + (move.promotion ? std::string(1, *move.promotion) : std::string());
-}
-
 CoordinateMove parseUci(std::string_view text) {
   CoordinateMove move;
   move.from = std::string(text.substr(0, std::min<std::size_t>(2, text.size())));
@@ -26,24 +20,22 @@ CoordinateMove parseUci(std::string_view text) {
   return move;
 }
 
-MoveRecord makeMoveRecord(Position& position, const MoveText& move, bool strict) {
+std::optional<MoveRecord> makeMoveRecord(Position& position, const MoveText& move, bool strict) {
   MoveRecord record;
   record.moveNumber = displayedMoveNumber(position);
   const auto* text = std::get_if<std::string>(&move);
   auto played =
       text ? position.playText(*text, strict) : position.playCoordinate(std::get<CoordinateMove>(move));
-  if (!played) {
-    throw ChessError("Invalid move: " + (text ? *text : coordinateMoveJson(std::get<CoordinateMove>(move))));
-  }
-  const InternalMove& m = played->move;
+  if (!played) return std::nullopt;
+  const Move& m = played->move;
   record.color = m.color == 0 ? 'w' : 'b';
   record.san = std::move(played->san);
   record.uci = position.uciOf(m);
   record.from = squareName(m.from);
   record.to = position.externalTo(m);
   if (m.promotion) record.promotion = pieceLetter(static_cast<PieceType>(m.promotion));
-  record.capture = (m.flags & (kCapture | kEpCapture)) != 0;
-  record.castle = (m.flags & (kKingsideCastle | kQueensideCastle)) != 0;
+  record.capture = m.takes();
+  record.castle = m.isCastle();
   record.check = record.san.find_first_of("+#") != std::string::npos;
   record.checkmate = record.san.find('#') != std::string::npos;
   record.fen = position.fen();
@@ -53,12 +45,9 @@ MoveRecord makeMoveRecord(Position& position, const MoveText& move, bool strict)
 std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::string>& uciMoves,
                                   std::size_t limit) {
   std::vector<SanLineEntry> line;
-  std::optional<Chess960Position> position;
-  try {
-    position.emplace(fen);
-  } catch (const ChessError&) {
-    return line;
-  }
+  auto read = Chess960Position::fromFen(fen);
+  auto* position = std::get_if<Chess960Position>(&read);
+  if (position == nullptr) return line;
   for (std::size_t i = 0; i < uciMoves.size() && i < limit; ++i) {
     const char side = position->turn();
     const long long number = displayedMoveNumber(*position);
@@ -81,7 +70,7 @@ std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::s
   return line;
 }
 
-DestMap legalDests(Position& position) {
+DestMap legalDests(const Position& position) {
   DestMap dests;
   auto add = [&](const std::string& from, const std::string& to) {
     auto it =
@@ -94,29 +83,27 @@ DestMap legalDests(Position& position) {
   };
   MoveList legal;
   position.legalMoves(legal);
-  for (const InternalMove& m : legal) add(squareName(m.from), position.externalTo(m));
-  for (const InternalMove& m : legal) {
-    if ((m.flags & (kKingsideCastle | kQueensideCastle)) && m.to != m.from)
-      add(squareName(m.from), squareName(m.to));
+  for (const Move& m : legal) add(squareName(m.from), position.externalTo(m));
+  for (const Move& m : legal) {
+    if (m.isCastle() && m.to != m.from) add(squareName(m.from), squareName(m.to));
   }
   return dests;
 }
 
 std::optional<Score> terminalScore(std::string_view fen) {
-  try {
-    Chess960Position position(fen);
-    if (position.isCheckmate()) return Score::mateIn(0, position.turn() == 'w' ? 'b' : 'w');
-    if (position.isStalemate() || position.isInsufficientMaterial() || position.isDrawByFiftyMoves()) {
-      return Score::centipawns(0);
-    }
-  } catch (const ChessError&) {
+  const auto read = Chess960Position::fromFen(fen);
+  const auto* position = std::get_if<Chess960Position>(&read);
+  if (position == nullptr) return std::nullopt;
+  if (position->isCheckmate()) return Score::mateIn(0, position->turn() == 'w' ? 'b' : 'w');
+  if (position->isStalemate() || position->isInsufficientMaterial() || position->isDrawByFiftyMoves()) {
+    return Score::centipawns(0);
   }
   return std::nullopt;
 }
 
 char sideToMove(std::string_view fen) {
-  const auto fields = text::splitFields(fen);
-  return fields.size() > 1 && fields[1] == "b" ? 'b' : 'w';
+  const auto read = readFen(fen, FenReadOptions{.screen = false});
+  return colorChar(std::get<Setup>(read).turn);
 }
 
 }  // namespace quorvel::chess

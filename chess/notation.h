@@ -39,15 +39,15 @@ struct SanLineEntry {
 
 using MoveText = std::variant<std::string, CoordinateMove>;
 
-std::string uciOf(const Move& move);
 CoordinateMove parseUci(std::string_view text);
-// Plays the move on `position` (which is left after it); throws ChessError when it is illegal.
-MoveRecord makeMoveRecord(Position& position, const MoveText& move, bool strict = false);
+// Plays the move on `position` (which is left after it) and describes it; none, with the position
+// unchanged, when no legal move matches.
+std::optional<MoveRecord> makeMoveRecord(Position& position, const MoveText& move, bool strict = false);
 std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::string>& uciMoves,
                                   std::size_t limit = 14);
 // Origin square → target squares, origins in the order their first move is generated.
 using DestMap = std::vector<std::pair<std::string, std::vector<std::string>>>;
-DestMap legalDests(Position& position);
+DestMap legalDests(const Position& position);
 std::optional<Score> terminalScore(std::string_view fen);
 char sideToMove(std::string_view fen);
 

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "chess/board_geometry.h"
-#include "chess/fen.h"
-#include "chess/text_fields.h"
 #include "chess/zobrist.h"
 
 namespace quorvel::chess {
@@ -133,66 +131,66 @@ void Position::refreshCastling() {
   }
 }
 
-void Position::load(std::string_view fenText, LoadOptions options) {
-  auto fields = text::splitFields(fenText);
-  static constexpr std::string_view kDefaults[] = {"-", "-", "0", "1"};
-  if (fields.size() >= 2 && fields.size() <= 5) {
-    for (std::size_t i = 4 - (6 - fields.size()); i < 4; ++i) fields.push_back(kDefaults[i]);
-  }
-  const std::string fen = text::joinFields(fields);
-  if (!options.skipValidation) {
-    if (auto error = screenFen(fen)) throw ChessError(*error);
-  }
-  clear();
+Position::Position(const Setup& setup) {
+  setUp(setup, classicalRights(setup.castling), false);
+}
 
-  const std::string_view placementField = fields.empty() ? std::string_view{} : fields[0];
-  int rank = 0;
-  int file = 0;
-  for (char c : placementField) {
-    if (c == '/') {
-      ++rank;
-      file = 0;
-    } else if (c >= '0' && c <= '9') {
-      file += c - '0';
-    } else if (const PieceType type = pieceTypeFromLetter(c); type != kNoPiece) {
-      if (rank < 8 && file < 8) {
-        const Color color = (c >= 'a' && c <= 'z') ? Color::Black : Color::White;
-        const int sq = rank * 16 + file;
-        setCell(sq, pieceCode(type, color));
-        if (type == kKing && kings_[colorIndex(color)] < 0)
-          kings_[colorIndex(color)] = static_cast<std::int8_t>(sq);
-      }
-      ++file;
-    }
+Position::Rights Position::classicalRights(std::string_view castlingField) {
+  Rights rights;
+  for (char c : castlingField) {
+    if (c == 'K') rights.rook[0][0] = static_cast<std::int8_t>(squareAt(7, 1));
+    if (c == 'Q') rights.rook[0][1] = static_cast<std::int8_t>(squareAt(0, 1));
+    if (c == 'k') rights.rook[1][0] = static_cast<std::int8_t>(squareAt(7, 8));
+    if (c == 'q') rights.rook[1][1] = static_cast<std::int8_t>(squareAt(0, 8));
   }
-  turn_ = fields.size() > 1 && fields[1] == "b" ? Color::Black : Color::White;
-  if (fields.size() > 2) {
-    for (char c : fields[2]) {
-      if (c == 'K') rights_.rook[0][0] = static_cast<std::int8_t>(squareAt(7, 1));
-      if (c == 'Q') rights_.rook[0][1] = static_cast<std::int8_t>(squareAt(0, 1));
-      if (c == 'k') rights_.rook[1][0] = static_cast<std::int8_t>(squareAt(7, 8));
-      if (c == 'q') rights_.rook[1][1] = static_cast<std::int8_t>(squareAt(0, 8));
-    }
+  return rights;
+}
+
+void Position::load(std::string_view fen, LoadOptions options) {
+  auto read = readFen(fen, FenReadOptions{.screen = !options.skipValidation, .completeFields = true});
+  if (auto* error = std::get_if<FenError>(&read)) throw ChessError(error->message);
+  const Setup& setup = std::get<Setup>(read);
+  setUp(setup, classicalRights(setup.castling), false);
+}
+
+void Position::setUp(const Setup& setup, const Rights& rights, bool castling960) {
+  clear();
+  for (int i = 0; i < 64; ++i) {
+    const PieceType type = pieceTypeFromLetter(setup.cells[i]);
+    if (type == kNoPiece) continue;
+    const Color color = setup.cells[i] >= 'a' ? Color::Black : Color::White;
+    const int sq = (i / 8) * 16 + i % 8;
+    setCell(sq, pieceCode(type, color));
+    if (type == kKing && kings_[colorIndex(color)] < 0)
+      kings_[colorIndex(color)] = static_cast<std::int8_t>(sq);
   }
-  if (fields.size() > 3) {
-    if (auto sq = parseSquare(fields[3])) epSquare_ = static_cast<std::int8_t>(*sq);
-  }
-  if (fields.size() > 4) halfMoves_ = text::leadingInteger(fields[4]).value_or(0);
-  if (fields.size() > 5) moveNumber_ = text::leadingInteger(fields[5]).value_or(1);
+  turn_ = setup.turn;
+  rights_ = rights;
+  castling960_ = castling960;
+  if (setup.epSquare) epSquare_ = static_cast<std::int8_t>(*setup.epSquare);
+  halfMoves_ = setup.halfMoves;
+  moveNumber_ = setup.moveNumber;
   refreshCastling();
   hash_ = computeHash();
   countCurrent();
 }
 
-void Position::setCastling(const Rights& rights, bool castling960) {
-  rights_ = rights;
-  castling960_ = castling960;
-  checkKnown_ = false;
-  refreshCastling();
-  hash_ = computeHash();
-  historyLength_ = 0;
-  positionCount_.clear();
-  countCurrent();
+Position Position::withoutHistory() const {
+  Position copy(EmptyBoard{});
+  copy.board_ = board_;
+  copy.castling960_ = castling960_;
+  copy.turn_ = turn_;
+  copy.kings_ = kings_;
+  copy.rights_ = rights_;
+  copy.castleMask_ = castleMask_;
+  copy.castleKeep_ = castleKeep_;
+  copy.epSquare_ = epSquare_;
+  copy.halfMoves_ = halfMoves_;
+  copy.moveNumber_ = moveNumber_;
+  copy.hash_ = hash_;
+  copy.checkKnown_ = checkKnown_;
+  copy.checkValue_ = checkValue_;
+  return copy;
 }
 
 std::uint64_t Position::computeHash() const {
@@ -214,16 +212,16 @@ void Position::generatePseudo(MoveList& out, int onlySquare, PieceType onlyType)
   const std::uint8_t usIndex = static_cast<std::uint8_t>(colorIndex(us));
 
   auto add = [&](int from, int to, PieceType piece, std::uint8_t captured, unsigned flags) {
-    out.push(InternalMove{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
-                          static_cast<std::uint8_t>(piece), captured, kNoPiece,
-                          static_cast<std::uint8_t>(flags), usIndex, 0});
+    out.push(Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
+                  static_cast<std::uint8_t>(piece), captured, kNoPiece, static_cast<std::uint8_t>(flags),
+                  usIndex, 0});
   };
   auto addPawn = [&](int from, int to, std::uint8_t captured, unsigned flags) {
     if (rankIndexOf(to) == 0 || rankIndexOf(to) == 7) {
       for (PieceType promo : {kKnight, kBishop, kRook, kQueen}) {
-        out.push(InternalMove{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), kPawn, captured,
-                              static_cast<std::uint8_t>(promo), static_cast<std::uint8_t>(flags | kPromotion),
-                              usIndex, 0});
+        out.push(Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), kPawn, captured,
+                      static_cast<std::uint8_t>(promo), static_cast<std::uint8_t>(flags | kPromotion),
+                      usIndex, 0});
       }
     } else {
       add(from, to, kPawn, captured, flags);
@@ -321,10 +319,9 @@ void Position::pseudoMovesTo(MoveList& out, int target, PieceType onlyType) cons
   auto valid = [](int sq) { return sq >= 0 && onBoard(sq); };
   auto push = [&](int from, PieceType piece, std::uint8_t capturedType, unsigned moveFlags,
                   PieceType promotion) {
-    out.push(InternalMove{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target),
-                          static_cast<std::uint8_t>(piece), capturedType,
-                          static_cast<std::uint8_t>(promotion), static_cast<std::uint8_t>(moveFlags), usIndex,
-                          0});
+    out.push(Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target),
+                  static_cast<std::uint8_t>(piece), capturedType, static_cast<std::uint8_t>(promotion),
+                  static_cast<std::uint8_t>(moveFlags), usIndex, 0});
   };
   auto pushPawn = [&](int from, std::uint8_t capturedType, unsigned moveFlags) {
     if (rankIndexOf(target) == 0 || rankIndexOf(target) == 7) {
@@ -426,16 +423,15 @@ void Position::generateCastles(MoveList& out, Color us) const {
       if (sq == kingTarget) break;
     }
     if (!safe) continue;
-    out.push(InternalMove{static_cast<std::uint8_t>(king), static_cast<std::uint8_t>(kingTarget), kKing,
-                          kNoPiece, kNoPiece,
-                          static_cast<std::uint8_t>(side == 0 ? kKingsideCastle : kQueensideCastle),
-                          static_cast<std::uint8_t>(usIndex), static_cast<std::uint8_t>(rook)});
+    out.push(Move{static_cast<std::uint8_t>(king), static_cast<std::uint8_t>(kingTarget), kKing, kNoPiece,
+                  kNoPiece, static_cast<std::uint8_t>(side == 0 ? kKingsideCastle : kQueensideCastle),
+                  static_cast<std::uint8_t>(usIndex), static_cast<std::uint8_t>(rook)});
   }
 }
 
 // Called after makeMove(m): whether the mover's king is safe. Outside check, a move by anything but
 // the king (and not en passant) can only expose the king along the line through its origin.
-bool Position::leavesKingSafe(const InternalMove& m, bool wasInCheck) {
+bool Position::leavesKingSafe(const Move& m, bool wasInCheck) const {
   const Color us = static_cast<Color>(m.color);
   const int king = kings_[m.color];
   if (king < 0) return true;
@@ -455,7 +451,7 @@ bool Position::leavesKingSafe(const InternalMove& m, bool wasInCheck) {
 
 // Called after makeMove(m): whether the side now to move is in check. Only the moved piece and a
 // line opened through its origin can give check, except after castling and en passant.
-bool Position::checkAfter(const InternalMove& m) const {
+bool Position::checkAfter(const Move& m) const {
   const int king = kings_[colorIndex(turn_)];
   if (king < 0) return false;
   const Color mover = opposite(turn_);
@@ -495,31 +491,62 @@ bool Position::checkAfter(const InternalMove& m) const {
   return false;
 }
 
-void Position::generateLegal(MoveList& out, int onlySquare, PieceType onlyType) {
+// Whether the king of `us` on `king` is safe on a board as it stands after a move.
+bool Position::kingSafeOn(const std::array<std::uint8_t, 128>& board, Color us, int king) const {
+  return !attackedOn(board, king, opposite(us));
+}
+
+// Whether a pseudo-legal move of the side to move keeps its king safe, worked out without playing it.
+bool Position::isLegal(const Move& m, bool wasInCheck) const {
+  const Color us = m.side();
+  const int king = kings_[m.color];
+  if (king < 0) return true;
+  if (wasInCheck || m.piece == kKing || (m.flags & kEpCapture)) {
+    std::array<std::uint8_t, 128> after = board_;
+    if (m.isCastle()) {
+      const int rookTarget = (m.to & 0x70) + ((m.flags & kKingsideCastle) ? 5 : 3);
+      after[m.from] = 0;
+      after[m.rookFrom] = 0;
+      after[m.to] = pieceCode(kKing, us);
+      after[rookTarget] = pieceCode(kRook, us);
+    } else {
+      if (m.flags & kEpCapture) after[m.to - pawnStep(us)] = 0;
+      after[m.to] = m.promotion ? pieceCode(m.promotionType(), us) : board_[m.from];
+      after[m.from] = 0;
+    }
+    return kingSafeOn(after, us, m.piece == kKing ? m.to : king);
+  }
+  // Outside check, a move by anything but the king (and not en passant) can only expose the king
+  // along the line through its origin; a piece that lands on that line still shields it.
+  const int step = kLines.step[m.from - king + 119];
+  if (step == 0) return true;
+  const Color them = opposite(us);
+  for (int sq = king + step; sq >= 0 && onBoard(sq); sq += step) {
+    if (sq == m.to) return true;
+    const std::uint8_t code = sq == m.from ? 0 : board_[sq];
+    if (code == 0) continue;
+    if (colorOf(code) != them) return true;
+    const PieceType type = typeOf(code);
+    return !(type == kQueen || type == (geometry::isDiagonalStep(step) ? kBishop : kRook));
+  }
+  return true;
+}
+
+void Position::legalMoves(MoveList& out, int onlySquare, PieceType onlyType) const {
   MoveList pseudo;
   generatePseudo(pseudo, onlySquare, onlyType);
   const bool check = inCheck();
   out.clear();
-  for (const InternalMove& m : pseudo) {
-    makeMove(m);
-    const bool legal = leavesKingSafe(m, check);
-    unmakeMove();
-    if (legal) out.push(m);
+  for (const Move& m : pseudo) {
+    if (isLegal(m, check)) out.push(m);
   }
 }
 
-void Position::legalMoves(MoveList& out) {
-  generateLegal(out, -1, kNoPiece);
-}
-
-bool Position::hasLegalMove() {
+bool Position::hasLegalMove() const {
   const bool check = inCheck();
   auto anyLegal = [&](const MoveList& moves) {
-    for (const InternalMove& m : moves) {
-      makeMove(m);
-      const bool legal = leavesKingSafe(m, check);
-      unmakeMove();
-      if (legal) return true;
+    for (const Move& m : moves) {
+      if (isLegal(m, check)) return true;
     }
     return false;
   };
@@ -537,7 +564,7 @@ bool Position::hasLegalMove() {
 
 // ---- Making and taking back ----
 
-void Position::makeMove(const InternalMove& m) {
+void Position::makeMove(const Move& m) {
   checkKnown_ = false;
   if (historyLength_ == historyAllocated_) {
     history_.emplace_back();
@@ -620,7 +647,7 @@ void Position::makeMove(const InternalMove& m) {
 void Position::unmakeMove() {
   checkKnown_ = false;
   const HistoryEntry& entry = history_[--historyLength_];
-  const InternalMove& m = entry.move;
+  const Move& m = entry.move;
   const Color us = static_cast<Color>(m.color);
   const Color them = opposite(us);
   if (m.flags & (kKingsideCastle | kQueensideCastle)) {
@@ -648,7 +675,7 @@ void Position::unmakeMove() {
   turn_ = us;
 }
 
-void Position::play(const InternalMove& m) {
+void Position::play(const Move& m) {
   makeMove(m);
   countCurrent();
 }
@@ -664,7 +691,7 @@ std::uint64_t Position::perftRecursive(int depth) {
   generatePseudo(pseudo, -1, kNoPiece);
   const bool check = inCheck();
   std::uint64_t nodes = 0;
-  for (const InternalMove& m : pseudo) {
+  for (const Move& m : pseudo) {
     makeMove(m);
     if (leavesKingSafe(m, check)) nodes += depth <= 1 ? 1 : perftRecursive(depth - 1);
     unmakeMove();
@@ -672,19 +699,22 @@ std::uint64_t Position::perftRecursive(int depth) {
   return nodes;
 }
 
-std::uint64_t Position::perft(int depth) {
-  return depth <= 0 ? 1 : perftRecursive(depth);
+std::uint64_t Position::perft(int depth) const {
+  if (depth <= 0) return 1;
+  Position scratch = withoutHistory();
+  return scratch.perftRecursive(depth);
 }
 
-std::vector<std::pair<std::string, std::uint64_t>> Position::perftDivide(int depth) {
+std::vector<std::pair<std::string, std::uint64_t>> Position::perftDivide(int depth) const {
   std::vector<std::pair<std::string, std::uint64_t>> result;
   if (depth <= 0) return result;
   MoveList legal;
   legalMoves(legal);
-  for (const InternalMove& m : legal) {
-    makeMove(m);
-    result.emplace_back(uciOf(m), depth == 1 ? 1 : perftRecursive(depth - 1));
-    unmakeMove();
+  Position scratch = withoutHistory();
+  for (const Move& m : legal) {
+    scratch.makeMove(m);
+    result.emplace_back(uciOf(m), depth == 1 ? 1 : scratch.perftRecursive(depth - 1));
+    scratch.unmakeMove();
   }
   return result;
 }
@@ -697,11 +727,24 @@ bool Position::inCheck() const {
   return king >= 0 && attackedOn(board_, king, opposite(turn_));
 }
 
-bool Position::isCheckmate() {
-  return inCheck() && !hasLegalMove();
+std::optional<Piece> Position::pieceAt(int square) const {
+  if (square < 0 || !onBoard(square) || board_[square] == 0) return std::nullopt;
+  return Piece{typeOf(board_[square]), colorOf(board_[square])};
 }
-bool Position::isStalemate() {
-  return !inCheck() && !hasLegalMove();
+
+std::optional<int> Position::kingSquare(Color color) const {
+  const int king = kings_[colorIndex(color)];
+  if (king < 0) return std::nullopt;
+  return king;
+}
+
+bool Position::isAttacked(int square, Color by) const {
+  return square >= 0 && onBoard(square) && attackedOn(board_, square, by);
+}
+
+std::optional<Move> Position::lastMove() const {
+  if (historyLength_ == 0) return std::nullopt;
+  return history_[historyLength_ - 1].move;
 }
 
 bool Position::isInsufficientMaterial() const {
@@ -730,31 +773,6 @@ bool Position::isInsufficientMaterial() const {
 
 bool Position::isThreefoldRepetition() const {
   return positionCount_.count(hash_) >= 3;
-}
-
-BoardRows Position::board() const {
-  BoardRows rows;
-  for (int r = 0; r < 8; ++r) {
-    for (int f = 0; f < 8; ++f) {
-      const int sq = r * 16 + f;
-      if (board_[sq])
-        rows[r][f] =
-            BoardCell{squareName(sq), pieceLetter(typeOf(board_[sq])), colorChar(colorOf(board_[sq]))};
-    }
-  }
-  return rows;
-}
-
-std::optional<BoardCell> Position::get(std::string_view square) const {
-  const auto sq = parseSquare(square);
-  if (!sq || !board_[*sq]) return std::nullopt;
-  return BoardCell{squareName(*sq), pieceLetter(typeOf(board_[*sq])), colorChar(colorOf(board_[*sq]))};
-}
-
-bool Position::isAttacked(std::string_view square, char byColor) const {
-  const auto sq = parseSquare(square);
-  if (!sq) return false;
-  return attackedOn(board_, *sq, byColor == 'b' ? Color::Black : Color::White);
 }
 
 // ---- FEN ----
@@ -794,28 +812,15 @@ int Position::writePlacement(char* out) const {
 }
 
 int Position::writeCastlingField(char* out) const {
-  int n = 0;
-  for (int c = 0; c < 2; ++c) {
-    const int rankBase = c == 0 ? 112 : 0;
-    const std::uint8_t rookCode = pieceCode(kRook, static_cast<Color>(c));
+  CastlingRights rights;
+  for (int color = 0; color < 2; ++color) {
     for (int side = 0; side < 2; ++side) {
-      const int rook = rights_.rook[c][side];
-      if (rook < 0) continue;
-      char letter = side == 0 ? 'K' : 'Q';
-      if (castling960_) {
-        // X-FEN: name the rook's file when another rook stands further out on the same side.
-        const int file = fileOf(rook);
-        bool outerRook = false;
-        for (int f = side == 0 ? file + 1 : 0; f < (side == 0 ? 8 : file); ++f) {
-          if (board_[rankBase + f] == rookCode) outerRook = true;
-        }
-        if (outerRook) letter = static_cast<char>('A' + file);
-      }
-      out[n++] = c == 0 ? letter : static_cast<char>(letter + 32);
+      if (rights_.rook[color][side] >= 0) rights.file[color][side] = fileOf(rights_.rook[color][side]);
     }
   }
-  if (n == 0) out[n++] = '-';
-  return n;
+  return chess::writeCastlingField(out, rights, castling960_, [&](int color, int file) {
+    return board_[(color == 0 ? 112 : 0) + file] == pieceCode(kRook, static_cast<Color>(color));
+  });
 }
 
 // Whether a pawn of the side to move can take en passant without exposing its own king.

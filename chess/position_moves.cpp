@@ -1,5 +1,5 @@
-// The caller-facing side of the rules position: Move records, SAN writing and the tolerant reading
-// of move texts, playing and taking back moves.
+// The caller-facing side of the rules position: SAN writing, the tolerant reading of move texts, and
+// replaying recorded moves.
 
 #include <string>
 
@@ -10,17 +10,8 @@ namespace quorvel::chess {
 
 namespace {
 
-constexpr bool isCastle(const InternalMove& m) {
-  return (m.flags & (kKingsideCastle | kQueensideCastle)) != 0;
-}
-
-std::string flagLetters(unsigned flags) {
-  static constexpr char kLetters[] = "ncbepkq";
-  std::string out;
-  for (int bit = 0; bit < 7; ++bit) {
-    if (flags & (1u << bit)) out += kLetters[bit];
-  }
-  return out;
+constexpr bool isCastle(const Move& m) {
+  return m.isCastle();
 }
 
 char upper(char c) {
@@ -66,23 +57,23 @@ std::optional<PieceType> inferPieceType(std::string_view clean) {
   return pieceTypeFromLetter(first);
 }
 
-bool typeFits(const std::optional<PieceType>& filter, const InternalMove& m) {
+bool typeFits(const std::optional<PieceType>& filter, const Move& m) {
   return !filter || *filter == m.piece;
 }
 
 }  // namespace
 
-std::string Position::externalTo(const InternalMove& m) const {
+std::string Position::externalTo(const Move& m) const {
   return squareName(isCastle(m) && castling960_ ? m.rookFrom : m.to);
 }
 
-std::string Position::uciOf(const InternalMove& m) const {
+std::string Position::uciOf(const Move& m) const {
   std::string out = squareName(m.from) + externalTo(m);
   if (m.promotion) out += pieceLetter(static_cast<PieceType>(m.promotion));
   return out;
 }
 
-std::string Position::sanCore(const InternalMove& m, const MoveList& legal) const {
+std::string Position::sanCore(const Move& m, const MoveList& legal) const {
   if (m.flags & kKingsideCastle) return "O-O";
   if (m.flags & kQueensideCastle) return "O-O-O";
   std::string out;
@@ -102,7 +93,7 @@ std::string Position::sanCore(const InternalMove& m, const MoveList& legal) cons
   bool ambiguous = false;
   bool sameRank = false;
   bool sameFile = false;
-  for (const InternalMove& other : legal) {
+  for (const Move& other : legal) {
     if (other.piece != m.piece || other.to != m.to || other.from == m.from || isCastle(other)) continue;
     ambiguous = true;
     if (rankIndexOf(other.from) == rankIndexOf(m.from)) sameRank = true;
@@ -123,29 +114,29 @@ std::string Position::sanCore(const InternalMove& m, const MoveList& legal) cons
   return out;
 }
 
-std::string Position::sanOf(const InternalMove& m, const MoveList& legal) {
+std::string Position::sanOf(const Move& m, const MoveList& legal) const {
   std::string san = sanCore(m, legal);
-  makeMove(m);
-  if (inCheck()) san += hasLegalMove() ? '+' : '#';
-  unmakeMove();
+  Position after = withoutHistory();
+  after.makeMove(m);
+  if (after.inCheck()) san += after.hasLegalMove() ? '+' : '#';
   return san;
 }
 
-std::optional<InternalMove> Position::findCastleByText(std::string_view text, const MoveList& legal) const {
+std::optional<Move> Position::findCastleByText(std::string_view text, const MoveList& legal) const {
   std::string t(text);
   for (char& c : t) {
     if (c == '0') c = 'O';
   }
   while (!t.empty() && (t.back() == '+' || t.back() == '#' || t.back() == '!' || t.back() == '?'))
     t.pop_back();
-  for (const InternalMove& m : legal) {
+  for (const Move& m : legal) {
     if ((m.flags & kKingsideCastle) && t == "O-O") return m;
     if ((m.flags & kQueensideCastle) && t == "O-O-O") return m;
   }
   return std::nullopt;
 }
 
-std::optional<InternalMove> Position::findMove(std::string_view text, const MoveList& legal, bool strict) {
+std::optional<Move> Position::findMove(std::string_view text, const MoveList& legal, bool strict) const {
   if (castling960_) {
     if (auto castle = findCastleByText(text, legal)) return castle;
   }
@@ -155,7 +146,7 @@ std::optional<InternalMove> Position::findMove(std::string_view text, const Move
     if (clean == "0-0-0") clean = "O-O-O";
   }
   const std::optional<PieceType> inferred = inferPieceType(clean);
-  for (const InternalMove& m : legal) {
+  for (const Move& m : legal) {
     if (typeFits(inferred, m) && withoutFirst(sanCore(m, legal), '=') == clean) return m;
   }
   if (strict) return std::nullopt;
@@ -166,7 +157,7 @@ std::optional<InternalMove> Position::findMove(std::string_view text, const Move
       parsed->piece.empty() ? inferred : std::optional<PieceType>(pieceTypeFromLetter(parsed->piece[0]));
   const std::optional<char> promotion =
       parsed->promotion.empty() ? std::nullopt : std::optional<char>(lower(parsed->promotion[0]));
-  for (const InternalMove& m : legal) {
+  for (const Move& m : legal) {
     if (!typeFits(filter, m)) continue;
     const bool promotionFits =
         !promotion || (m.promotion && *promotion == pieceLetter(static_cast<PieceType>(m.promotion)));
@@ -184,114 +175,42 @@ std::optional<InternalMove> Position::findMove(std::string_view text, const Move
   return std::nullopt;
 }
 
-std::optional<InternalMove> Position::findMove(const CoordinateMove& record, const MoveList& legal) {
+std::optional<Move> Position::findMove(const CoordinateMove& record, const MoveList& legal) const {
   const auto from = parseSquare(record.from);
   auto to = parseSquare(record.to);
   if (!from || !to) return std::nullopt;
-  auto promotionFits = [&](const InternalMove& m) {
+  auto promotionFits = [&](const Move& m) {
     return !m.promotion ||
            (record.promotion && *record.promotion == pieceLetter(static_cast<PieceType>(m.promotion)));
   };
   if (castling960_) {
-    for (const InternalMove& m : legal) {
+    for (const Move& m : legal) {
       if (!isCastle(m) || m.from != *from) continue;
       if (*to == m.rookFrom) return m;
       if (*to == m.to) {
         bool ordinary = false;
-        for (const InternalMove& other : legal) {
+        for (const Move& other : legal) {
           if (!isCastle(other) && other.from == *from && other.to == *to) ordinary = true;
         }
         if (!ordinary) return m;
       }
     }
-    for (const InternalMove& m : legal) {
+    for (const Move& m : legal) {
       if (!isCastle(m) && m.from == *from && m.to == *to && promotionFits(m)) return m;
     }
     return std::nullopt;
   }
   // Putting the king on its own rook asks for castling on that side.
-  const auto origin = get(record.from);
-  const auto target = get(record.to);
-  if (origin && target && origin->type == 'k' && target->type == 'r' && origin->color == target->color &&
+  const auto origin = pieceAt(*from);
+  const auto target = pieceAt(*to);
+  if (origin && target && origin->type == kKing && target->type == kRook && origin->color == target->color &&
       rankIndexOf(*from) == rankIndexOf(*to)) {
     to = (*from & 0x70) + (fileOf(*to) > fileOf(*from) ? 6 : 2);
   }
-  for (const InternalMove& m : legal) {
+  for (const Move& m : legal) {
     if (m.from == *from && m.to == *to && promotionFits(m)) return m;
   }
   return std::nullopt;
-}
-
-// Describes a legal move and makes it (without counting the new position).
-Move Position::describeAndMake(const InternalMove& m, const MoveList& legal) {
-  Move out;
-  out.color = m.color == 0 ? 'w' : 'b';
-  out.from = squareName(m.from);
-  out.to = externalTo(m);
-  out.piece = pieceLetter(static_cast<PieceType>(m.piece));
-  if (m.captured) out.captured = pieceLetter(static_cast<PieceType>(m.captured));
-  if (m.promotion) out.promotion = pieceLetter(static_cast<PieceType>(m.promotion));
-  out.flags = flagLetters(m.flags);
-  out.san = sanOf(m, legal);
-  out.lan = out.from + out.to + (out.promotion ? std::string(1, *out.promotion) : std::string());
-  out.before = fen();
-  makeMove(m);
-  out.after = fen();
-  return out;
-}
-
-Move Position::describe(const InternalMove& m, const MoveList& legal) {
-  Move out = describeAndMake(m, legal);
-  unmakeMove();
-  return out;
-}
-
-Move Position::playAndDescribe(const InternalMove& m, const MoveList& legal) {
-  Move out = describeAndMake(m, legal);
-  countCurrent();
-  return out;
-}
-
-std::vector<Move> Position::moves(const MovesQuery& query) {
-  int square = -1;
-  if (query.square) {
-    const auto sq = parseSquare(*query.square);
-    if (!sq) return {};
-    square = *sq;
-  }
-  PieceType type = kNoPiece;
-  if (query.piece) {
-    type = pieceTypeFromLetter(*query.piece);
-    if (type == kNoPiece) return {};
-  }
-  MoveList all;
-  legalMoves(all);
-  MoveList wanted;
-  if (square >= 0 || type != kNoPiece) {
-    generateLegal(wanted, square, type);
-  } else {
-    wanted = all;
-  }
-  std::vector<Move> out;
-  out.reserve(wanted.size());
-  for (const InternalMove& m : wanted) out.push_back(describe(m, all));
-  return out;
-}
-
-Move Position::move(std::string_view san, MoveOptions options) {
-  MoveList legal;
-  legalMoves(legal);
-  const auto m = findMove(san, legal, options.strict);
-  if (!m) throw ChessError("Invalid move: " + std::string(san));
-  return playAndDescribe(*m, legal);
-}
-
-Move Position::move(const CoordinateMove& record) {
-  MoveList legal;
-  legalMoves(legal);
-  const auto m = findMove(record, legal);
-  if (!m) throw ChessError("Invalid move: " + coordinateMoveJson(record));
-  return playAndDescribe(*m, legal);
 }
 
 bool Position::unplay() {
@@ -299,16 +218,6 @@ bool Position::unplay() {
   uncountCurrent();
   unmakeMove();
   return true;
-}
-
-std::optional<Move> Position::undo() {
-  if (historyLength_ == 0) return std::nullopt;
-  const InternalMove m = history_[historyLength_ - 1].move;
-  uncountCurrent();
-  unmakeMove();
-  MoveList legal;
-  legalMoves(legal);
-  return describe(m, legal);
 }
 
 }  // namespace quorvel::chess
@@ -342,18 +251,11 @@ SanTail sanTailOf(std::string_view clean) {
 
 }  // namespace
 
-bool Position::isLegal(const InternalMove& m, bool wasInCheck) {
-  makeMove(m);
-  const bool legal = leavesKingSafe(m, wasInCheck);
-  unmakeMove();
-  return legal;
-}
-
 // SAN without suffix, disambiguating only against legal moves of the same kind to the same target.
-std::string Position::sanCoreOfPseudo(const InternalMove& m, const MoveList& pseudo, bool wasInCheck) {
+std::string Position::sanCoreOfPseudo(const Move& m, const MoveList& pseudo, bool wasInCheck) const {
   MoveList rivals;
   if (m.piece != kPawn && !isCastle(m)) {
-    for (const InternalMove& other : pseudo) {
+    for (const Move& other : pseudo) {
       if (other.piece == m.piece && other.to == m.to && other.from != m.from && !isCastle(other) &&
           isLegal(other, wasInCheck)) {
         rivals.push(other);
@@ -364,13 +266,13 @@ std::string Position::sanCoreOfPseudo(const InternalMove& m, const MoveList& pse
   return sanCore(m, rivals);
 }
 
-Position::PlayedMove Position::playWithSan(const InternalMove& m, std::string san) {
+Position::PlayedMove Position::playWithSan(const Move& m, std::string san) {
   play(m);
   return afterPlay(m, std::move(san));
 }
 
 // Makes a pseudo-legal move and keeps it (counted) when it is legal; otherwise takes it back.
-bool Position::playIfLegal(const InternalMove& m, bool wasInCheck) {
+bool Position::playIfLegal(const Move& m, bool wasInCheck) {
   makeMove(m);
   if (!leavesKingSafe(m, wasInCheck)) {
     unmakeMove();
@@ -381,7 +283,7 @@ bool Position::playIfLegal(const InternalMove& m, bool wasInCheck) {
 }
 
 // Completes the SAN of a move just played with its check or mate sign.
-Position::PlayedMove Position::afterPlay(const InternalMove& m, std::string san) {
+Position::PlayedMove Position::afterPlay(const Move& m, std::string san) {
   const bool check = checkAfter(m);
   if (check) san += hasLegalMove() ? '+' : '#';
   checkKnown_ = true;
@@ -400,7 +302,7 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
       t.pop_back();
     MoveList castles;
     generatePseudo(castles, kingSquareOf(turn_), kKing);
-    for (const InternalMove& m : castles) {
+    for (const Move& m : castles) {
       const bool named =
           ((m.flags & kKingsideCastle) && t == "O-O") || ((m.flags & kQueensideCastle) && t == "O-O-O");
       if (named && playIfLegal(m, check)) return afterPlay(m, t);
@@ -424,7 +326,7 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
       pseudoMovesTo(pseudo, tail.target, inferred.value_or(kNoPiece));
     }
   }
-  for (const InternalMove& m : pseudo) {
+  for (const Move& m : pseudo) {
     if (!typeFits(inferred, m)) continue;
     if (castleText ? !isCastle(m) : (isCastle(m) || m.to != tail.target)) continue;
     if (!castleText && (tail.promotion != 0) != (m.promotion != 0)) continue;
@@ -448,7 +350,7 @@ std::optional<Position::PlayedMove> Position::playCoordinate(const CoordinateMov
   generatePseudo(fromOrigin, *from, kNoPiece);
   const bool check = inCheck();
   MoveList legal;
-  for (const InternalMove& m : fromOrigin) {
+  for (const Move& m : fromOrigin) {
     if (isLegal(m, check)) legal.push(m);
   }
   const auto m = findMove(record, legal);

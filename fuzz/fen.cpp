@@ -14,12 +14,13 @@ namespace {
 
 void exercise(chess::Chess960Position& position, bool chess960) {
   const std::string written = position.fen();
-  chess::Chess960Position again(written, {.chess960 = chess960});
-  fuzz::require(again.fen() == written, "a written FEN loads back to itself");
+  const auto again = chess::Chess960Position::fromFen(written, {.chess960 = chess960});
+  const auto* loaded = std::get_if<chess::Chess960Position>(&again);
+  fuzz::require(loaded != nullptr && loaded->fen() == written, "a written FEN loads back to itself");
 
   chess::MoveList legal;
   position.legalMoves(legal);
-  for (const chess::InternalMove& move : legal) {
+  for (const chess::Move& move : legal) {
     const std::string san = position.sanOf(move, legal);
     position.play(move);
     (void)position.fen();
@@ -42,18 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const bool chess960 : {false, true}) {
     const chess::FenCheckResult checked = chess::checkFen(text, {.chess960 = chess960});
     if (checked.ok) {
-      try {
-        chess::Chess960Position position(checked.fen, {.chess960 = checked.chess960 || chess960});
-        exercise(position, checked.chess960 || chess960);
-      } catch (const chess::ChessError&) {
-        fuzz::require(false, "a FEN the check accepts loads");
-      }
+      auto read = chess::Chess960Position::fromFen(checked.fen, {.chess960 = checked.chess960 || chess960});
+      auto* position = std::get_if<chess::Chess960Position>(&read);
+      fuzz::require(position != nullptr, "a FEN the check accepts loads");
+      exercise(*position, checked.chess960 || chess960);
     }
-    try {
-      chess::Chess960Position position(text, {.chess960 = chess960});
-      exercise(position, chess960);
-    } catch (const chess::ChessError&) {
-    }
+    auto read = chess::Chess960Position::fromFen(text, {.chess960 = chess960});
+    if (auto* position = std::get_if<chess::Chess960Position>(&read)) exercise(*position, chess960);
   }
   return 0;
 }

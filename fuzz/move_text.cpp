@@ -18,20 +18,20 @@ namespace {
 chess::Chess960Position startingPosition(std::string_view fenLine) {
   const chess::FenCheckResult checked = chess::checkFen(fenLine);
   if (checked.ok) {
-    try {
-      return chess::Chess960Position(checked.fen, {.chess960 = checked.chess960});
-    } catch (const chess::ChessError&) {
-    }
+    auto read = chess::Chess960Position::fromFen(checked.fen, {.chess960 = checked.chess960});
+    if (auto* position = std::get_if<chess::Chess960Position>(&read)) return std::move(*position);
   }
   return chess::Chess960Position();
 }
 
-std::optional<std::string> sanByMove(chess::Chess960Position position, std::string_view text, bool strict) {
-  try {
-    return position.move(text, {.strict = strict}).san;
-  } catch (const chess::ChessError&) {
-    return std::nullopt;
-  }
+// The full reading over every legal move, against the quick replay reader below.
+std::optional<std::string> sanByMove(const chess::Chess960Position& position, std::string_view text,
+                                     bool strict) {
+  chess::MoveList legal;
+  position.legalMoves(legal);
+  const auto move = position.findMove(text, legal, strict);
+  if (!move) return std::nullopt;
+  return position.sanOf(*move, legal);
 }
 
 std::optional<std::string> sanByReplay(chess::Chess960Position position, std::string_view text, bool strict) {
@@ -60,16 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
       chess::Chess960Position copy = position;
-      try {
-        (void)chess::makeMoveRecord(copy, chess::parseUci(text));
-      } catch (const chess::ChessError&) {
+      const std::string before = copy.fen();
+      if (!chess::makeMoveRecord(copy, chess::parseUci(text))) {
+        fuzz::require(copy.fen() == before, "a refused coordinate move leaves the position unchanged");
       }
     }
 
-    try {
-      const chess::MoveRecord record = chess::makeMoveRecord(position, std::string(text));
-      fuzz::require(!record.san.empty() && !record.uci.empty(), "a played move has its SAN and UCI");
-    } catch (const chess::ChessError&) {
+    if (const auto record = chess::makeMoveRecord(position, std::string(text))) {
+      fuzz::require(!record->san.empty() && !record->uci.empty(), "a played move has its SAN and UCI");
     }
   }
   return 0;

@@ -2,13 +2,15 @@
 
 #include <cctype>
 
+#include "chess/setup.h"
+
 namespace quorvel::game {
 
 std::string_view sideName(char side) {
   return side == 'w' ? "Bianco" : "Nero";
 }
 
-std::optional<GameStatus> rulesEnding(chess::Position& position) {
+std::optional<GameStatus> rulesEnding(const chess::Position& position) {
   GameStatus status;
   status.over = true;
   status.check = position.inCheck();
@@ -62,37 +64,27 @@ GameStatus manualEnding(const ManualResult& manual) {
 }
 
 bool hasMatingMaterial(std::string_view fen, char side) {
-  const std::string_view placement = fen.substr(0, fen.find(' '));
+  const chess::Placement cells = chess::readPlacement(fen.substr(0, fen.find(' ')));
   int knights = 0;
   int bishopsOnLight = 0;
   int bishopsOnDark = 0;
-  int rank = 8;
-  int file = 0;
-  for (char c : placement) {
-    if (c == '/') {
-      --rank;
-      file = 0;
-    } else if (c >= '1' && c <= '8') {
-      file += c - '0';
-    } else {
-      const bool white = std::isupper(static_cast<unsigned char>(c)) != 0;
-      if (white == (side == 'w')) {
-        switch (std::tolower(static_cast<unsigned char>(c))) {
-          case 'p':
-          case 'r':
-          case 'q':
-            return true;
-          case 'n':
-            ++knights;
-            break;
-          case 'b':
-            ((file + rank) % 2 == 0 ? bishopsOnLight : bishopsOnDark)++;
-            break;
-          default:
-            break;
-        }
-      }
-      ++file;
+  for (int i = 0; i < 64; ++i) {
+    const char c = cells[i];
+    if (c == 0 || (std::isupper(static_cast<unsigned char>(c)) != 0) != (side == 'w')) continue;
+    switch (chess::pieceTypeFromLetter(c)) {
+      case chess::kPawn:
+      case chess::kRook:
+      case chess::kQueen:
+        return true;
+      case chess::kKnight:
+        ++knights;
+        break;
+      case chess::kBishop:
+        // a8 (rank index 0, file 0) is a light square.
+        ((i / 8 + i % 8) % 2 == 0 ? bishopsOnLight : bishopsOnDark)++;
+        break;
+      default:
+        break;
     }
   }
   const int minors = knights + bishopsOnLight + bishopsOnDark;

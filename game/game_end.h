@@ -19,7 +19,7 @@ constexpr char otherSide(char side) {
 
 // The ending the rules see in the position (checkmate, stalemate, insufficient material, threefold
 // repetition over its history, fifty-move rule), or none.
-std::optional<GameStatus> rulesEnding(chess::Position& position);
+std::optional<GameStatus> rulesEnding(const chess::Position& position);
 
 // The status a recorded resignation or loss on time gives.
 GameStatus manualEnding(const ManualResult& manual);

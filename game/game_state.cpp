@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "chess/chess_error.h"
 #include "game/annotations.h"
 #include "game/game_end.h"
 
@@ -19,16 +18,12 @@ bool variantIsChess960(const Headers& headers) {
 
 // Plays the node's coordinate move on the position without building a full move description.
 bool playNodeMove(chess::Position& position, const GameNode& node) {
-  try {
-    chess::MoveList legal;
-    position.legalMoves(legal);
-    const auto found = position.findMove(chess::parseUci(node.uci), legal);
-    if (!found) return false;
-    position.play(*found);
-    return true;
-  } catch (const chess::ChessError&) {
-    return false;
-  }
+  chess::MoveList legal;
+  position.legalMoves(legal);
+  const auto found = position.findMove(chess::parseUci(node.uci), legal);
+  if (!found) return false;
+  position.play(*found);
+  return true;
 }
 
 }  // namespace
@@ -44,13 +39,9 @@ Headers defaultHeaders(std::string_view date) {
 }
 
 std::optional<chess::Chess960Position> positionFor(std::string_view fen, bool chess960) {
-  try {
-    chess::Chess960Options options;
-    options.chess960 = chess960;
-    return chess::Chess960Position(fen, options);
-  } catch (const chess::ChessError&) {
-    return std::nullopt;
-  }
+  auto read = chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = chess960});
+  if (auto* position = std::get_if<chess::Chess960Position>(&read)) return std::move(*position);
+  return std::nullopt;
 }
 
 std::optional<chess::Chess960Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960) {
@@ -103,13 +94,12 @@ chess::DestMap GameState::dests() const {
 }
 
 bool GameState::isPromotion(std::string_view from, std::string_view to) const {
-  chess::MovesQuery query;
-  query.square = std::string(from);
-  try {
-    for (const chess::Move& move : chess_.moves(query)) {
-      if (move.to == to && move.isPromotion()) return true;
-    }
-  } catch (const chess::ChessError&) {
+  const auto origin = chess::parseSquare(from);
+  if (!origin) return false;
+  chess::MoveList legal;
+  chess_.legalMoves(legal, *origin);
+  for (const chess::Move& move : legal) {
+    if (move.is(chess::kPromotion) && chess_.externalTo(move) == to) return true;
   }
   return false;
 }
@@ -122,15 +112,11 @@ const GameNode* GameState::move(std::string_view from, std::string_view to, std:
   GameNode& parent = *current_;
   auto position = positionFor(parent.fen, chess960());
   if (!position) return nullptr;
-  chess::MoveRecord record;
-  try {
-    record = chess::makeMoveRecord(
-        *position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
-  } catch (const chess::ChessError&) {
-    return nullptr;
-  }
+  auto record = chess::makeMoveRecord(
+      *position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
+  if (!record) return nullptr;
   const int idsBefore = tree_.nextId();
-  GameNode& node = tree_.addChild(parent, std::move(record));
+  GameNode& node = tree_.addChild(parent, std::move(*record));
   if (tree_.nextId() != idsBefore) ++version_;
   manualResult_.reset();
   setCurrent(node, ChangeKind::Move);

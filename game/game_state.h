@@ -133,8 +133,7 @@ class GameState {
   std::string gameId_;
   std::int64_t version_ = 0;
   std::optional<ManualResult> manualResult_;
-  // Mutable because move generation plays and takes back moves internally.
-  mutable chess::Chess960Position chess_;
+  chess::Chess960Position chess_;
 };
 
 // A rules position for `fen` in the game's castling mode, or none when the FEN cannot be set up.

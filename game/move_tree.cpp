@@ -1,35 +1,12 @@
 #include "game/move_tree.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
+
+#include "chess/setup.h"
 
 namespace quorvel::game {
 namespace {
-
-std::vector<std::string_view> fenFields(std::string_view fen) {
-  std::vector<std::string_view> fields;
-  std::size_t pos = 0;
-  while (pos < fen.size()) {
-    while (pos < fen.size() && fen[pos] == ' ') ++pos;
-    if (pos >= fen.size()) break;
-    std::size_t end = fen.find(' ', pos);
-    if (end == std::string_view::npos) end = fen.size();
-    fields.push_back(fen.substr(pos, end - pos));
-    pos = end;
-  }
-  return fields;
-}
-
-// Field 6 of the FEN; 1 when it is missing, not a number or zero.
-long long fullMoveNumber(const std::vector<std::string_view>& fields) {
-  if (fields.size() < 6) return 1;
-  long long value = 0;
-  const auto text = fields[5];
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value <= 0) return 1;
-  return value;
-}
 
 void copyPayload(const GameNode& source, GameNode& target) {
   target.san = source.san;
@@ -99,10 +76,11 @@ Node& followPath(Node& root, const std::vector<int>& path) {
 MoveTree::MoveTree(std::string_view rootFen) {
   GameNode& root = createNode(nullptr);
   root.fen = std::string(rootFen);
-  const auto fields = fenFields(rootFen);
-  const bool blackToMove = fields.size() >= 2 && fields[1] == "b";
-  root.color = blackToMove ? 'w' : 'b';
-  root.moveNumber = fullMoveNumber(fields);
+  // The root's colour is the side that moved last, so the first move gets the right number.
+  const auto read = chess::readFen(rootFen, chess::FenReadOptions{.screen = false});
+  const chess::Setup& setup = std::get<chess::Setup>(read);
+  root.color = setup.turn == chess::Color::Black ? 'w' : 'b';
+  root.moveNumber = setup.moveNumber > 0 ? setup.moveNumber : 1;
   root_ = &root;
 }
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "chess/chess960.h"
-#include "chess/chess_error.h"
 #include "chess/fen.h"
 #include "chess/notation.h"
 #include "chess/types.h"
@@ -181,16 +180,11 @@ class MovetextReader {
   // Plays the move text on the position of the current node; none when no legal move matches.
   std::optional<chess::MoveRecord> play(std::string_view moveText) {
     if (moveText.empty()) return std::nullopt;
-    try {
-      if (positionNode_ != current_) {
-        position_.load(current_->fen, chess::LoadOptions{.skipValidation = true});
-        positionNode_ = current_;
-      }
-      return chess::makeMoveRecord(position_, std::string(moveText));
-    } catch (const chess::ChessError&) {
-      positionNode_ = nullptr;  // the position can no longer be trusted to match any node
-      return std::nullopt;
+    if (positionNode_ != current_) {
+      position_.load(current_->fen, chess::LoadOptions{.skipValidation = true});
+      positionNode_ = current_;
     }
+    return chess::makeMoveRecord(position_, std::string(moveText));
   }
 
   MoveTree& tree_;
@@ -219,17 +213,12 @@ PgnResult<ReadGame> readGame(RawGame raw, std::optional<int> maxPlies) {
     }
   }
 
-  try {
-    MoveTree tree(rootFen);
-    MovetextReader reader(tree, chess960, maxPlies);
-    if (auto failure = reader.read(raw.movetext)) return *std::move(failure);
-    std::optional<std::string> result = std::move(reader).result();
-    if (!result) result = headers.get("Result");
-    return ReadGame{std::move(headers), std::move(tree), std::move(result)};
-  } catch (const chess::ChessError& e) {
-    // Only reachable if the checked FEN is still refused by the rules position.
-    return PgnError{std::string(kBadFenHeader) + e.what()};
-  }
+  MoveTree tree(rootFen);
+  MovetextReader reader(tree, chess960, maxPlies);
+  if (auto failure = reader.read(raw.movetext)) return *std::move(failure);
+  std::optional<std::string> result = std::move(reader).result();
+  if (!result) result = headers.get("Result");
+  return ReadGame{std::move(headers), std::move(tree), std::move(result)};
 }
 
 PgnResult<ReadGamesResult> readGames(std::string_view text, std::size_t maxGames,

@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "chess/chess_error.h"
 #include "game/game_state.h"
 
 namespace quorvel::game {
@@ -299,8 +298,9 @@ std::optional<GameState> GameState::fromJSON(const StoredJson& record, GameConte
       if (u == nullptr || !u->is_string() || u->get_ref<const std::string&>().size() < 4) return std::nullopt;
       auto position = positionFor(parent.fen, chess960);
       if (!position) return std::nullopt;
-      GameNode& node = game->tree_.addChild(
-          parent, chess::makeMoveRecord(*position, chess::parseUci(u->get_ref<const std::string&>()), true));
+      auto record = chess::makeMoveRecord(*position, chess::parseUci(u->get_ref<const std::string&>()), true);
+      if (!record) return std::nullopt;  // an illegal move refuses the whole record
+      GameNode& node = game->tree_.addChild(parent, std::move(*record));
       copyAnnotations(*entry.element, node);
       built.push_back(&node);
     }
@@ -313,8 +313,6 @@ std::optional<GameState> GameState::fromJSON(const StoredJson& record, GameConte
     game->manualResult_ = manualFromJson(member(record, "manual"));
     game->version_ = 0;
     return game;
-  } catch (const chess::ChessError&) {
-    return std::nullopt;  // an illegal move refuses the whole record
   } catch (const std::exception&) {
     return std::nullopt;  // any other unusable value, or a record too large to hold
   }

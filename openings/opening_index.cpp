@@ -182,13 +182,13 @@ std::vector<Continuation> OpeningIndex::continuations(std::string_view fen,
   if (moves.empty()) return result;
   for (const BookMove& move : moves) {
     Continuation next{move, std::nullopt};
-    try {
-      chess::Position position(fen);
+    // A FEN the rules refuse has no continuations worth naming; the move itself still shows.
+    auto read = chess::readFen(fen, chess::FenReadOptions{.completeFields = true});
+    if (const auto* setup = std::get_if<chess::Setup>(&read)) {
+      chess::Position position(*setup);
       if (position.playText(move.san, true)) {
         if (const OpeningName* opening = lookup(position.fen())) next.opening = *opening;
       }
-    } catch (const chess::ChessError&) {
-      // A FEN the rules refuse has no continuations worth naming; the move itself still shows.
     }
     result.push_back(std::move(next));
   }

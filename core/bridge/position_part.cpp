@@ -1,33 +1,10 @@
 #include "core/bridge/position_part.h"
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
 namespace quorvel::core {
 namespace {
-
-// The square of the king of `side` in the FEN's placement field, or none.
-std::optional<std::string> kingSquare(std::string_view fen, char side) {
-  const char king = side == 'w' ? 'K' : 'k';
-  int rank = 8;
-  int file = 0;
-  for (const char c : fen) {
-    if (c == ' ') break;
-    if (c == '/') {
-      --rank;
-      file = 0;
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
-      file += c - '0';
-    } else {
-      if (c == king && file < 8 && rank >= 1) {
-        return std::string{static_cast<char>('a' + file), static_cast<char>('0' + rank)};
-      }
-      ++file;
-    }
-  }
-  return std::nullopt;
-}
 
 StoredJson destsJson(const chess::DestMap& dests) {
   StoredJson json = StoredJson::object();
@@ -82,7 +59,10 @@ StoredJson positionPart(const AppController& controller, const Settings& setting
   std::string movable = "both";
   if (settings.mode == "play") movable = controller.humanColor() == 'b' ? "black" : "white";
   StoredJson lastMove = current.isRoot() ? StoredJson() : StoredJson::array({current.from, current.to});
-  std::optional<std::string> checkSquare = status.check ? kingSquare(state.fen(), turn) : std::nullopt;
+  std::optional<std::string> checkSquare;
+  if (const auto king = state.chess().kingSquare(state.chess().sideToMove()); status.check && king) {
+    checkSquare = chess::squareName(*king);
+  }
 
   return StoredJson{{"gameId", state.gameId()},
                     {"fen", state.fen()},

@@ -1,6 +1,5 @@
 #include "core/bridge/training_parts.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -24,28 +23,6 @@ std::string outcomeWord(const std::optional<TrainingOutcome>& outcome) {
   return *outcome == TrainingOutcome::Solved ? "riuscito" : "fallito";
 }
 
-// The piece on a square of a FEN's placement, or '\0'.
-char pieceAt(std::string_view fen, std::string_view square) {
-  if (square.size() != 2) return '\0';
-  const int wantedFile = square[0] - 'a';
-  const int wantedRank = square[1] - '0';
-  int rank = 8;
-  int file = 0;
-  for (const char c : fen) {
-    if (c == ' ') break;
-    if (c == '/') {
-      --rank;
-      file = 0;
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
-      file += c - '0';
-    } else {
-      if (rank == wantedRank && file == wantedFile) return c;
-      ++file;
-    }
-  }
-  return '\0';
-}
-
 StoredJson squares(const std::string& from, const std::string& to) {
   return StoredJson::array({from, to});
 }
@@ -65,22 +42,21 @@ StoredJson boardJson(const OpenTraining& open) {
   StoredJson dests = StoredJson::object();
   StoredJson promotions = StoredJson::object();
   bool check = false;
-  try {
-    chess::Chess960Options options;
-    options.chess960 = puzzle.chess960;
-    chess::Chess960Position position(fen, options);
-    check = position.inCheck();
+  const auto read =
+      chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = puzzle.chess960});
+  if (const auto* position = std::get_if<chess::Chess960Position>(&read)) {
+    check = position->inCheck();
     if (solving) {
-      for (const auto& [from, targets] : chess::legalDests(position)) {
+      for (const auto& [from, targets] : chess::legalDests(*position)) {
         dests[from] = targets;
-        const char piece = pieceAt(fen, from);
+        const auto piece = position->pieceAt(chess::parseSquare(from).value_or(-1));
+        const bool pawn = piece && piece->type == chess::kPawn;
         for (const std::string& to : targets) {
-          if ((piece == 'P' && to[1] == '8') || (piece == 'p' && to[1] == '1'))
+          if (pawn && to[1] == (piece->color == chess::Color::White ? '8' : '1'))
             promotions[from].push_back(to);
         }
       }
     }
-  } catch (const chess::ChessError&) {
   }
 
   StoredJson lastMove;

@@ -186,13 +186,11 @@ bool Training::trainingMove(std::string_view from, std::string_view to, std::opt
   if (!open_ || open_->run.current().phase != PuzzlePhase::Solve) return false;
   const analysis::Puzzle& puzzle = open_->run.puzzle();
   std::optional<chess::MoveRecord> record;
-  try {
-    chess::Chess960Options options;
-    options.chess960 = puzzle.chess960;
-    chess::Chess960Position position(puzzle.fen, options);
+  auto read =
+      chess::Chess960Position::fromFen(puzzle.fen, chess::Chess960Options{.chess960 = puzzle.chess960});
+  if (auto* position = std::get_if<chess::Chess960Position>(&read)) {
     record = chess::makeMoveRecord(
-        position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
-  } catch (const chess::ChessError&) {
+        *position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
   }
   if (!record || !open_->run.begin(analysis::Attempt{record->uci, record->san, record->fen, std::nullopt})) {
     controller_.playSound(SoundKind::Error);

@@ -12,7 +12,7 @@ namespace quorvel::analysis::testing {
 
 inline game::GameNode& play(game::MoveTree& tree, game::GameNode& parent, const std::string& uci) {
   chess::Chess960Position position(parent.fen);
-  return tree.addChild(parent, chess::makeMoveRecord(position, chess::parseUci(uci)));
+  return tree.addChild(parent, chess::makeMoveRecord(position, chess::parseUci(uci)).value());
 }
 
 // The main line from the root; returns the nodes after the root in order.

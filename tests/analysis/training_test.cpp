@@ -32,7 +32,8 @@ game::MoveTree gameOf(const std::vector<Judged>& moves) {
   game::GameNode* at = &tree.root();
   for (const Judged& move : moves) {
     if (move.bestBefore) at->eval = game::Evaluation{Score::centipawns(30), move.depth, move.bestBefore};
-    game::GameNode& child = tree.addChild(*at, chess::makeMoveRecord(position, chess::parseUci(move.uci)));
+    game::GameNode& child =
+        tree.addChild(*at, chess::makeMoveRecord(position, chess::parseUci(move.uci)).value());
     child.category = move.category;
     child.cpLoss = move.cpLoss;
     at = &child;
@@ -79,7 +80,8 @@ TEST(TrainingPuzzles, VariationsAreLeftOut) {
   game::MoveTree tree = gameOf({{"e2e4"}});
   chess::Position position{std::string(kStart)};
   tree.root().eval = game::Evaluation{Score::centipawns(30), 10, "d2d4"};
-  game::GameNode& side = tree.addChild(tree.root(), chess::makeMoveRecord(position, chess::parseUci("g1h3")));
+  game::GameNode& side =
+      tree.addChild(tree.root(), chess::makeMoveRecord(position, chess::parseUci("g1h3")).value());
   side.category = "blunder";
   EXPECT_TRUE(trainingPuzzles(tree, false).empty());
 }

@@ -18,8 +18,19 @@
 #include "chess/position.h"
 #include "chess/types.h"
 
+#include "text_position.h"
+
 namespace quorvel::chess {
 namespace {
+
+using Position = test_util::TextPosition;
+using Chess960Position = test_util::Text960Position;
+using Move = test_util::TextMove;
+using test_util::BoardCell;
+using test_util::BoardRows;
+using test_util::MoveOptions;
+using test_util::MovesQuery;
+using test_util::uciOf;
 
 using namespace std::string_literals;
 
@@ -53,7 +64,8 @@ std::string printable(const std::string& text) {
 }
 
 // Plays every legal move and takes it back, checking that the position comes back unchanged.
-void exerciseMoves(Position& p, const std::string& label) {
+template <class TextPositionType>
+void exerciseMoves(TextPositionType& p, const std::string& label) {
   const std::string fen = p.fen();
   const std::uint64_t hash = p.hash();
   for (const Move& m : p.moves()) {

@@ -10,35 +10,38 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/move.h"
-#include "chess/position.h"
+#include "chess/chess_error.h"
+#include "text_position.h"
 
 namespace quorvel::chess::test_util {
 
-inline std::vector<std::string> sansOf(const std::vector<Move>& moves) {
+inline std::vector<std::string> sansOf(const std::vector<TextMove>& moves) {
   std::vector<std::string> out;
-  for (const Move& m : moves) out.push_back(m.san);
+  for (const TextMove& m : moves) out.push_back(m.san);
   return out;
 }
 
-inline std::vector<std::string> lansOf(const std::vector<Move>& moves) {
+inline std::vector<std::string> lansOf(const std::vector<TextMove>& moves) {
   std::vector<std::string> out;
-  for (const Move& m : moves) out.push_back(m.lan);
+  for (const TextMove& m : moves) out.push_back(m.lan);
   return out;
 }
 
 // The listed legal move with this origin and target; fails the test when there is none.
-inline Move findMove(Position& position, std::string_view from, std::string_view to) {
-  for (const Move& m : position.moves()) {
+template <class TextPositionType>
+TextMove findMove(const TextPositionType& position, std::string_view from, std::string_view to) {
+  for (const TextMove& m : position.moves()) {
     if (m.from == from && m.to == to) return m;
   }
   ADD_FAILURE() << "no legal move " << from << "-" << to << " in " << position.fen();
-  return Move{};
+  return TextMove{};
 }
 
-inline bool hasMove(Position& position, std::string_view from, std::string_view to) {
+template <class TextPositionType>
+bool hasMove(const TextPositionType& position, std::string_view from, std::string_view to) {
   auto moves = position.moves();
-  return std::any_of(moves.begin(), moves.end(), [&](const Move& m) { return m.from == from && m.to == to; });
+  return std::any_of(moves.begin(), moves.end(),
+                     [&](const TextMove& m) { return m.from == from && m.to == to; });
 }
 
 // Field `index` (0-based) of a FEN split at blanks.
@@ -57,7 +60,8 @@ inline std::string upper(std::string text) {
 }
 
 // Plays a list of SAN texts, failing the test at the first that is refused.
-inline void playAll(Position& position, const std::vector<std::string>& sans) {
+template <class TextPositionType>
+void playAll(TextPositionType& position, const std::vector<std::string>& sans) {
   for (const std::string& san : sans) {
     try {
       position.move(san);

@@ -14,6 +14,15 @@
 namespace quorvel::chess {
 namespace {
 
+using Position = test_util::TextPosition;
+using Chess960Position = test_util::Text960Position;
+using Move = test_util::TextMove;
+using test_util::BoardCell;
+using test_util::BoardRows;
+using test_util::MoveOptions;
+using test_util::MovesQuery;
+using test_util::uciOf;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
@@ -49,7 +58,7 @@ TEST(UciTest, OfAndParse) {
 
 TEST(MoveRecordTest, FieldsAndMoveNumbers) {
   Position p;
-  MoveRecord r = makeMoveRecord(p, CoordinateMove{"e2", "e4", std::nullopt});
+  MoveRecord r = makeMoveRecord(p, CoordinateMove{"e2", "e4", std::nullopt}).value();
   EXPECT_EQ(r.san, "e4");
   EXPECT_EQ(r.uci, "e2e4");
   EXPECT_EQ(r.fen, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
@@ -64,23 +73,23 @@ TEST(MoveRecordTest, FieldsAndMoveNumbers) {
   EXPECT_FALSE(r.castle);
   EXPECT_EQ(p.fen(), r.fen);  // the position is left after the move
 
-  r = makeMoveRecord(p, std::string("e5"));
+  r = makeMoveRecord(p, std::string("e5")).value();
   EXPECT_EQ(r.color, 'b');
   EXPECT_EQ(r.moveNumber, 1);
   EXPECT_EQ(r.uci, "e7e5");
-  r = makeMoveRecord(p, std::string("Nf3"));
+  r = makeMoveRecord(p, std::string("Nf3")).value();
   EXPECT_EQ(r.color, 'w');
   EXPECT_EQ(r.moveNumber, 2);
 }
 
 TEST(MoveRecordTest, CaptureCheckMateCastleAndPromotionFlags) {
   Position ep("rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3");
-  MoveRecord r = makeMoveRecord(ep, std::string("exd6"));
+  MoveRecord r = makeMoveRecord(ep, std::string("exd6")).value();
   EXPECT_TRUE(r.capture);  // en passant counts as a capture here
   EXPECT_EQ(r.moveNumber, 3);
 
   Position mate("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2");
-  r = makeMoveRecord(mate, std::string("Qh4"));
+  r = makeMoveRecord(mate, std::string("Qh4")).value();
   EXPECT_EQ(r.san, "Qh4#");
   EXPECT_TRUE(r.check);
   EXPECT_TRUE(r.checkmate);
@@ -88,7 +97,7 @@ TEST(MoveRecordTest, CaptureCheckMateCastleAndPromotionFlags) {
   EXPECT_EQ(r.color, 'b');
 
   Position promo("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  r = makeMoveRecord(promo, CoordinateMove{"b7", "a8", 'q'});
+  r = makeMoveRecord(promo, CoordinateMove{"b7", "a8", 'q'}).value();
   EXPECT_EQ(r.san, "bxa8=Q+");
   EXPECT_EQ(r.uci, "b7a8q");
   EXPECT_EQ(r.promotion, 'q');
@@ -97,14 +106,14 @@ TEST(MoveRecordTest, CaptureCheckMateCastleAndPromotionFlags) {
   EXPECT_FALSE(r.checkmate);
 
   Position classical(kCastlingBoth);
-  r = makeMoveRecord(classical, std::string("O-O-O"));
+  r = makeMoveRecord(classical, std::string("O-O-O")).value();
   EXPECT_TRUE(r.castle);
   EXPECT_EQ(r.uci, "e1c1");
   EXPECT_EQ(r.to, "c1");
   EXPECT_FALSE(r.capture);
 
   Chess960Position fischer(kCastlingBoth, {.chess960 = true});
-  r = makeMoveRecord(fischer, CoordinateMove{"e1", "h1", std::nullopt});
+  r = makeMoveRecord(fischer, CoordinateMove{"e1", "h1", std::nullopt}).value();
   EXPECT_TRUE(r.castle);
   EXPECT_EQ(r.san, "O-O");
   EXPECT_EQ(r.uci, "e1h1");
@@ -113,12 +122,12 @@ TEST(MoveRecordTest, CaptureCheckMateCastleAndPromotionFlags) {
   EXPECT_EQ(r.fen, "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 1 1");
 }
 
-TEST(MoveRecordTest, IllegalMoveThrowsAndStrictRefusesLongForm) {
+TEST(MoveRecordTest, IllegalMoveIsNoneAndStrictRefusesLongForm) {
   Position p;
-  EXPECT_THROW(makeMoveRecord(p, CoordinateMove{"e2", "e5", std::nullopt}), ChessError);
-  EXPECT_THROW(makeMoveRecord(p, std::string("Ng1f3"), true), ChessError);
+  EXPECT_FALSE(makeMoveRecord(p, CoordinateMove{"e2", "e5", std::nullopt}).has_value());
+  EXPECT_FALSE(makeMoveRecord(p, std::string("Ng1f3"), true).has_value());
   EXPECT_EQ(p.fen(), kStartFen);
-  EXPECT_EQ(makeMoveRecord(p, std::string("Ng1f3")).san, "Nf3");
+  EXPECT_EQ(makeMoveRecord(p, std::string("Ng1f3"))->san, "Nf3");
 }
 
 std::vector<std::string> labelsOf(const std::vector<SanLineEntry>& line) {

@@ -14,8 +14,19 @@
 #include "chess/chess960.h"
 #include "chess/position.h"
 
+#include "text_position.h"
+
 namespace quorvel::chess {
 namespace {
+
+using Position = test_util::TextPosition;
+using Chess960Position = test_util::Text960Position;
+using Move = test_util::TextMove;
+using test_util::BoardCell;
+using test_util::BoardRows;
+using test_util::MoveOptions;
+using test_util::MovesQuery;
+using test_util::uciOf;
 
 using ::testing::Contains;
 using ::testing::Not;
@@ -105,6 +116,36 @@ TEST(PerftTest, StandardSuiteInChess960Mode) {
 TEST(PerftTest, FischerSuite) {
   runSuite("fischer.epd", kBudget,
            [](const std::string& fen) { return Chess960Position(fen, {.chess960 = true}); });
+}
+
+// Leaf counts from the legal move lists the board and the readers use, which are worked out without
+// playing each move, so that they are checked against the suites as well.
+template <class P>
+std::uint64_t countByLists(P& position, int depth) {
+  MoveList legal;
+  position.legalMoves(legal);
+  if (depth <= 1) return depth <= 0 ? 1 : static_cast<std::uint64_t>(legal.size());
+  std::uint64_t leaves = 0;
+  for (const chess::Move& m : legal) {
+    position.play(m);
+    leaves += countByLists(position, depth - 1);
+    position.unplay();
+  }
+  return leaves;
+}
+
+template <class P>
+struct ListCounter {
+  P position;
+  std::uint64_t perft(int depth) { return countByLists(position, depth); }
+};
+
+TEST(PerftTest, LegalMoveListsAgreeWithTheSuites) {
+  runSuite("standard.epd", kBudget / 10,
+           [](const std::string& fen) { return ListCounter<Position>{Position(fen)}; });
+  runSuite("fischer.epd", kBudget / 10, [](const std::string& fen) {
+    return ListCounter<Chess960Position>{Chess960Position(fen, {.chess960 = true})};
+  });
 }
 
 TEST(PerftTest, PerftLeavesThePositionAsItWas) {

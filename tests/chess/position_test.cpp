@@ -17,6 +17,15 @@
 namespace quorvel::chess {
 namespace {
 
+using Position = test_util::TextPosition;
+using Chess960Position = test_util::Text960Position;
+using Move = test_util::TextMove;
+using test_util::BoardCell;
+using test_util::BoardRows;
+using test_util::MoveOptions;
+using test_util::MovesQuery;
+using test_util::uciOf;
+
 using test_util::fenField;
 using test_util::findMove;
 using test_util::lansOf;
@@ -438,7 +447,7 @@ TEST(PositionTest, ThreefoldRepetitionCountsTheLoadedPositionAndForgetsUndoneMov
   EXPECT_FALSE(p.isThreefoldRepetition());
 }
 
-TEST(PositionTest, InternalMoveTrialsDoNotCountForRepetition) {
+TEST(PositionTest, MoveTrialsDoNotCountForRepetition) {
   Position p;
   // Perft and move listings pass through the start position many times.
   EXPECT_EQ(p.perft(4), 197281u);

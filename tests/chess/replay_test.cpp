@@ -12,8 +12,19 @@
 #include "chess/notation.h"
 #include "chess/repetition_counter.h"
 
+#include "text_position.h"
+
 namespace quorvel::chess {
 namespace {
+
+using Position = test_util::TextPosition;
+using Chess960Position = test_util::Text960Position;
+using Move = test_util::TextMove;
+using test_util::BoardCell;
+using test_util::BoardRows;
+using test_util::MoveOptions;
+using test_util::MovesQuery;
+using test_util::uciOf;
 
 struct ReplayCase {
   const char* fen;
@@ -44,7 +55,7 @@ TEST_P(ReplayAgreesWithMove, ForEveryLegalMoveByTextAndByCoordinates) {
     EXPECT_EQ(byText.fen(), expected.after) << expected.san;
 
     Chess960Position byCoordinates = position;
-    const MoveRecord record = makeMoveRecord(byCoordinates, parseUci(uciOf(expected)));
+    const MoveRecord record = makeMoveRecord(byCoordinates, parseUci(uciOf(expected))).value();
     EXPECT_EQ(record.san, expected.san);
     EXPECT_EQ(record.uci, uciOf(expected));
     EXPECT_EQ(record.fen, expected.after);
@@ -75,7 +86,7 @@ TEST(Replay, TolerantTextsAndRefusals) {
   EXPECT_FALSE(position.playCoordinate(CoordinateMove{"zz", "e4", std::nullopt}));
   EXPECT_EQ(position.fen(), before);
   EXPECT_EQ(position.historySize(), 0u);
-  EXPECT_THROW(makeMoveRecord(position, std::string("Ke2")), ChessError);
+  EXPECT_FALSE(makeMoveRecord(position, std::string("Ke2")).has_value());
 }
 
 // Moves onto one square, generated backwards from it, are exactly the generator's moves there.
@@ -96,16 +107,16 @@ TEST(Replay, MovesOntoASquareMatchTheFullGenerator) {
           MoveList onto;
           position.pseudoMovesTo(onto, target, type);
           std::multiset<std::uint64_t> expected, actual;
-          auto key = [](const InternalMove& m) {
+          auto key = [](const chess::Move& m) {
             std::uint64_t k = 0;
             std::memcpy(&k, &m, sizeof m);
             return k;
           };
-          for (const InternalMove& m : all) {
+          for (const chess::Move& m : all) {
             const bool castle = m.flags & (kKingsideCastle | kQueensideCastle);
             if (!castle && m.to == target && (type == kNoPiece || m.piece == type)) expected.insert(key(m));
           }
-          for (const InternalMove& m : onto) actual.insert(key(m));
+          for (const chess::Move& m : onto) actual.insert(key(m));
           ASSERT_EQ(actual, expected)
               << position.fen() << " target " << squareName(target) << " type " << type;
         }

@@ -352,7 +352,7 @@ TEST_F(GameStateTest, ResetAndLoadReplaceTheGame) {
   MoveTree tree(chess::kStartFen);
   auto record = [&](GameNode& parent, std::string uci) {
     chess::Chess960Position position(parent.fen);
-    return std::ref(tree.addChild(parent, chess::makeMoveRecord(position, chess::parseUci(uci))));
+    return std::ref(tree.addChild(parent, chess::makeMoveRecord(position, chess::parseUci(uci)).value()));
   };
   GameNode& d4 = record(tree.root(), "d2d4");
   GameNode& d5 = record(d4, "d7d5");

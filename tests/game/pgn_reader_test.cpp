@@ -488,7 +488,8 @@ TEST(PgnSample, EveryNodeIsTheMoveRecordOfItsMove) {
   for (std::size_t i = 0; i < games.size(); i += 7) {
     for (const GameNode* node : games[i].tree.allNodes()) {
       chess::Chess960Position position(node->parent()->fen);
-      const chess::MoveRecord expected = chess::makeMoveRecord(position, chess::parseUci(node->uci), true);
+      const chess::MoveRecord expected =
+          chess::makeMoveRecord(position, chess::parseUci(node->uci), true).value();
       EXPECT_EQ(node->san, expected.san);
       EXPECT_EQ(node->fen, expected.fen);
       EXPECT_EQ(node->from, expected.from);

@@ -20,7 +20,7 @@ GameNode& playLine(MoveTree& tree, std::vector<std::string_view> sans, GameNode*
   GameNode* node = from ? from : &tree.root();
   for (std::string_view san : sans) {
     chess::Chess960Position position(node->fen);
-    node = &tree.addChild(*node, chess::makeMoveRecord(position, std::string(san)));
+    node = &tree.addChild(*node, chess::makeMoveRecord(position, std::string(san)).value());
   }
   return *node;
 }

@@ -17,7 +17,7 @@ namespace {
 
 std::string fenAfter(const std::vector<std::string>& sans) {
   chess::Position position;
-  for (const std::string& san : sans) position.move(san);
+  for (const std::string& san : sans) EXPECT_TRUE(position.playText(san)) << san;
   return position.fen();
 }
 

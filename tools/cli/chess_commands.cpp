@@ -53,23 +53,24 @@ int perftCommand(const Args& args, Streams io) {
   if (flags.positional.size() != 2) return usageError(io, "perft", "expected FEN and DEPTH");
   const auto depth = parseDepth(flags.positional[1]);
   if (!depth || *depth > 15) return usageError(io, "perft", "DEPTH must be a whole number from 0 to 15");
-  try {
-    chess::Chess960Position position(flags.positional[0], chess::Chess960Options{.chess960 = flags.chess960});
-    if (!flags.divide) {
-      io.out << position.perft(*depth) << "\n";
-      return 0;
-    }
-    std::uint64_t total = 0;
-    for (const auto& [uci, nodes] : position.perftDivide(*depth)) {
-      io.out << uci << ": " << nodes << "\n";
-      total += nodes;
-    }
-    io.out << "\n" << total << "\n";
-    return 0;
-  } catch (const chess::ChessError& error) {
-    io.err << "FEN non valida: " << error.what() << "\n";
+  auto read = chess::Chess960Position::fromFen(flags.positional[0],
+                                               chess::Chess960Options{.chess960 = flags.chess960});
+  if (const auto* error = std::get_if<chess::FenError>(&read)) {
+    io.err << "FEN non valida: " << error->message << "\n";
     return 1;
   }
+  const auto& position = std::get<chess::Chess960Position>(read);
+  if (!flags.divide) {
+    io.out << position.perft(*depth) << "\n";
+    return 0;
+  }
+  std::uint64_t total = 0;
+  for (const auto& [uci, nodes] : position.perftDivide(*depth)) {
+    io.out << uci << ": " << nodes << "\n";
+    total += nodes;
+  }
+  io.out << "\n" << total << "\n";
+  return 0;
 }
 
 int fenCheckCommand(const Args& args, Streams io) {
@@ -88,10 +89,9 @@ int fenCheckCommand(const Args& args, Streams io) {
 
 int sanCommand(const Args& args, Streams io) {
   if (args.empty()) return usageError(io, "san", "expected FEN and moves");
-  try {
-    chess::Chess960Position probe(args[0]);
-  } catch (const chess::ChessError& error) {
-    io.err << "FEN non valida: " << error.what() << "\n";
+  const auto probe = chess::Chess960Position::fromFen(args[0]);
+  if (const auto* error = std::get_if<chess::FenError>(&probe)) {
+    io.err << "FEN non valida: " << error->message << "\n";
     return 1;
   }
   const std::vector<std::string> moves(args.begin() + 1, args.end());

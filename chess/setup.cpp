@@ -1,0 +1,137 @@
+#include "chess/setup.h"
+
+#include <vector>
+
+#include "chess/text_fields.h"
+
+namespace quorvel::chess {
+
+namespace {
+
+bool isPieceLetter(char c) {
+  return pieceTypeFromLetter(c) != kNoPiece;
+}
+
+std::optional<std::string> screenPlacement(std::string_view placement) {
+  std::vector<std::string_view> rows;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= placement.size(); ++i) {
+    if (i == placement.size() || placement[i] == '/') {
+      rows.push_back(placement.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (rows.size() != 8) return "Invalid FEN: piece data does not contain 8 '/'-delimited rows";
+  for (std::string_view row : rows) {
+    int squares = 0;
+    bool previousWasNumber = false;
+    for (char c : row) {
+      if (c >= '0' && c <= '9') {
+        if (previousWasNumber) return "Invalid FEN: piece data is invalid (consecutive number)";
+        squares += c - '0';
+        previousWasNumber = true;
+      } else {
+        if (!isPieceLetter(c)) return "Invalid FEN: piece data is invalid (invalid piece)";
+        squares += 1;
+        previousWasNumber = false;
+      }
+    }
+    if (squares != 8) return "Invalid FEN: piece data is invalid (too many squares in rank)";
+  }
+  return std::nullopt;
+}
+
+int countOf(std::string_view s, char c) {
+  int n = 0;
+  for (char x : s) n += x == c;
+  return n;
+}
+
+// The checks in the order they are reported; `fields` holds exactly six.
+std::optional<std::string> screen(const std::vector<std::string_view>& fields, CastlingLetters letters) {
+  const auto moveNumber = text::leadingInteger(fields[5]);
+  if (!moveNumber || *moveNumber <= 0) return "Invalid FEN: move number must be a positive integer";
+  const auto halfMoves = text::leadingInteger(fields[4]);
+  if (!halfMoves || *halfMoves < 0)
+    return "Invalid FEN: half move counter number must be a non-negative integer";
+  const std::string_view ep = fields[3];
+  const bool epValid =
+      ep == "-" || (ep.size() == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6'));
+  if (!epValid) return "Invalid FEN: en-passant square is invalid";
+  if (letters == CastlingLetters::Classical) {
+    for (char c : fields[2]) {
+      if (c != 'K' && c != 'Q' && c != 'k' && c != 'q' && c != '-')
+        return "Invalid FEN: castling availability is invalid";
+    }
+  }
+  if (fields[1] != "w" && fields[1] != "b") return "Invalid FEN: side-to-move is invalid";
+  if (auto error = screenPlacement(fields[0])) return error;
+  if ((ep[1] == '3' && fields[1] == "w") || (ep[1] == '6' && fields[1] == "b")) {
+    return "Invalid FEN: illegal en-passant square";
+  }
+  const int whiteKings = countOf(fields[0], 'K');
+  const int blackKings = countOf(fields[0], 'k');
+  if (whiteKings == 0) return "Invalid FEN: missing white king";
+  if (whiteKings > 1) return "Invalid FEN: too many white kings";
+  if (blackKings == 0) return "Invalid FEN: missing black king";
+  if (blackKings > 1) return "Invalid FEN: too many black kings";
+  const std::string_view firstRow = fields[0].substr(0, fields[0].find('/'));
+  const std::string_view lastRow = fields[0].substr(fields[0].rfind('/') + 1);
+  for (std::string_view row : {firstRow, lastRow}) {
+    if (row.find('p') != std::string_view::npos || row.find('P') != std::string_view::npos) {
+      return "Invalid FEN: some pawns are on the edge rows";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> Setup::kingSquare(Color color) const {
+  const char king = color == Color::White ? 'K' : 'k';
+  for (int i = 0; i < 64; ++i) {
+    if (cells[i] == king) return (i / 8) * 16 + i % 8;
+  }
+  return std::nullopt;
+}
+
+Placement readPlacement(std::string_view placement) {
+  Placement cells{};
+  int rank = 0;
+  int file = 0;
+  for (char c : placement) {
+    if (c == '/') {
+      ++rank;
+      file = 0;
+    } else if (c >= '0' && c <= '9') {
+      file += c - '0';
+    } else if (isPieceLetter(c)) {
+      if (rank < 8 && file >= 0 && file < 8) cells[rank * 8 + file] = c;
+      ++file;
+    }
+  }
+  return cells;
+}
+
+std::variant<Setup, FenError> readFen(std::string_view fen, FenReadOptions options) {
+  auto fields = text::splitFields(fen);
+  Setup setup;
+  setup.fieldCount = static_cast<int>(fields.size());
+  if (options.completeFields && fields.size() >= 2 && fields.size() <= 5) {
+    static constexpr std::string_view kDefaults[] = {"-", "-", "0", "1"};
+    for (std::size_t i = fields.size() - 2; i < 4; ++i) fields.push_back(kDefaults[i]);
+  }
+  if (options.screen) {
+    if (fields.size() != 6) return FenError{"Invalid FEN: must contain six space-delimited fields"};
+    if (auto error = screen(fields, options.castling)) return FenError{std::move(*error)};
+  }
+  if (!fields.empty()) setup.cells = readPlacement(fields[0]);
+  setup.turn = fields.size() > 1 && fields[1] == "b" ? Color::Black : Color::White;
+  if (fields.size() > 2) setup.castling = std::string(fields[2]);
+  if (fields.size() > 3) setup.epSquare = parseSquare(fields[3]);
+  if (fields.size() > 4) setup.halfMoves = text::leadingInteger(fields[4]).value_or(0);
+  if (fields.size() > 5) setup.moveNumber = text::leadingInteger(fields[5]).value_or(1);
+  return setup;
+}
+
+}  // namespace quorvel::chess

@@ -1,0 +1,61 @@
+#pragma once
+// A FEN read once into its parts. Every reader of FEN text (the rules position, the FEN check, Chess960
+// castling, the move tree, the board views) goes through `readFen` or `readPlacement`.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "chess/types.h"
+
+namespace quorvel::chess {
+
+// Board cells from a8 to h1 (index 8 * rankIndex + file, rankIndex 0 = rank 8), each a FEN piece letter
+// or 0 for an empty cell.
+using Placement = std::array<char, 64>;
+
+struct Setup {
+  Placement cells{};
+  Color turn = Color::White;
+  std::string castling = "-";   // the castling field as written
+  std::optional<int> epSquare;  // 0x88 index
+  std::int64_t halfMoves = 0;
+  std::int64_t moveNumber = 1;
+  int fieldCount = 6;  // fields present in the text, before any were supplied
+
+  char at(int file, int rankIndex) const { return cells[rankIndex * 8 + file]; }
+  // The square (0x88) of the first king of that colour from a8 on, or none.
+  std::optional<int> kingSquare(Color color) const;
+  // The piece letter on a square (0x88), or 0.
+  char pieceOn(int square) const { return at(fileOf(square), rankIndexOf(square)); }
+};
+
+// The rules' own reason for refusing a FEN (English; never shown to the user as it stands).
+struct FenError {
+  std::string message;
+  bool operator==(const FenError&) const = default;
+};
+
+enum class CastlingLetters {
+  Classical,  // the castling field may only hold K Q k q or -
+  Any,        // not checked: Chess960 reads files and skips what it cannot use
+};
+
+struct FenReadOptions {
+  // Check the text and refuse it with the first failing check's message; otherwise read what can be read.
+  bool screen = true;
+  // Supply the missing trailing fields of a text with two to five fields ("-", "-", "0", "1").
+  bool completeFields = false;
+  CastlingLetters castling = CastlingLetters::Classical;
+};
+
+std::variant<Setup, FenError> readFen(std::string_view fen, FenReadOptions options = {});
+
+// The first field alone, read leniently: unknown characters are skipped and cells beyond the eighth rank
+// or file are dropped.
+Placement readPlacement(std::string_view placement);
+
+}  // namespace quorvel::chess
