@@ -44,6 +44,20 @@ bool sessionBusAvailable() {
   return exists;
 }
 
+// The first DRM render node, which is what the web view itself falls back to when the GL display names
+// none; "/dev/null" on a machine without one, where the page draws without a device either way.
+std::string firstRenderNode() {
+  std::string first;
+  if (GDir* folder = g_dir_open("/dev/dri", 0, nullptr)) {
+    while (const char* name = g_dir_read_name(folder)) {
+      const std::string path = std::string("/dev/dri/") + name;
+      if (g_str_has_prefix(name, "renderD") && (first.empty() || path < first)) first = path;
+    }
+    g_dir_close(folder);
+  }
+  return first.empty() ? "/dev/null" : first;
+}
+
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -140,6 +154,12 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   // at start, a quarter of a second on a machine without a GPU.
   if (g_getenv("QUORVEL_GPU") == nullptr) {
     g_setenv("GDK_GL", "disable", FALSE);
+    // The web view would still open a GL display in this process, only to learn which GPU the page may
+    // share buffers with: that loads the graphics driver (with llvmpipe, LLVM itself: some 50 MB resident)
+    // for nothing, since the page then hands over its software-drawn frames in shared memory anyway.
+    // Frames drawn in software go the classic way, and a render device named up front spares the probe.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", firstRenderNode().c_str(), FALSE);
     // The web view then says at every start that it draws without the GPU, which is what was asked for.
     g_log_set_handler(
         nullptr, G_LOG_LEVEL_WARNING,
