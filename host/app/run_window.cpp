@@ -20,6 +20,7 @@
 #include "host/app/glib_scheduler.h"
 #include "host/app/gtk_confirmation.h"
 #include "host/app/main_window.h"
+#include "host/app/memory_release.h"
 #include "host/app/opened_files.h"
 #include "host/app/run_modes.h"
 #include "host/app/soup_http_client.h"
@@ -203,14 +204,18 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   window->onDestroyed([] {
     if (gtk_main_level() > 0) gtk_main_quit();
   });
+  runtime->onPageReady([&status, smoke = options.smoke] {
+    // What start-up read and built only to get here (the stored values as text and as parsed trees, the
+    // first view state) has been freed by now.
+    releaseFreedMemory();
+    if (!smoke) return;
+    std::printf("Quorvel GUI: pronto in %lld ms\n", static_cast<long long>(processAgeMs()));
+    std::fflush(stdout);
+    status = 0;
+    gtk_main_quit();
+  });
   guint smokeTimeout = 0;
   if (options.smoke) {
-    runtime->onPageReady([&status] {
-      std::printf("Quorvel GUI: pronto in %lld ms\n", static_cast<long long>(processAgeMs()));
-      std::fflush(stdout);
-      status = 0;
-      gtk_main_quit();
-    });
     smokeTimeout = g_timeout_add(
         static_cast<guint>(options.smokeTimeoutMs),
         +[](gpointer data) -> gboolean {
