@@ -41,6 +41,28 @@ function rollup(pid) {
   };
 }
 
+// Where the program process's resident memory lies: RSS in MB by mapping (a library or data file by its
+// name, anonymous memory as "[anon]"), the largest first.
+function residentByMapping(pid, count = 12) {
+  const byName = new Map();
+  let name = '';
+  for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const mapping = line.match(/^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/);
+    if (mapping) {
+      name = mapping[1].split('/').pop() || '[anon]';
+      continue;
+    }
+    const rss = line.match(/^Rss:\s+(\d+) kB/);
+    if (rss) byName.set(name, (byName.get(name) ?? 0) + Number(rss[1]));
+  }
+  return Object.fromEntries(
+    [...byName]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, count)
+      .map(([key, kb]) => [key, Math.round((kb / 1024) * 10) / 10]),
+  );
+}
+
 // Memory of the program and of every process below it, grouped.
 function measure(root) {
   const all = new Map();
@@ -67,7 +89,7 @@ function measure(root) {
     else groups.webMb += info.mb;
   }
   for (const key of Object.keys(groups)) groups[key] = Math.round(groups[key] * 10) / 10;
-  return { ...groups, ...rollup(root) };
+  return { ...groups, ...rollup(root), programByMappingMb: residentByMapping(root) };
 }
 
 async function run(display, dataHome) {

@@ -205,14 +205,22 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
     if (gtk_main_level() > 0) gtk_main_quit();
   });
   runtime->onPageReady([&status, smoke = options.smoke] {
+    if (smoke) {
+      std::printf("Quorvel GUI: pronto in %lld ms\n", static_cast<long long>(processAgeMs()));
+      std::fflush(stdout);
+      status = 0;
+      gtk_main_quit();
+      return;
+    }
     // What start-up read and built only to get here (the stored values as text and as parsed trees, the
-    // first view state) has been freed by now.
-    releaseFreedMemory();
-    if (!smoke) return;
-    std::printf("Quorvel GUI: pronto in %lld ms\n", static_cast<long long>(processAgeMs()));
-    std::fflush(stdout);
-    status = 0;
-    gtk_main_quit();
+    // first view state) has been freed by now; given back once the first frames are drawn.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        +[](gpointer) -> gboolean {
+          releaseFreedMemory();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
   });
   guint smokeTimeout = 0;
   if (options.smoke) {
