@@ -153,14 +153,20 @@ std::optional<int> handToRunningWindow(int argc, char** argv) {
 int runWindow(StartupConfig& config, const CommandLine& options) {
   // The window draws in software (see MainWindow); without this GDK still loads and sets up the GL driver
   // at start, a quarter of a second on a machine without a GPU.
+  std::vector<std::string> ownVariables;
+  const auto setOwn = [&ownVariables](const char* name, const std::string& value) {
+    if (g_getenv(name) != nullptr) return;  // the user's own choice stands
+    g_setenv(name, value.c_str(), TRUE);
+    ownVariables.emplace_back(name);
+  };
   if (g_getenv("QUORVEL_GPU") == nullptr) {
-    g_setenv("GDK_GL", "disable", FALSE);
+    setOwn("GDK_GL", "disable");
     // The web view would still open a GL display in this process, only to learn which GPU the page may
     // share buffers with: that loads the graphics driver (with llvmpipe, LLVM itself: some 50 MB resident)
     // for nothing, since the page then hands over its software-drawn frames in shared memory anyway.
     // Frames drawn in software go the classic way, and a render device named up front spares the probe.
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-    g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", firstRenderNode().c_str(), FALSE);
+    setOwn("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    setOwn("WEBKIT_WEB_RENDER_DEVICE_FILE", firstRenderNode());
     // The web view then says at every start that it draws without the GPU, which is what was asked for.
     g_log_set_handler(
         nullptr, G_LOG_LEVEL_WARNING,
@@ -187,7 +193,8 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files);
 
-  auto window = std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key});
+  auto window =
+      std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key, ownVariables});
   GtkConfirmation asker(window->window());
   core::EngineSetup engine = engineSetupForHost();
   if (engine.planChosen) engine.pickExecutable = executableChooser(window->window(), gate);
