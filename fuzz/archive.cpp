@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const core::ArchiveEntry& entry : entries) {
     fuzz::require(archive.get(entry.id) != nullptr, "every listed entry can be found by its id");
     (void)core::archiveEntryToJson(entry);
-    auto game = game::GameState::fromJSON(entry.game, fuzz::fixedContext());
+    auto game = game::GameState::fromJSON(entry.game.value(), fuzz::fixedContext());
     if (game && ++opened <= 4) (void)archive.upsert(*game, std::nullopt);
   }
   if (!entries.empty()) archive.remove(entries.front().id);

@@ -1,6 +1,8 @@
 // Resident memory of the real window under Xvfb once the page is ready and the engine has started: the
 // program's own process, the web view's processes and the engine apart. First with a restored game of 160
 // moves, then with the same game and an archive of 1,000 games, to give the cost per 1,000 archived games.
+// RSS counts every shared library page the process touched, so the program's own process is also given as
+// PSS (shared pages divided among the processes that map them), private (USS) and anonymous memory.
 // Usage: node bench/window/memory.mjs BUILD_DIR SHARED_DIR
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
@@ -25,6 +27,40 @@ function processInfo(pid) {
   } catch {
     return null;
   }
+}
+
+// The program process's totals from /proc/PID/smaps_rollup, in MB.
+function rollup(pid) {
+  const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const kb = (field) => Number(text.match(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm'))?.[1] ?? 0);
+  const mb = (value) => Math.round((value / 1024) * 10) / 10;
+  return {
+    programPssMb: mb(kb('Pss')),
+    programPrivateMb: mb(kb('Private_Clean') + kb('Private_Dirty')),
+    programAnonymousMb: mb(kb('Anonymous')),
+  };
+}
+
+// Where the program process's resident memory lies: RSS in MB by mapping (a library or data file by its
+// name, anonymous memory as "[anon]"), the largest first.
+function residentByMapping(pid, count = 12) {
+  const byName = new Map();
+  let name = '';
+  for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const mapping = line.match(/^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/);
+    if (mapping) {
+      name = mapping[1].split('/').pop() || '[anon]';
+      continue;
+    }
+    const rss = line.match(/^Rss:\s+(\d+) kB/);
+    if (rss) byName.set(name, (byName.get(name) ?? 0) + Number(rss[1]));
+  }
+  return Object.fromEntries(
+    [...byName]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, count)
+      .map(([key, kb]) => [key, Math.round((kb / 1024) * 10) / 10]),
+  );
 }
 
 // Memory of the program and of every process below it, grouped.
@@ -53,7 +89,7 @@ function measure(root) {
     else groups.webMb += info.mb;
   }
   for (const key of Object.keys(groups)) groups[key] = Math.round(groups[key] * 10) / 10;
-  return groups;
+  return { ...groups, ...rollup(root), programByMappingMb: residentByMapping(root) };
 }
 
 async function run(display, dataHome) {
@@ -80,6 +116,7 @@ console.log(
     restoredGame: ready,
     withThousandArchived: archived,
     programPerThousandArchivedMb: Math.round((archived.programMb - ready.programMb) * 10) / 10,
+    programPrivatePerThousandArchivedMb: Math.round((archived.programPrivateMb - ready.programPrivateMb) * 10) / 10,
     goalProgramMb: 100,
   }),
 );

@@ -74,23 +74,6 @@ StoredJson toastJson(const Toast& toast) {
       {"text", toast.text}, {"kind", toastKindName(toast.kind)}, {"durationMs", toastDurationMs(toast.kind)}};
 }
 
-// The opening a stored game names in its headers ("ECO Name", either part alone), for the archive's
-// search; empty when it names none.
-std::string storedOpening(const StoredJson& game) {
-  if (!game.is_object()) return {};
-  auto headers = game.find("headers");
-  if (headers == game.end() || !headers->is_object()) return {};
-  std::string text;
-  for (const char* tag : {"ECO", "Opening", "Variation"}) {
-    auto value = headers->find(tag);
-    if (value == headers->end() || !value->is_string() || value->get_ref<const std::string&>().empty())
-      continue;
-    if (!text.empty()) text += ' ';
-    text += value->get_ref<const std::string&>();
-  }
-  return text;
-}
-
 }  // namespace
 
 std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
@@ -218,7 +201,7 @@ StoredJson ViewState::archivePart() const {
                                  {"date", entry.date},
                                  {"result", entry.result},
                                  {"plies", entry.plies},
-                                 {"opening", storedOpening(entry.game)}});
+                                 {"opening", entry.opening}});
   }
   return entries;
 }

@@ -126,7 +126,7 @@ void AppController::saveToArchive() {
 void AppController::openArchived(std::string_view id) {
   const ArchiveEntry* entry = archive_.get(id);
   std::optional<game::GameState> rebuilt;
-  if (entry) rebuilt = game::GameState::fromJSON(entry->game, gameContext_);
+  if (entry) rebuilt = game::GameState::fromJSON(entry->game.value(), gameContext_);
   if (!rebuilt) {
     toast(std::string(kArchivedUnreadableText), ToastKind::Error);
     return;

@@ -65,7 +65,7 @@ void AppController::startFromPosition(std::string_view fen, TextDone done) {
 std::string AppController::exportArchivePgn() const {
   std::string out;
   for (const ArchiveEntry& entry : archive_.list()) {
-    std::optional<game::GameState> game = game::GameState::fromJSON(entry.game, gameContext_);
+    std::optional<game::GameState> game = game::GameState::fromJSON(entry.game.value(), gameContext_);
     if (!game) continue;
     if (!out.empty()) out += '\n';
     out += game::exportPgnText(*game);

@@ -1,6 +1,7 @@
 #include "core/stores/archive_entry.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace quorvel::core {
@@ -38,6 +39,36 @@ bool presentGame(const StoredJson& game) {
   return true;
 }
 
+// The opening the game names in its headers ("ECO Opening Variation", leaving out the tags that are
+// missing or empty), for the archive's search.
+std::string openingOf(const StoredJson& game) {
+  if (!game.is_object()) return {};
+  const auto headers = game.find("headers");
+  if (headers == game.end() || !headers->is_object()) return {};
+  std::string text;
+  for (const char* tag : {"ECO", "Opening", "Variation"}) {
+    const auto value = headers->find(tag);
+    if (value == headers->end() || !value->is_string() || value->get_ref<const std::string&>().empty())
+      continue;
+    if (!text.empty()) text += ' ';
+    text += value->get_ref<const std::string&>();
+  }
+  return text;
+}
+
+StoredJson summaryJson(const ArchiveEntry& entry) {
+  StoredJson json = StoredJson::object();
+  json["id"] = entry.id;
+  json["savedAt"] = entry.savedAt;
+  json["white"] = entry.white;
+  json["black"] = entry.black;
+  json["event"] = entry.event;
+  json["date"] = entry.date;
+  json["result"] = entry.result;
+  json["plies"] = entry.plies;
+  return json;
+}
+
 StoredJson withoutPath(StoredJson game) {
   if (game.is_object()) game.erase("path");
   return game;
@@ -57,22 +88,31 @@ ArchiveEntry makeArchiveEntry(const game::GameState& state, const std::optional<
   entry.date = headers.get("Date").value_or("");
   entry.result = result ? *result : headers.get("Result").value_or("*");
   entry.plies = state.plies();
-  entry.game = state.toJSON();
+  const StoredJson game = state.toJSON();
+  entry.opening = openingOf(game);
+  entry.game = CompactJson(game);
   return entry;
 }
 
 StoredJson archiveEntryToJson(const ArchiveEntry& entry) {
-  StoredJson json = StoredJson::object();
-  json["id"] = entry.id;
-  json["savedAt"] = entry.savedAt;
-  json["white"] = entry.white;
-  json["black"] = entry.black;
-  json["event"] = entry.event;
-  json["date"] = entry.date;
-  json["result"] = entry.result;
-  json["plies"] = entry.plies;
-  json["game"] = entry.game;
+  StoredJson json = summaryJson(entry);
+  json["game"] = entry.game.value();
   return json;
+}
+
+std::optional<std::string> archiveEntryText(const ArchiveEntry& entry) {
+  if (!entry.game.writable()) return std::nullopt;
+  try {
+    // The game comes last, so its text goes in place of the summary's closing brace.
+    std::string text = summaryJson(entry).dump(-1, ' ', false, StoredJson::error_handler_t::strict);
+    text.pop_back();
+    text += R"(,"game":)";
+    text += entry.game.text();
+    text += '}';
+    return text;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<ArchiveEntry> archiveEntryFromJson(const StoredJson& element) {
@@ -90,7 +130,8 @@ std::optional<ArchiveEntry> archiveEntryFromJson(const StoredJson& element) {
   entry.date = textOr(element, "date", "");
   entry.result = textOr(element, "result", "*");
   entry.plies = integerOr0<int>(element, "plies");
-  entry.game = *game;
+  entry.opening = openingOf(*game);
+  entry.game = CompactJson(*game);
   return entry;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/storage/compact_json.h"
 #include "core/storage/stored_value.h"
 #include "game/game_state.h"
 
@@ -20,9 +21,12 @@ struct ArchiveEntry {
   std::string date;
   std::string result = "*";
   int plies = 0;  // half-moves on the main line
+  // "ECO Opening Variation" from the game's headers, as far as they are given; not stored, since the
+  // game holds it.
+  std::string opening;
   // Kept as stored: a game written by a newer program is carried along untouched, even though this
-  // program cannot open it.
-  StoredJson game;
+  // program cannot open it. Held as text: the archive holds many games and reads one at a time.
+  CompactJson game;
 
   bool operator==(const ArchiveEntry&) const = default;
 };
@@ -32,6 +36,8 @@ ArchiveEntry makeArchiveEntry(const game::GameState& state, const std::optional<
                               std::int64_t nowMs);
 
 StoredJson archiveEntryToJson(const ArchiveEntry& entry);
+// The same as text, as storage writes it; none when a text in it is not UTF-8.
+std::optional<std::string> archiveEntryText(const ArchiveEntry& entry);
 
 // None unless the element is an object with a text `id` and a `game` that is present and not null,
 // false, zero or an empty text. Summary fields of another type read as their defaults.

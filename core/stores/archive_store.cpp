@@ -1,6 +1,7 @@
 #include "core/stores/archive_store.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 #include <utility>
 
@@ -52,7 +53,8 @@ const ArchiveEntry* ArchiveStore::get(std::string_view id) const {
 bool ArchiveStore::upsert(const game::GameState& game, std::optional<std::string> result) {
   ArchiveEntry made = makeArchiveEntry(game, result, now_());
   if (const ArchiveEntry* existing = get(made.id)) {
-    if (made.result == existing->result && sameGameApartFromPath(made.game, existing->game)) return true;
+    if (made.result == existing->result && sameGameApartFromPath(made.game.value(), existing->game.value()))
+      return true;
   }
   std::vector<ArchiveEntry> one;
   one.push_back(std::move(made));
@@ -121,9 +123,21 @@ void ArchiveStore::clear() {
 }
 
 bool ArchiveStore::write(const std::vector<ArchiveEntry>& entries) {
-  StoredJson array = StoredJson::array();
-  for (const ArchiveEntry& entry : entries) array.push_back(archiveEntryToJson(entry));
-  return writeStored(*storage_, kArchiveKey, array);
+  // Written from the games' texts: building the whole array as one value would take many times the
+  // room of the text.
+  std::string text = "[";
+  for (const ArchiveEntry& entry : entries) {
+    const std::optional<std::string> element = archiveEntryText(entry);
+    if (!element) return false;
+    if (text.size() > 1) text += ',';
+    text += *element;
+  }
+  text += ']';
+  try {
+    return storage_->write(kArchiveKey, text);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace quorvel::core

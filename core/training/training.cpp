@@ -81,8 +81,10 @@ std::vector<Training::GamePuzzles> Training::everyGamesPuzzles() const {
     games.push_back({trainingPuzzles(), {state.gameId(), sourceLabel(state.headers())}});
   }
   for (const ArchiveEntry& entry : controller_.archive().list()) {
-    if (entry.id == state.gameId() || !mayHoldPuzzles(entry.game)) continue;
-    auto stored = game::GameState::fromJSON(entry.game, controller_.gameContext());
+    if (entry.id == state.gameId()) continue;
+    const StoredJson game = entry.game.value();
+    if (!mayHoldPuzzles(game)) continue;
+    auto stored = game::GameState::fromJSON(game, controller_.gameContext());
     if (!stored) continue;
     games.push_back({analysis::trainingPuzzles(stored->tree(), stored->chess960()),
                      {entry.id, sourceLabel(stored->headers())}});
@@ -96,8 +98,9 @@ std::size_t Training::allGamesPuzzleCount() const {
   if (!archiveCounts_) {
     archiveCounts_.emplace();
     for (const ArchiveEntry& entry : controller_.archive().list()) {
-      if (!mayHoldPuzzles(entry.game)) continue;
-      if (auto stored = game::GameState::fromJSON(entry.game, controller_.gameContext())) {
+      const StoredJson game = entry.game.value();
+      if (!mayHoldPuzzles(game)) continue;
+      if (auto stored = game::GameState::fromJSON(game, controller_.gameContext())) {
         (*archiveCounts_)[entry.id] = analysis::trainingPuzzles(stored->tree(), stored->chess960()).size();
       }
     }

@@ -69,7 +69,7 @@ void setIcon(GtkWindow* window, core::Resources& resources) {
 }
 
 // Opens an allowed address in the user's browser; the text is the page's `openUrl` request.
-bool openExternal(std::string_view text, std::string_view key) {
+bool openExternal(std::string_view text, std::string_view key, const std::vector<std::string>& ownVariables) {
   const core::StoredJson request = core::StoredJson::parse(text.begin(), text.end(), nullptr, false);
   if (!request.is_object()) return false;
   const auto givenKey = request.find("k");
@@ -79,7 +79,12 @@ bool openExternal(std::string_view text, std::string_view key) {
       !isAllowedExternalUrl(url->get<std::string>())) {
     return false;
   }
-  return g_app_info_launch_default_for_uri(url->get<std::string>().c_str(), nullptr, nullptr) != FALSE;
+  GAppLaunchContext* launch = g_app_launch_context_new();
+  for (const std::string& name : ownVariables) g_app_launch_context_unsetenv(launch, name.c_str());
+  const bool opened =
+      g_app_info_launch_default_for_uri(url->get<std::string>().c_str(), launch, nullptr) != FALSE;
+  g_object_unref(launch);
+  return opened;
 }
 
 }  // namespace
@@ -125,7 +130,7 @@ struct MainWindow::Callbacks {
       std::string text = raw != nullptr ? raw : "";
       g_free(raw);
       if (text.starts_with(R"({"t":"openUrl")")) {
-        accepted = openExternal(text, self.ports_.key);
+        accepted = openExternal(text, self.ports_.key, self.ports_.ownVariables);
       } else {
         accepted = true;
         // Waits behind an open question like every other event.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/app/core_runtime.h"
 #include "host/app/logic_gate.h"
@@ -26,6 +27,9 @@ struct WindowPorts {
   const AssetServer& files;
   core::Resources& resources;
   std::string key;
+  // Environment variables this program set for its own web view, which the browser it opens for a link
+  // must not inherit.
+  std::vector<std::string> ownVariables = {};
 };
 
 class MainWindow {

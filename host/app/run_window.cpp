@@ -20,6 +20,7 @@
 #include "host/app/glib_scheduler.h"
 #include "host/app/gtk_confirmation.h"
 #include "host/app/main_window.h"
+#include "host/app/memory_release.h"
 #include "host/app/opened_files.h"
 #include "host/app/run_modes.h"
 #include "host/app/soup_http_client.h"
@@ -42,6 +43,20 @@ bool sessionBusAvailable() {
   const bool exists = g_file_test(socket, G_FILE_TEST_EXISTS);
   g_free(socket);
   return exists;
+}
+
+// The first DRM render node, which is what the web view itself falls back to when the GL display names
+// none; "/dev/null" on a machine without one, where the page draws without a device either way.
+std::string firstRenderNode() {
+  std::string first;
+  if (GDir* folder = g_dir_open("/dev/dri", 0, nullptr)) {
+    while (const char* name = g_dir_read_name(folder)) {
+      const std::string path = std::string("/dev/dri/") + name;
+      if (g_str_has_prefix(name, "renderD") && (first.empty() || path < first)) first = path;
+    }
+    g_dir_close(folder);
+  }
+  return first.empty() ? "/dev/null" : first;
 }
 
 struct GObjectUnref {
@@ -138,8 +153,20 @@ std::optional<int> handToRunningWindow(int argc, char** argv) {
 int runWindow(StartupConfig& config, const CommandLine& options) {
   // The window draws in software (see MainWindow); without this GDK still loads and sets up the GL driver
   // at start, a quarter of a second on a machine without a GPU.
+  std::vector<std::string> ownVariables;
+  const auto setOwn = [&ownVariables](const char* name, const std::string& value) {
+    if (g_getenv(name) != nullptr) return;  // the user's own choice stands
+    g_setenv(name, value.c_str(), TRUE);
+    ownVariables.emplace_back(name);
+  };
   if (g_getenv("QUORVEL_GPU") == nullptr) {
-    g_setenv("GDK_GL", "disable", FALSE);
+    setOwn("GDK_GL", "disable");
+    // The web view would still open a GL display in this process, only to learn which GPU the page may
+    // share buffers with: that loads the graphics driver (with llvmpipe, LLVM itself: some 50 MB resident)
+    // for nothing, since the page then hands over its software-drawn frames in shared memory anyway.
+    // Frames drawn in software go the classic way, and a render device named up front spares the probe.
+    setOwn("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    setOwn("WEBKIT_WEB_RENDER_DEVICE_FILE", firstRenderNode());
     // The web view then says at every start that it draws without the GPU, which is what was asked for.
     g_log_set_handler(
         nullptr, G_LOG_LEVEL_WARNING,
@@ -166,7 +193,8 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files);
 
-  auto window = std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key});
+  auto window =
+      std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key, ownVariables});
   GtkConfirmation asker(window->window());
   core::EngineSetup engine = engineSetupForHost();
   if (engine.planChosen) engine.pickExecutable = executableChooser(window->window(), gate);
@@ -183,14 +211,26 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   window->onDestroyed([] {
     if (gtk_main_level() > 0) gtk_main_quit();
   });
-  guint smokeTimeout = 0;
-  if (options.smoke) {
-    runtime->onPageReady([&status] {
+  runtime->onPageReady([&status, smoke = options.smoke] {
+    if (smoke) {
       std::printf("Quorvel GUI: pronto in %lld ms\n", static_cast<long long>(processAgeMs()));
       std::fflush(stdout);
       status = 0;
       gtk_main_quit();
-    });
+      return;
+    }
+    // What start-up read and built only to get here (the stored values as text and as parsed trees, the
+    // first view state) has been freed by now; given back once the first frames are drawn.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        +[](gpointer) -> gboolean {
+          releaseFreedMemory();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+  });
+  guint smokeTimeout = 0;
+  if (options.smoke) {
     smokeTimeout = g_timeout_add(
         static_cast<guint>(options.smokeTimeoutMs),
         +[](gpointer data) -> gboolean {

@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "host/app/memory_release.h"
+
 namespace quorvel::host {
 
 // What travels from the worker back to the main loop.
@@ -20,6 +22,8 @@ int runFinished(void* data) {
   std::unique_ptr<ThreadBackgroundWork::Finished> finished(
       static_cast<ThreadBackgroundWork::Finished*>(data));
   if (finished->alive.lock()) finished->gate->run(std::move(finished->done));
+  // The work's temporaries are gone by now, and whatever it built has been taken over.
+  releaseFreedMemory();
   return G_SOURCE_REMOVE;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/storage/storage_keys.h"
@@ -131,9 +132,10 @@ TEST_F(ArchiveStoreTest, EntrySummaryComesFromHeadersMainLineAndGivenResult) {
   EXPECT_EQ(entry.date, "2024.03.05");
   EXPECT_EQ(entry.result, "1-0") << "without a given result, the Result header";
   EXPECT_EQ(entry.plies, 3);
-  EXPECT_EQ(entry.game, game.toJSON());
+  EXPECT_EQ(entry.game.value(), game.toJSON());
   EXPECT_EQ(storedArchive(), StoredJson::array({archiveEntryToJson(entry)}));
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(entry.opening, "");
 
   ASSERT_TRUE(archive.upsert(game, "0-1"));
   EXPECT_EQ(archive.list().front().result, "0-1") << "a given result wins over the header";
@@ -245,16 +247,16 @@ TEST_F(ArchiveStoreTest, ImportedGamesGetDefaultHeadersPrefixedIdsAndTheirResult
   EXPECT_EQ(first.event, "Partita casuale");
   EXPECT_EQ(first.result, "1-0");
   EXPECT_EQ(first.plies, 7);
-  EXPECT_EQ(first.game.at("headers").at("Site"), "Quorvel GUI");
+  EXPECT_EQ(first.game.value().at("headers").at("Site"), "Quorvel GUI");
 
   const ArchiveEntry& second = *archive.get("imp-1");
   EXPECT_EQ(second.event, "Torneo");
-  EXPECT_EQ(second.game.at("rootFen"), "4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  EXPECT_EQ(second.game.value().at("rootFen"), "4k3/8/8/8/8/8/8/4K2R w K - 0 1");
   EXPECT_EQ(second.plies, 1);
   EXPECT_EQ(archive.get("imp-2")->result, "1/2-1/2");
   EXPECT_EQ(archive.get("imp-2")->black, "Carla");
 
-  auto reopened = game::GameState::fromJSON(first.game, context);
+  auto reopened = game::GameState::fromJSON(first.game.value(), context);
   ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->gameId(), "imp-0");
   reopened->toEnd();
@@ -281,7 +283,8 @@ TEST_F(ArchiveStoreTest, EntriesWrittenByANewerProgramSurviveRewrites) {
       future + "}]");
   ArchiveStore archive = openArchive();
   ASSERT_EQ(archive.list().size(), 1u);
-  EXPECT_FALSE(game::GameState::fromJSON(archive.list().front().game, context)) << "cannot be opened here";
+  EXPECT_FALSE(game::GameState::fromJSON(archive.list().front().game.value(), context))
+      << "cannot be opened here";
 
   ASSERT_TRUE(archive.upsert(gameWith({"e2e4"}), std::nullopt));
   EXPECT_EQ(storedArchive().at(1).at("game"), StoredJson::parse(future));
@@ -341,4 +344,47 @@ TEST_F(ArchiveStoreTest, ClearRemovesTheStoredArchiveWhenItCannotBeRewritten) {
 }
 
 }  // namespace
+TEST_F(ArchiveStoreTest, TheOpeningComesFromTheHeadersThatAreGiven) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string opening;
+  } cases[] = {
+      {{{"ECO", "C60"}, {"Opening", "Ruy Lopez"}, {"Variation", "Berlin"}}, "C60 Ruy Lopez Berlin"},
+      {{{"ECO", "B20"}, {"Opening", ""}}, "B20"},
+      {{{"Opening", "Sicilian"}}, "Sicilian"},
+  };
+  for (const auto& item : cases) {
+    ArchiveStore archive = openArchive();
+    game::GameState game = gameWith({"e2e4"});
+    for (const auto& [tag, value] : item.headers) game.setHeader(tag, value);
+    ASSERT_TRUE(archive.upsert(game, std::nullopt));
+    EXPECT_EQ(archive.list().front().opening, item.opening);
+    EXPECT_EQ(openArchive().list().front().opening, item.opening) << "read back from storage";
+  }
+}
+
+TEST_F(ArchiveStoreTest, TheStoredTextIsTheWholeArchiveWrittenAsOneValue) {
+  putArchive(
+      R"([{"id":"old","savedAt":7,"white":"W","black":"B","event":"","date":"","result":"*","plies":2,)"
+      R"("game":{"v":3,"n":1.5,"s":"è "q"","a":[true,null,{}]}}])");
+  ArchiveStore archive = openArchive();
+  ASSERT_TRUE(archive.upsert(gameWith({"e2e4", "e7e5"}), "1/2-1/2"));
+  EXPECT_EQ(storage.values().at(std::string(kArchiveKey)), storedArchiveTextOf(archive));
+  EXPECT_EQ(openArchive().list(), archive.list());
+}
+
+TEST_F(ArchiveStoreTest, AGameWithTextThatIsNotUtf8IsNotStored) {
+  ArchiveStore archive = openArchive();
+  ASSERT_TRUE(archive.upsert(gameWith({"e2e4"}), std::nullopt));
+  const std::string before = storage.values().at(std::string(kArchiveKey));
+  changes = 0;
+
+  game::GameState game = gameWith({"d2d4"});
+  game.setHeader("White", "bad \xff byte");
+  EXPECT_FALSE(archive.upsert(game, std::nullopt));
+  EXPECT_EQ(archive.list().size(), 1u);
+  EXPECT_EQ(storage.values().at(std::string(kArchiveKey)), before);
+  EXPECT_EQ(changes, 0);
+}
+
 }  // namespace quorvel::core
