@@ -87,14 +87,6 @@ std::optional<std::string> screen(const std::vector<std::string_view>& fields, C
 
 }  // namespace
 
-std::optional<int> Setup::kingSquare(Color color) const {
-  const char king = color == Color::White ? 'K' : 'k';
-  for (int i = 0; i < 64; ++i) {
-    if (cells[i] == king) return (i / 8) * 16 + i % 8;
-  }
-  return std::nullopt;
-}
-
 Placement readPlacement(std::string_view placement) {
   Placement cells{};
   int rank = 0;

@@ -27,10 +27,6 @@ struct Setup {
   int fieldCount = 6;  // fields present in the text, before any were supplied
 
   char at(int file, int rankIndex) const { return cells[rankIndex * 8 + file]; }
-  // The square (0x88) of the first king of that colour from a8 on, or none.
-  std::optional<int> kingSquare(Color color) const;
-  // The piece letter on a square (0x88), or 0.
-  char pieceOn(int square) const { return at(fileOf(square), rankIndexOf(square)); }
 };
 
 // The rules' own reason for refusing a FEN (English; never shown to the user as it stands).
