@@ -161,6 +161,13 @@ std::string collapseWhiteSpace(std::string_view text) {
 }
 
 std::string commentText(std::string_view comment) {
+  // The usual comment of online games holds one command and nothing else: all of it goes, since no
+  // character before its first "]" can close or open another command.
+  std::string_view trimmed = comment;
+  while (!trimmed.empty() && isPgnWhiteSpace(trimmed.front())) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && isPgnWhiteSpace(trimmed.back())) trimmed.remove_suffix(1);
+  if (trimmed.starts_with("[%") && trimmed.find(']') == trimmed.size() - 1) return {};
+
   std::array<char, kStackComment> small;
   std::string large;
   char* buffer = small.data();
