@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chess/score.h"
+#include "game/heap_optional.h"
 
 namespace quorvel::game {
 
@@ -39,13 +40,13 @@ class GameNode {
   bool checkmate = false;
   bool castle = false;
 
-  // Annotations: absent rather than empty.
-  std::optional<std::string> comment;
-  std::optional<std::vector<int>> nags;
-  std::optional<std::string> category;
+  // Annotations: absent rather than empty. Those most nodes lack are kept on the heap.
+  HeapOptional<std::string> comment;
+  HeapOptional<std::vector<int>> nags;
+  HeapOptional<std::string> category;
   std::optional<double> cpLoss;
   std::optional<double> accuracy;
-  std::optional<Evaluation> eval;
+  HeapOptional<Evaluation> eval;
   std::optional<long long> clk;  // milliseconds, never negative
 
   int id() const { return id_; }

@@ -89,22 +89,21 @@ MoveTree MoveTree::clone() const {
   copy.byId_.resize(byId_.size());
   copyPayload(*root_, *copy.root_);
   for (const GameNode* source : allNodes()) {
-    auto node = std::make_unique<GameNode>();
-    copyPayload(*source, *node);
-    node->id_ = source->id_;
-    node->ply_ = source->ply_;
+    GameNode& node = copy.placeNode(source->id_);
+    copyPayload(*source, node);
+    node.ply_ = source->ply_;
     // Pre-order: the parent was copied before its children, which therefore arrive in list order.
-    GameNode* parent = copy.byId_[static_cast<std::size_t>(source->parent_->id_)].get();
-    node->parent_ = parent;
-    parent->children_.push_back(node.get());
-    copy.byId_[static_cast<std::size_t>(source->id_)] = std::move(node);
+    GameNode* parent = copy.get(source->parent_->id_);
+    node.parent_ = parent;
+    parent->children_.push_back(&node);
   }
   return copy;
 }
 
 GameNode* MoveTree::get(int id) {
   if (id < 0 || static_cast<std::size_t>(id) >= byId_.size()) return nullptr;
-  return byId_[static_cast<std::size_t>(id)].get();
+  NodePool::Slot* slot = byId_[static_cast<std::size_t>(id)];
+  return slot == nullptr ? nullptr : &**slot;
 }
 
 const GameNode* MoveTree::get(int id) const {
@@ -116,13 +115,19 @@ bool MoveTree::contains(const GameNode& node) const {
 }
 
 GameNode& MoveTree::createNode(GameNode* parent) {
-  auto node = std::make_unique<GameNode>();
-  node->id_ = nextId();
-  node->parent_ = parent;
-  node->ply_ = parent == nullptr ? 0 : parent->ply_ + 1;
-  GameNode& created = *node;
-  byId_.push_back(std::move(node));
-  return created;
+  const int id = nextId();
+  byId_.push_back(nullptr);
+  GameNode& node = placeNode(id);
+  node.parent_ = parent;
+  node.ply_ = parent == nullptr ? 0 : parent->ply_ + 1;
+  return node;
+}
+
+GameNode& MoveTree::placeNode(int id) {
+  NodePool::Slot& slot = pool_.acquire();
+  byId_[static_cast<std::size_t>(id)] = &slot;
+  slot->id_ = id;
+  return *slot;
 }
 
 GameNode& MoveTree::addChild(GameNode& parent, const chess::MoveRecord& record) {
@@ -155,7 +160,7 @@ void MoveTree::remove(const GameNode& node) {
   auto& siblings = node.parent_->children_;
   std::erase(siblings, &node);
   for (const GameNode* gone : preorderBelow(node, true)) {
-    byId_[static_cast<std::size_t>(gone->id_)].reset();
+    pool_.release(*std::exchange(byId_[static_cast<std::size_t>(gone->id_)], nullptr));
   }
 }
 

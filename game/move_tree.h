@@ -3,16 +3,17 @@
 // The first child of a node is its main continuation; later children are variations in the order they
 // were added or promoted. Pure data: no current node, events or headers.
 //
-// Every walk uses an explicit stack and the nodes live in a flat table indexed by id, so neither the
-// operations nor the destructor recurse per level: a tree is as deep as memory allows.
+// Every walk uses an explicit stack and the nodes live in pooled chunks found through a flat table
+// indexed by id, so neither the operations nor the destructor recurse per level: a tree is as deep as
+// memory allows.
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "chess/notation.h"
 #include "game/game_node.h"
+#include "game/node_pool.h"
 
 namespace quorvel::game {
 
@@ -71,10 +72,13 @@ class MoveTree {
 
  private:
   GameNode& createNode(GameNode* parent);
+  // A new node with that id in the table, which must already reach it.
+  GameNode& placeNode(int id);
 
+  NodePool pool_;
   GameNode* root_ = nullptr;
   // Indexed by id; null for removed ids. Its size is the next id to hand out.
-  std::vector<std::unique_ptr<GameNode>> byId_;
+  std::vector<NodePool::Slot*> byId_;
 };
 
 }  // namespace quorvel::game

@@ -1,5 +1,6 @@
 #include "game/pgn_comment.h"
 
+#include <array>
 #include <cmath>
 
 namespace quorvel::game {
@@ -106,42 +107,76 @@ std::optional<long long> findClock(std::string_view comment) {
   return std::nullopt;
 }
 
-std::string collapseWhiteSpace(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Collapses `text` into `out` and returns the length written. `out` may be `text`'s own buffer,
+// since what is written never overtakes what is read.
+std::size_t collapseInto(std::string_view text, char* out) {
+  std::size_t written = 0;
   bool pendingBlank = false;
   for (char c : text) {
     if (isPgnWhiteSpace(c)) {
-      pendingBlank = !out.empty();
+      pendingBlank = written != 0;
       continue;
     }
-    if (pendingBlank) out += ' ';
+    if (pendingBlank) out[written++] = ' ';
     pendingBlank = false;
-    out += c;
+    out[written++] = c;
   }
-  return out;
+  return written;
 }
 
-std::string commentText(std::string_view comment) {
+// Copies the comment into `out` without its [%...] commands and returns the length written.
+std::size_t removeCommands(std::string_view comment, char* out) {
   // Read in one pass over the text kept so far, so that a "[%" which only meets once a command between
   // its two characters is removed ("[[%a]%b]") is a command too: the text left never holds one, and
   // reading a written comment again gives the same text.
-  std::string withoutCommands;
+  std::size_t written = 0;
   // Where the "[%" without its "]" yet starts; npos when none is open.
   std::size_t openCommand = std::string::npos;
   for (char c : comment) {
     if (c == ']' && openCommand != std::string::npos) {
-      withoutCommands.resize(openCommand);
+      written = openCommand;
       openCommand = std::string::npos;
       continue;
     }
-    withoutCommands += c;
-    if (c == '%' && openCommand == std::string::npos && withoutCommands.size() >= 2 &&
-        withoutCommands[withoutCommands.size() - 2] == '[') {
-      openCommand = withoutCommands.size() - 2;
+    out[written++] = c;
+    if (c == '%' && openCommand == std::string::npos && written >= 2 && out[written - 2] == '[') {
+      openCommand = written - 2;
     }
   }
-  return collapseWhiteSpace(withoutCommands);
+  return written;
+}
+
+// Comments up to this size are cleaned on the stack, so that one holding only a clock command costs
+// no allocation.
+constexpr std::size_t kStackComment = 256;
+
+}  // namespace
+
+std::string collapseWhiteSpace(std::string_view text) {
+  std::string out(text.size(), '\0');
+  out.resize(collapseInto(text, out.data()));
+  return out;
+}
+
+std::string commentText(std::string_view comment) {
+  // The usual comment of online games holds one command and nothing else: all of it goes, since no
+  // character before its first "]" can close or open another command.
+  std::string_view trimmed = comment;
+  while (!trimmed.empty() && isPgnWhiteSpace(trimmed.front())) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && isPgnWhiteSpace(trimmed.back())) trimmed.remove_suffix(1);
+  if (trimmed.starts_with("[%") && trimmed.find(']') == trimmed.size() - 1) return {};
+
+  std::array<char, kStackComment> small;
+  std::string large;
+  char* buffer = small.data();
+  if (comment.size() > small.size()) {
+    large.resize(comment.size());
+    buffer = large.data();
+  }
+  const std::size_t kept = removeCommands(comment, buffer);
+  return std::string(buffer, collapseInto(std::string_view(buffer, kept), buffer));
 }
 
 }  // namespace quorvel::game

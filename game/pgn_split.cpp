@@ -31,9 +31,17 @@ class GameCollector {
     current_.headers.set(pair.tag, pair.value);
   }
 
+  // `line` is a view into the text being split.
   void otherLine(std::string_view line) {
-    if (!firstLine_) current_.movetext += '\n';
-    current_.movetext += line;
+    const char* spanEnd = span_.data() + span_.size();
+    if (!firstLine_ && line.data() == spanEnd + 1 && *spanEnd == '\n') {
+      span_ =
+          std::string_view(span_.data(), static_cast<std::size_t>(line.data() + line.size() - span_.data()));
+    } else {
+      current_.movetext += span_;
+      if (!firstLine_) current_.movetext += '\n';
+      span_ = line;
+    }
     firstLine_ = false;
     if (!hasMovetext_ && !isBlankText(line)) hasMovetext_ = true;
   }
@@ -45,14 +53,19 @@ class GameCollector {
 
  private:
   void close() {
+    current_.movetext += span_;
     if (hasMovetext_ || !current_.headers.empty()) games_.push_back(std::move(current_));
     current_ = RawGame{};
+    span_ = {};
     hasMovetext_ = false;
     firstLine_ = true;
   }
 
   std::vector<RawGame> games_;
   RawGame current_;
+  // The movetext's last lines, not yet copied: lines that follow each other in the text after a
+  // single line feed are copied in one go.
+  std::string_view span_;
   bool hasMovetext_ = false;
   bool firstLine_ = true;
 };

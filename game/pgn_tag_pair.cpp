@@ -24,19 +24,19 @@ std::optional<TagPair> parseTagPairLine(std::string_view line) {
 
   std::string value;
   while (true) {
-    if (pos >= line.size()) return std::nullopt;
-    const char c = line[pos];
-    if (c == '"') break;
-    if (c == '\\') {
-      if (pos + 1 >= line.size()) return std::nullopt;
-      const char next = line[pos + 1];
-      if (next != '"' && next != '\\') value += '\\';  // only \" and \\ stand for one character
-      value += next;
-      pos += 2;
-      continue;
-    }
-    value += c;
-    ++pos;
+    // The characters up to the next quote or backslash go in at once.
+    std::size_t plain = pos;
+    while (plain < line.size() && line[plain] != '"' && line[plain] != '\\') ++plain;
+    if (plain >= line.size()) return std::nullopt;
+    value.append(line.substr(pos, plain - pos));
+    pos = plain;
+    if (line[pos] == '"') break;
+    // A backslash.
+    if (pos + 1 >= line.size()) return std::nullopt;
+    const char next = line[pos + 1];
+    if (next != '"' && next != '\\') value += '\\';  // only \" and \\ stand for one character
+    value += next;
+    pos += 2;
   }
   ++pos;
   skipBlanks();
