@@ -812,6 +812,10 @@ int Position::writePlacement(char* out) const {
 }
 
 int Position::writeCastlingField(char* out) const {
+  if (castleMask_ == 0) {
+    out[0] = '-';
+    return 1;
+  }
   CastlingRights rights;
   for (int color = 0; color < 2; ++color) {
     for (int side = 0; side < 2; ++side) {
