@@ -66,7 +66,8 @@ std::optional<std::string> screen(const std::vector<std::string_view>& fields, C
   }
   if (fields[1] != "w" && fields[1] != "b") return "Invalid FEN: side-to-move is invalid";
   if (auto error = screenPlacement(fields[0])) return error;
-  if ((ep[1] == '3' && fields[1] == "w") || (ep[1] == '6' && fields[1] == "b")) {
+  const char epRank = ep.size() == 2 ? ep[1] : '\0';
+  if ((epRank == '3' && fields[1] == "w") || (epRank == '6' && fields[1] == "b")) {
     return "Invalid FEN: illegal en-passant square";
   }
   const int whiteKings = countOf(fields[0], 'K');
