@@ -10,10 +10,6 @@ namespace quorvel::chess {
 
 namespace {
 
-constexpr bool isCastle(const Move& m) {
-  return m.isCastle();
-}
-
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
@@ -64,7 +60,7 @@ bool typeFits(const std::optional<PieceType>& filter, const Move& m) {
 }  // namespace
 
 std::string Position::externalTo(const Move& m) const {
-  return squareName(isCastle(m) && castling960_ ? m.rookFrom : m.to);
+  return squareName(m.isCastle() && castling960_ ? m.rookFrom : m.to);
 }
 
 std::string Position::uciOf(const Move& m) const {
@@ -94,7 +90,7 @@ std::string Position::sanCore(const Move& m, const MoveList& legal) const {
   bool sameRank = false;
   bool sameFile = false;
   for (const Move& other : legal) {
-    if (other.piece != m.piece || other.to != m.to || other.from == m.from || isCastle(other)) continue;
+    if (other.piece != m.piece || other.to != m.to || other.from == m.from || other.isCastle()) continue;
     ambiguous = true;
     if (rankIndexOf(other.from) == rankIndexOf(m.from)) sameRank = true;
     if (fileOf(other.from) == fileOf(m.from)) sameFile = true;
@@ -185,18 +181,18 @@ std::optional<Move> Position::findMove(const CoordinateMove& record, const MoveL
   };
   if (castling960_) {
     for (const Move& m : legal) {
-      if (!isCastle(m) || m.from != *from) continue;
+      if (!m.isCastle() || m.from != *from) continue;
       if (*to == m.rookFrom) return m;
       if (*to == m.to) {
         bool ordinary = false;
         for (const Move& other : legal) {
-          if (!isCastle(other) && other.from == *from && other.to == *to) ordinary = true;
+          if (!other.isCastle() && other.from == *from && other.to == *to) ordinary = true;
         }
         if (!ordinary) return m;
       }
     }
     for (const Move& m : legal) {
-      if (!isCastle(m) && m.from == *from && m.to == *to && promotionFits(m)) return m;
+      if (!m.isCastle() && m.from == *from && m.to == *to && promotionFits(m)) return m;
     }
     return std::nullopt;
   }
@@ -254,9 +250,9 @@ SanTail sanTailOf(std::string_view clean) {
 // SAN without suffix, disambiguating only against legal moves of the same kind to the same target.
 std::string Position::sanCoreOfPseudo(const Move& m, const MoveList& pseudo, bool wasInCheck) const {
   MoveList rivals;
-  if (m.piece != kPawn && !isCastle(m)) {
+  if (m.piece != kPawn && !m.isCastle()) {
     for (const Move& other : pseudo) {
-      if (other.piece == m.piece && other.to == m.to && other.from != m.from && !isCastle(other) &&
+      if (other.piece == m.piece && other.to == m.to && other.from != m.from && !other.isCastle() &&
           isLegal(other, wasInCheck)) {
         rivals.push(other);
       }
@@ -328,7 +324,7 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
   }
   for (const Move& m : pseudo) {
     if (!typeFits(inferred, m)) continue;
-    if (castleText ? !isCastle(m) : (isCastle(m) || m.to != tail.target)) continue;
+    if (castleText ? !m.isCastle() : (m.isCastle() || m.to != tail.target)) continue;
     if (!castleText && (tail.promotion != 0) != (m.promotion != 0)) continue;
     std::string san = sanCoreOfPseudo(m, pseudo, check);
     if (equalsIgnoringFirst(san, clean, '=') && playIfLegal(m, check)) return afterPlay(m, std::move(san));
