@@ -20,17 +20,8 @@
 
 #include "text_position.h"
 
-namespace quorvel::chess {
+namespace quorvel::chess::test_util {
 namespace {
-
-using Position = test_util::TextPosition;
-using Chess960Position = test_util::Text960Position;
-using Move = test_util::TextMove;
-using test_util::BoardCell;
-using test_util::BoardRows;
-using test_util::MoveOptions;
-using test_util::MovesQuery;
-using test_util::uciOf;
 
 using namespace std::string_literals;
 
@@ -354,4 +345,4 @@ TEST(BadInputTest, RandomBytesAndMutatedFens) {
 }
 
 }  // namespace
-}  // namespace quorvel::chess
+}  // namespace quorvel::chess::test_util

@@ -11,17 +11,8 @@
 
 #include "text_position.h"
 
-namespace quorvel::chess {
+namespace quorvel::chess::test_util {
 namespace {
-
-using Position = test_util::TextPosition;
-using Chess960Position = test_util::Text960Position;
-using Move = test_util::TextMove;
-using test_util::BoardCell;
-using test_util::BoardRows;
-using test_util::MoveOptions;
-using test_util::MovesQuery;
-using test_util::uciOf;
 
 constexpr const char* kSixFields = "Invalid FEN: must contain six space-delimited fields";
 constexpr const char* kMoveNumber = "Invalid FEN: move number must be a positive integer";
@@ -254,4 +245,4 @@ TEST(CheckFenTest, NeverThrowsAndLeavesNoFenOnFailure) {
 }
 
 }  // namespace
-}  // namespace quorvel::chess
+}  // namespace quorvel::chess::test_util

@@ -16,17 +16,8 @@
 
 #include "text_position.h"
 
-namespace quorvel::chess {
+namespace quorvel::chess::test_util {
 namespace {
-
-using Position = test_util::TextPosition;
-using Chess960Position = test_util::Text960Position;
-using Move = test_util::TextMove;
-using test_util::BoardCell;
-using test_util::BoardRows;
-using test_util::MoveOptions;
-using test_util::MovesQuery;
-using test_util::uciOf;
 
 using ::testing::Contains;
 using ::testing::Not;
@@ -194,4 +185,4 @@ TEST(PerftTest, DivideWritesCastlingInTheFormOfTheMode) {
 }
 
 }  // namespace
-}  // namespace quorvel::chess
+}  // namespace quorvel::chess::test_util

@@ -14,23 +14,9 @@
 #include "chess/types.h"
 #include "chess_test_util.h"
 
-namespace quorvel::chess {
+namespace quorvel::chess::test_util {
 namespace {
 
-using Position = test_util::TextPosition;
-using Chess960Position = test_util::Text960Position;
-using Move = test_util::TextMove;
-using test_util::BoardCell;
-using test_util::BoardRows;
-using test_util::MoveOptions;
-using test_util::MovesQuery;
-using test_util::uciOf;
-
-using test_util::fenField;
-using test_util::findMove;
-using test_util::lansOf;
-using test_util::playAll;
-using test_util::sansOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -587,4 +573,4 @@ TEST(PositionTest, SideWithoutKingKeepsAllItsMoves) {
 }
 
 }  // namespace
-}  // namespace quorvel::chess
+}  // namespace quorvel::chess::test_util

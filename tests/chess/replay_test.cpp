@@ -14,17 +14,8 @@
 
 #include "text_position.h"
 
-namespace quorvel::chess {
+namespace quorvel::chess::test_util {
 namespace {
-
-using Position = test_util::TextPosition;
-using Chess960Position = test_util::Text960Position;
-using Move = test_util::TextMove;
-using test_util::BoardCell;
-using test_util::BoardRows;
-using test_util::MoveOptions;
-using test_util::MovesQuery;
-using test_util::uciOf;
 
 struct ReplayCase {
   const char* fen;
@@ -159,4 +150,4 @@ TEST(RepetitionCounter, MatchesAPlainMapUnderRandomAddsAndRemoves) {
 }
 
 }  // namespace
-}  // namespace quorvel::chess
+}  // namespace quorvel::chess::test_util

@@ -8,19 +8,8 @@
 #include "chess/position.h"
 #include "chess_test_util.h"
 
-namespace quorvel::chess {
+namespace quorvel::chess::test_util {
 namespace {
-
-using Position = test_util::TextPosition;
-using Chess960Position = test_util::Text960Position;
-using Move = test_util::TextMove;
-using test_util::BoardCell;
-using test_util::BoardRows;
-using test_util::MoveOptions;
-using test_util::MovesQuery;
-using test_util::uciOf;
-
-using test_util::findMove;
 
 constexpr const char* kTwoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
 constexpr const char* kCastlingBoth = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
@@ -199,4 +188,4 @@ TEST(SanReadingTest, WrittenSanReadsBack) {
 }
 
 }  // namespace
-}  // namespace quorvel::chess
+}  // namespace quorvel::chess::test_util

@@ -1,7 +1,8 @@
 #pragma once
 // The rules position described in text, as the chess tests read it: moves with their squares, piece
 // letters, flag letters, SAN and the FEN before and after, and queries by square name. Built on the
-// position's own interface only.
+// position's own interface only. The chess tests live in this namespace, where `Position`,
+// `Chess960Position` and `Move` name these text forms.
 
 #include <array>
 #include <optional>
@@ -81,7 +82,7 @@ class Text : public Base {
     MoveList wanted;
     this->legalMoves(wanted, square, type);
     std::vector<TextMove> out;
-    for (const Move& m : wanted) out.push_back(describe(m, all));
+    for (const chess::Move& m : wanted) out.push_back(describe(m, all));
     return out;
   }
 
@@ -136,7 +137,7 @@ class Text : public Base {
     return out;
   }
 
-  TextMove describe(const Move& m, const MoveList& legal) const {
+  TextMove describe(const chess::Move& m, const MoveList& legal) const {
     static constexpr char kFlagLetters[] = "ncbepkq";
     TextMove out;
     out.color = m.color == 0 ? 'w' : 'b';
@@ -158,7 +159,7 @@ class Text : public Base {
   }
 
  private:
-  TextMove playDescribed(const Move& m, const MoveList& legal) {
+  TextMove playDescribed(const chess::Move& m, const MoveList& legal) {
     TextMove out = describe(m, legal);
     this->play(m);
     return out;
@@ -170,7 +171,8 @@ class Text : public Base {
   }
 };
 
-using TextPosition = Text<Position>;
-using Text960Position = Text<Chess960Position>;
+using Position = Text<chess::Position>;
+using Chess960Position = Text<chess::Chess960Position>;
+using Move = TextMove;
 
 }  // namespace quorvel::chess::test_util
