@@ -491,11 +491,6 @@ bool Position::checkAfter(const Move& m) const {
   return false;
 }
 
-// Whether the king of `us` on `king` is safe on a board as it stands after a move.
-bool Position::kingSafeOn(const std::array<std::uint8_t, 128>& board, Color us, int king) const {
-  return !attackedOn(board, king, opposite(us));
-}
-
 // Whether a pseudo-legal move of the side to move keeps its king safe, worked out without playing it.
 bool Position::isLegal(const Move& m, bool wasInCheck) const {
   const Color us = m.side();
@@ -514,7 +509,7 @@ bool Position::isLegal(const Move& m, bool wasInCheck) const {
       after[m.to] = m.promotion ? pieceCode(m.promotionType(), us) : board_[m.from];
       after[m.from] = 0;
     }
-    return kingSafeOn(after, us, m.piece == kKing ? m.to : king);
+    return !attackedOn(after, m.piece == kKing ? m.to : king, opposite(us));
   }
   // Outside check, a move by anything but the king (and not en passant) can only expose the king
   // along the line through its origin; a piece that lands on that line still shields it.

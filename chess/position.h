@@ -162,7 +162,6 @@ class Position {
   std::string sanCore(const Move& m, const MoveList& legal) const;
   std::string sanCoreOfPseudo(const Move& m, const MoveList& pseudo, bool wasInCheck) const;
   bool isLegal(const Move& m, bool wasInCheck) const;
-  bool kingSafeOn(const std::array<std::uint8_t, 128>& board, Color us, int king) const;
   PlayedMove playWithSan(const Move& m, std::string san);
   bool playIfLegal(const Move& m, bool wasInCheck);
   PlayedMove afterPlay(const Move& m, std::string san);
