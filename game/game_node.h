@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chess/score.h"
+#include "game/child_list.h"
 #include "game/heap_optional.h"
 
 namespace quorvel::game {
@@ -52,7 +53,7 @@ class GameNode {
   int id() const { return id_; }
   int ply() const { return ply_; }
   GameNode* parent() const { return parent_; }
-  const std::vector<GameNode*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   bool isRoot() const { return parent_ == nullptr; }
 
  private:
@@ -61,7 +62,7 @@ class GameNode {
   int id_ = 0;
   int ply_ = 0;
   GameNode* parent_ = nullptr;
-  std::vector<GameNode*> children_;  // non-owning; the tree owns every node
+  ChildList children_;  // non-owning; the tree owns every node
 };
 
 }  // namespace quorvel::game

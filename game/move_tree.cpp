@@ -157,8 +157,7 @@ GameNode& MoveTree::addChild(GameNode& parent, chess::MoveRecord&& record) {
 
 void MoveTree::remove(const GameNode& node) {
   if (node.isRoot() || !contains(node)) return;
-  auto& siblings = node.parent_->children_;
-  std::erase(siblings, &node);
+  node.parent_->children_.erase(&node);
   for (const GameNode* gone : preorderBelow(node, true)) {
     pool_.release(*std::exchange(byId_[static_cast<std::size_t>(gone->id_)], nullptr));
   }
@@ -166,9 +165,7 @@ void MoveTree::remove(const GameNode& node) {
 
 void MoveTree::promote(const GameNode& node) {
   if (node.isRoot() || !contains(node)) return;
-  auto& siblings = node.parent_->children_;
-  auto at = std::find(siblings.begin(), siblings.end(), &node);
-  std::rotate(siblings.begin(), at, at + 1);
+  node.parent_->children_.moveToFront(&node);
 }
 
 MoveTree MoveTree::truncatedTo(const GameNode& node) const {
