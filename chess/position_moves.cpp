@@ -33,7 +33,14 @@ bool equalsIgnoringFirst(std::string_view text, std::string_view clean, char ski
 
 // Removes the first '=' and a trailing check/mate sign followed by any run of '!' and '?'.
 std::string cleanMoveText(std::string_view text) {
-  std::string s = withoutFirst(std::string(text), '=');
+  const std::size_t equals = text.find('=');
+  std::string s;
+  if (equals == std::string_view::npos) {
+    s = text;
+  } else {
+    s.reserve(text.size() - 1);
+    s.append(text.substr(0, equals)).append(text.substr(equals + 1));
+  }
   std::size_t end = s.size();
   while (end > 0 && (s[end - 1] == '!' || s[end - 1] == '?')) --end;
   if (end > 0 && (s[end - 1] == '+' || s[end - 1] == '#')) --end;

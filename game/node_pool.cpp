@@ -1,5 +1,7 @@
 #include "game/node_pool.h"
 
+#include <algorithm>
+
 namespace quorvel::game {
 
 NodePool::Slot& NodePool::acquire() {
@@ -8,9 +10,11 @@ NodePool::Slot& NodePool::acquire() {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    if (chunks_.empty() || usedInLastChunk_ == kChunkSize) {
+    if (usedInLastChunk_ == lastChunkSize_) {
+      lastChunkSize_ =
+          lastChunkSize_ == 0 ? kFirstChunkSize : std::min(2 * lastChunkSize_, kLargestChunkSize);
       // Default-initialised: every slot starts empty without clearing the node's bytes.
-      chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(kChunkSize));
+      chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(lastChunkSize_));
       usedInLastChunk_ = 0;
     }
     slot = &chunks_.back()[usedInLastChunk_++];

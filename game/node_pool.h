@@ -1,7 +1,7 @@
 #pragma once
-// The storage of a move tree's nodes: fixed-size chunks, so that a tree of a few dozen moves costs a
-// handful of allocations instead of one per node, and a node never moves while it exists. The slot of
-// a released node is reused by the next node acquired.
+// The storage of a move tree's nodes: chunks that double in size, so that a tree of a few hundred
+// moves costs a handful of allocations instead of one per node, and a node never moves while it
+// exists. The slot of a released node is reused by the next node acquired.
 
 #include <cstddef>
 #include <memory>
@@ -28,12 +28,14 @@ class NodePool {
   void release(Slot& slot);
 
  private:
-  // Small enough that a tree of one position wastes little, large enough that a game's moves take
-  // a few chunks.
-  static constexpr std::size_t kChunkSize = 16;
+  // The first is small enough that a tree of one position wastes little; the cap keeps a chunk
+  // well below the size the allocator maps on its own.
+  static constexpr std::size_t kFirstChunkSize = 16;
+  static constexpr std::size_t kLargestChunkSize = 256;
 
   std::vector<std::unique_ptr<Slot[]>> chunks_;
-  std::size_t usedInLastChunk_ = kChunkSize;
+  std::size_t lastChunkSize_ = 0;
+  std::size_t usedInLastChunk_ = 0;
   std::vector<Slot*> freeSlots_;
 };
 
