@@ -45,18 +45,19 @@ void OpeningsBook::load() {
     scheduler_->cancel(idleTimer_);
     idleTimer_ = 0;
   }
-  std::optional<Resource> file = ports_.resources->find(kListPath);
+  // The text is read for the build alone and freed with it: only the index stays.
+  std::optional<std::string> file = ports_.resources->copyOf(kListPath);
   if (!file) {
     warn("file non trovato: " + std::string(kListPath));
     return;
   }
-  if (auto error = openings::checkOpeningList(file->bytes)) {
+  if (auto error = openings::checkOpeningList(*file)) {
     warn(*error);
     return;
   }
-  // The worker gets its own copy of the text and builds with its own rules objects.
+  // The worker owns the text and builds with its own rules objects.
   auto built = std::make_shared<std::unique_ptr<Built>>(std::make_unique<Built>());
-  auto build = [built, text = std::string(file->bytes)] {
+  auto build = [built, text = std::move(*file)] {
     try {
       (*built)->index = openings::OpeningIndex::parse(text);
       (*built)->collator.emplace();
