@@ -83,7 +83,10 @@ void OpeningsBook::adopt(std::unique_ptr<Built> built) {
     warn(built->error.empty() ? "errore sconosciuto" : built->error);
     return;
   }
-  index_ = std::make_unique<openings::OpeningIndex>(std::move(*built->index));
+  // Copied rather than moved: the index's small allocations were made on the worker among the build's
+  // temporaries, and would keep the worker's freed memory from being given back for the whole run. The
+  // copy is made here in one go and is small; the worker's memory is then free as a whole.
+  index_ = std::make_unique<openings::OpeningIndex>(*built->index);
   collator_ = std::make_unique<openings::SanCollator>(std::move(*built->collator));
   if (onReady_) onReady_();
 }
