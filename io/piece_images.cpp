@@ -1,9 +1,10 @@
 #include "io/piece_images.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <utility>
+
+#include "io/svg_library.h"
 
 namespace quorvel::io {
 namespace {
@@ -67,6 +68,7 @@ PieceSvgs glyphPieceSvgs() {
 }
 
 struct PieceArtwork::Handles {
+  const SvgLibrary* svg = nullptr;
   std::array<HandlePtr, 12> handles;
   // (piece, side) → the drawing at that size.
   std::map<std::pair<std::size_t, int>, SurfacePtr> rasters;
@@ -78,12 +80,14 @@ PieceArtwork& PieceArtwork::operator=(PieceArtwork&&) noexcept = default;
 PieceArtwork::~PieceArtwork() = default;
 
 PictureResult<PieceArtwork> PieceArtwork::load(const PieceSvgs& svgs) {
+  const SvgLibrary* svg = svgLibrary();
+  if (svg == nullptr) return PictureError{std::string(kPieceSetUnavailableText)};
   auto handles = std::make_unique<Handles>();
+  handles->svg = svg;
   for (std::size_t i = 0; i < svgs.svg.size(); ++i) {
     const std::string& text = svgs.svg[i];
     GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+    RsvgHandle* handle = svg->newFromData(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
     if (error != nullptr) g_error_free(error);
     if (handle == nullptr) return PictureError{std::string(kPieceImageUnreadableText)};
     handles->handles[i].reset(handle);
@@ -99,7 +103,7 @@ cairo_surface_t* PieceArtwork::raster(std::size_t piece, int side) {
     cairo_t* cr = cairo_create(surface.get());
     const RsvgRectangle viewport{0, 0, static_cast<double>(side), static_cast<double>(side)};
     GError* error = nullptr;
-    rsvg_handle_render_document(handles_->handles[piece].get(), cr, &viewport, &error);
+    handles_->svg->renderDocument(handles_->handles[piece].get(), cr, &viewport, &error);
     // A drawing that fails half-way leaves what it drew; the square is still usable.
     if (error != nullptr) g_error_free(error);
     cairo_destroy(cr);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "chess/position.h"
 #include "openings/position_key.h"
@@ -112,6 +114,25 @@ class IndexBuilder {
   std::unordered_map<std::string, std::string> memo_;
 };
 
+// A named position while the index is built.
+struct Named {
+  OpeningName opening;
+  std::size_t plies = 0;
+};
+
+void nameOnce(std::unordered_map<std::string, Named>& named, const std::string& key, std::string_view eco,
+              std::string_view name, std::size_t plies) {
+  auto found = named.find(key);
+  if (found != named.end() && found->second.plies >= plies) return;
+  named[key] = Named{OpeningName{std::string(eco), std::string(name)}, plies};
+}
+
+void addOnce(std::vector<BookMove>& list, BookMove move) {
+  if (std::none_of(list.begin(), list.end(), [&](const BookMove& m) { return m.san == move.san; })) {
+    list.push_back(std::move(move));
+  }
+}
+
 }  // namespace
 
 std::string displayText(const OpeningName& opening) {
@@ -119,47 +140,126 @@ std::string displayText(const OpeningName& opening) {
 }
 
 OpeningIndex OpeningIndex::parse(std::string_view text) {
-  OpeningIndex index;
-  IndexBuilder builder;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::optional<Row> row = splitRow(line);
-    if (!row || row->eco == "eco") continue;
-    std::vector<std::string_view> tokens = sanTokens(row->moves);
-    std::optional<std::string> key =
-        builder.follow(tokens, [&index](const std::string& before, BookMove move) {
-          auto& list = index.moves_[before];
-          if (std::none_of(list.begin(), list.end(), [&](const BookMove& m) { return m.san == move.san; })) {
-            list.push_back(std::move(move));
-          }
-        });
-    if (key) index.name(*key, row->eco, row->name, tokens.size());
+  std::unordered_map<std::string, Named> named;
+  std::unordered_map<std::string, std::vector<BookMove>> moves;
+  {
+    IndexBuilder builder;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      std::optional<Row> row = splitRow(line);
+      if (!row || row->eco == "eco") continue;
+      std::vector<std::string_view> tokens = sanTokens(row->moves);
+      std::optional<std::string> key = builder.follow(
+          tokens,
+          [&moves](const std::string& before, BookMove move) { addOnce(moves[before], std::move(move)); });
+      if (key) nameOnce(named, *key, row->eco, row->name, tokens.size());
+    }
   }
+
+  // The flat layout: every key once, sorted; each distinct name once.
+  std::vector<std::string_view> keys;
+  keys.reserve(named.size() + moves.size());
+  std::size_t keyBytes = 0;
+  for (const auto& [key, entry] : named) keys.push_back(key);
+  for (const auto& [key, list] : moves) {
+    if (!named.contains(key)) keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::size_t moveCount = 0;
+  for (std::string_view key : keys) keyBytes += key.size();
+  for (const auto& [key, list] : moves) moveCount += list.size();
+
+  OpeningIndex index;
+  index.text_.reserve(keyBytes + moveCount * 8);
+  index.positions_.reserve(keys.size());
+  index.moves_.reserve(moveCount);
+  std::map<std::pair<std::string_view, std::string_view>, std::int32_t> nameSlots;
+  for (std::string_view key : keys) {
+    PositionEntry entry{static_cast<std::uint32_t>(index.text_.size()),
+                        static_cast<std::uint32_t>(key.size()),
+                        static_cast<std::uint32_t>(index.moves_.size()), 0, -1};
+    index.text_.append(key);
+    if (auto found = named.find(std::string(key)); found != named.end()) {
+      const OpeningName& opening = found->second.opening;
+      auto [slot, added] = nameSlots.try_emplace({opening.eco, opening.name}, index.names_.size());
+      if (added) index.names_.push_back(opening);
+      entry.name = slot->second;
+      ++index.namedCount_;
+    }
+    if (auto found = moves.find(std::string(key)); found != moves.end()) {
+      for (const BookMove& move : found->second) {
+        if (index.storeMove(move, index.moves_.size())) ++entry.moveCount;
+      }
+    }
+    index.positions_.push_back(entry);
+  }
+  // The names' texts were copied from `named`, whose strings go now; the copies stay.
   return index;
 }
 
-void OpeningIndex::name(const std::string& key, std::string_view eco, std::string_view name,
-                        std::size_t plies) {
-  auto found = byKey_.find(key);
-  if (found != byKey_.end() && found->second.plies >= plies) return;
-  byKey_[key] = Named{OpeningName{std::string(eco), std::string(name)}, plies};
+std::string_view OpeningIndex::keyOf(const PositionEntry& entry) const {
+  return std::string_view(text_).substr(entry.keyStart, entry.keyLength);
+}
+
+const OpeningIndex::PositionEntry* OpeningIndex::find(std::string_view key) const {
+  auto found = std::lower_bound(
+      positions_.begin(), positions_.end(), key,
+      [this](const PositionEntry& entry, std::string_view wanted) { return keyOf(entry) < wanted; });
+  if (found == positions_.end() || keyOf(*found) != key) return nullptr;
+  return &*found;
+}
+
+bool OpeningIndex::storeMove(const BookMove& move, std::size_t at) {
+  constexpr std::size_t kLongest = 255;
+  if (move.san.size() > kLongest || move.from.size() > kLongest || move.to.size() > kLongest) return false;
+  MoveEntry entry{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint8_t>(move.san.size()),
+                  static_cast<std::uint8_t>(move.from.size()), static_cast<std::uint8_t>(move.to.size()),
+                  move.promotion.value_or('\0')};
+  text_ += move.san;
+  text_ += move.from;
+  text_ += move.to;
+  moves_.insert(moves_.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  return true;
+}
+
+BookMove OpeningIndex::moveAt(const MoveEntry& move) const {
+  std::string_view text = std::string_view(text_).substr(move.textStart);
+  BookMove result{std::string(text.substr(0, move.sanLength)),
+                  std::string(text.substr(move.sanLength, move.fromLength)),
+                  std::string(text.substr(move.sanLength + move.fromLength, move.toLength)), std::nullopt};
+  if (move.promotion != '\0') result.promotion = move.promotion;
+  return result;
 }
 
 void OpeningIndex::addMove(std::string_view fen, BookMove move) {
-  auto& list = moves_[positionKey(fen)];
-  if (std::none_of(list.begin(), list.end(), [&](const BookMove& m) { return m.san == move.san; })) {
-    list.push_back(std::move(move));
+  const std::string key = positionKey(fen);
+  auto at = std::lower_bound(
+      positions_.begin(), positions_.end(), std::string_view(key),
+      [this](const PositionEntry& entry, std::string_view wanted) { return keyOf(entry) < wanted; });
+  if (at == positions_.end() || keyOf(*at) != key) {
+    const auto firstMove = at == positions_.end() ? moves_.size() : at->firstMove;
+    PositionEntry entry{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(key.size()),
+                        static_cast<std::uint32_t>(firstMove), 0, -1};
+    text_ += key;
+    at = positions_.insert(at, entry);
   }
+  for (std::uint32_t i = 0; i < at->moveCount; ++i) {
+    const MoveEntry& existing = moves_[at->firstMove + i];
+    if (std::string_view(text_).substr(existing.textStart, existing.sanLength) == move.san) return;
+  }
+  if (!storeMove(move, at->firstMove + at->moveCount)) return;
+  ++at->moveCount;
+  for (auto later = at + 1; later != positions_.end(); ++later) ++later->firstMove;
 }
 
 const OpeningName* OpeningIndex::lookup(std::string_view fen) const {
-  auto found = byKey_.find(positionKey(fen));
-  return found == byKey_.end() ? nullptr : &found->second.opening;
+  const PositionEntry* entry = find(positionKey(fen));
+  return entry == nullptr || entry->name < 0 ? nullptr : &names_[static_cast<std::size_t>(entry->name)];
 }
 
 const OpeningName* OpeningIndex::lookupPath(std::span<const std::string> fens) const {
@@ -169,24 +269,27 @@ const OpeningName* OpeningIndex::lookupPath(std::span<const std::string> fens) c
   return nullptr;
 }
 
-std::span<const BookMove> OpeningIndex::bookMoves(std::string_view fen) const {
-  auto found = moves_.find(positionKey(fen));
-  if (found == moves_.end()) return {};
-  return found->second;
+std::vector<BookMove> OpeningIndex::bookMoves(std::string_view fen) const {
+  std::vector<BookMove> result;
+  const PositionEntry* entry = find(positionKey(fen));
+  if (entry == nullptr) return result;
+  result.reserve(entry->moveCount);
+  for (std::uint32_t i = 0; i < entry->moveCount; ++i) result.push_back(moveAt(moves_[entry->firstMove + i]));
+  return result;
 }
 
 std::vector<Continuation> OpeningIndex::continuations(std::string_view fen,
                                                       const SanCollator& collator) const {
   std::vector<Continuation> result;
-  std::span<const BookMove> moves = bookMoves(fen);
+  std::vector<BookMove> moves = bookMoves(fen);
   if (moves.empty()) return result;
-  for (const BookMove& move : moves) {
-    Continuation next{move, std::nullopt};
+  for (BookMove& move : moves) {
+    Continuation next{std::move(move), std::nullopt};
     // A FEN the rules refuse has no continuations worth naming; the move itself still shows.
     auto read = chess::readFen(fen, chess::FenReadOptions{.completeFields = true});
     if (const auto* setup = std::get_if<chess::Setup>(&read)) {
       chess::Position position(*setup);
-      if (position.playText(move.san, true)) {
+      if (position.playText(next.move.san, true)) {
         if (const OpeningName* opening = lookup(position.fen())) next.opening = *opening;
       }
     }

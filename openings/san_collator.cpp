@@ -4,12 +4,14 @@
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 
+#include <mutex>
 #include <string_view>
 
 namespace quorvel::openings {
 
 struct SanCollator::Impl {
-  std::unique_ptr<icu::Collator> collator;
+  std::once_flag opened;
+  std::unique_ptr<icu::Collator> collator;  // null until the first comparison, and where ICU fails
 };
 
 namespace {
@@ -23,24 +25,28 @@ icu::Locale userLocale() {
   return locale;
 }
 
-}  // namespace
-
-SanCollator::SanCollator() : impl_(std::make_unique<Impl>()) {
+std::unique_ptr<icu::Collator> openCollator() {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(userLocale(), status));
-  if (U_SUCCESS(status) && collator) {
-    // Tertiary strength: case decides only between texts that are otherwise equal.
-    collator->setStrength(icu::Collator::TERTIARY);
-    impl_->collator = std::move(collator);
-  }
+  if (!U_SUCCESS(status) || !collator) return nullptr;
+  // Tertiary strength: case decides only between texts that are otherwise equal.
+  collator->setStrength(icu::Collator::TERTIARY);
+  return collator;
 }
+
+}  // namespace
+
+SanCollator::SanCollator() : impl_(std::make_unique<Impl>()) {}
 
 SanCollator::~SanCollator() = default;
 SanCollator::SanCollator(SanCollator&&) noexcept = default;
 SanCollator& SanCollator::operator=(SanCollator&&) noexcept = default;
 
 bool SanCollator::less(std::string_view a, std::string_view b) const {
-  if (impl_ && impl_->collator) {
+  if (!impl_) return a < b;
+  // Opening the collation loads a good part of ICU; a run that never sorts two moves does without.
+  std::call_once(impl_->opened, [this] { impl_->collator = openCollator(); });
+  if (impl_->collator) {
     UErrorCode status = U_ZERO_ERROR;
     UCollationResult order =
         impl_->collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),

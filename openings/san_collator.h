@@ -11,7 +11,8 @@ namespace quorvel::openings {
 class SanCollator {
  public:
   // The user's default locale (the root collation for C and POSIX, which name no language); where ICU
-  // fails altogether, plain byte order.
+  // fails altogether, plain byte order. ICU's collation is opened on the first comparison (safely from
+  // any thread), not here.
   SanCollator();
   ~SanCollator();
   SanCollator(SanCollator&&) noexcept;

@@ -45,18 +45,19 @@ void OpeningsBook::load() {
     scheduler_->cancel(idleTimer_);
     idleTimer_ = 0;
   }
-  std::optional<Resource> file = ports_.resources->find(kListPath);
+  // The text is read for the build alone and freed with it: only the index stays.
+  std::optional<std::string> file = ports_.resources->copyOf(kListPath);
   if (!file) {
     warn("file non trovato: " + std::string(kListPath));
     return;
   }
-  if (auto error = openings::checkOpeningList(file->bytes)) {
+  if (auto error = openings::checkOpeningList(*file)) {
     warn(*error);
     return;
   }
-  // The worker gets its own copy of the text and builds with its own rules objects.
+  // The worker owns the text and builds with its own rules objects.
   auto built = std::make_shared<std::unique_ptr<Built>>(std::make_unique<Built>());
-  auto build = [built, text = std::string(file->bytes)] {
+  auto build = [built, text = std::move(*file)] {
     try {
       (*built)->index = openings::OpeningIndex::parse(text);
       (*built)->collator.emplace();
@@ -82,7 +83,10 @@ void OpeningsBook::adopt(std::unique_ptr<Built> built) {
     warn(built->error.empty() ? "errore sconosciuto" : built->error);
     return;
   }
-  index_ = std::make_unique<openings::OpeningIndex>(std::move(*built->index));
+  // Copied rather than moved: the index's small allocations were made on the worker among the build's
+  // temporaries, and would keep the worker's freed memory from being given back for the whole run. The
+  // copy is made here in one go and is small; the worker's memory is then free as a whole.
+  index_ = std::make_unique<openings::OpeningIndex>(*built->index);
   collator_ = std::make_unique<openings::SanCollator>(std::move(*built->collator));
   if (onReady_) onReady_();
 }

@@ -10,4 +10,12 @@ void releaseFreedMemory() {
 #endif
 }
 
+void keepFreedMemoryShort() {
+#if defined(__GLIBC__)
+  constexpr int kThresholdBytes = 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kThresholdBytes);
+  mallopt(M_TRIM_THRESHOLD, kThresholdBytes);
+#endif
+}
+
 }  // namespace quorvel::host

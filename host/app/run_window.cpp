@@ -151,6 +151,7 @@ std::optional<int> handToRunningWindow(int argc, char** argv) {
 }
 
 int runWindow(StartupConfig& config, const CommandLine& options) {
+  keepFreedMemoryShort();
   // The window draws in software (see MainWindow); without this GDK still loads and sets up the GL driver
   // at start, a quarter of a second on a machine without a GPU.
   std::vector<std::string> ownVariables;

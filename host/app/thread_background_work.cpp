@@ -46,6 +46,9 @@ void ThreadBackgroundWork::run(std::function<void()> work, std::function<void()>
     } catch (const std::exception&) {
       // The work reports its own failures through what it leaves for `done`.
     }
+    // What the work holds (its input, say) goes now, before `done` runs and the freed memory is given
+    // back, rather than whenever this thread happens to end.
+    work = nullptr;
     // g_idle_add is safe from any thread; the main loop owns `finished` from here on.
     g_idle_add_full(G_PRIORITY_DEFAULT, runFinished, finished.release(), nullptr);
   });

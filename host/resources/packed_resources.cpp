@@ -41,4 +41,12 @@ std::optional<core::Resource> PackedResources::find(std::string_view path) {
   return core::Resource{*entry.bytes, contentTypeFor(entry.file->path)};
 }
 
+std::optional<std::string> PackedResources::copyOf(std::string_view path) {
+  const std::lock_guard lock(mutex_);
+  const auto found = entries_.find(path);
+  if (found == entries_.end()) return std::nullopt;
+  if (found->second.bytes) return found->second.bytes;
+  return decompress(*found->second.file);
+}
+
 }  // namespace quorvel::host

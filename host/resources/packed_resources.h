@@ -22,6 +22,8 @@ class PackedResources final : public core::Resources {
   // None for a path the table does not hold, or whose stream does not decompress to its recorded size.
   // Safe to call from several threads.
   std::optional<core::Resource> find(std::string_view path) override;
+  // Decompresses the file afresh unless `find` already holds it; nothing is kept.
+  std::optional<std::string> copyOf(std::string_view path) override;
 
  private:
   struct Entry {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/resources/content_type.h"
@@ -52,7 +54,25 @@ TEST(PackedResources, ServesNothingForADamagedStreamOrAWrongSize) {
   PackedResources resources(table);
   for (std::string_view path : {"short.txt", "long.txt", "cut.txt", "garbage.txt"}) {
     EXPECT_FALSE(resources.find(path)) << path;
+    EXPECT_FALSE(resources.copyOf(path)) << path;
   }
+}
+
+TEST(PackedResources, CopiesAFileWithoutKeepingIt) {
+  const PackedFile table[] = {{"/greeting.txt", kCiao, 5}};
+  PackedResources resources(table);
+
+  std::optional<std::string> copy = resources.copyOf("greeting.txt");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(*copy, "ciao\n");
+  EXPECT_EQ(resources.copyOf("greeting.txt"), "ciao\n");
+  EXPECT_FALSE(resources.copyOf("missing.txt"));
+
+  // A file already kept is copied from what is kept, which stays where it was.
+  const auto kept = resources.find("greeting.txt");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(resources.copyOf("greeting.txt"), "ciao\n");
+  EXPECT_EQ(resources.find("greeting.txt")->bytes.data(), kept->bytes.data());
 }
 
 TEST(ContentType, FollowsTheExtension) {

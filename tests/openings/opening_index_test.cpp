@@ -118,6 +118,43 @@ TEST(OpeningIndex, AddMoveKeepsTheFirstOfOneSan) {
   EXPECT_EQ(index.bookMoves(chess::kStartFen)[0].from, "e2");
 }
 
+TEST(OpeningIndex, AddedMovesJoinTheirOwnPositionOnly) {
+  const char* text =
+      "eco\tname\tpgn\n"
+      "B00\tKing's Pawn\t1. e4\n"
+      "C20\tKing's Pawn Game\t1. e4 e5 2. Nf3\n"
+      "A40\tQueen's Pawn\t1. d4 d5\n";
+  OpeningIndex index = OpeningIndex::parse(text);
+  const std::string afterE4 = fenAfter({"e4"});
+  const std::string afterD4 = fenAfter({"d4"});
+  const std::string elsewhere = "7k/P7/8/8/8/8/8/K7 w - - 0 1";
+  index.addMove(afterE4, BookMove{"c5", "c7", "c5", std::nullopt});
+  index.addMove(elsewhere, BookMove{"a8=Q+", "a7", "a8", 'q'});
+  index.addMove(afterD4, BookMove{"Nf6", "g8", "f6", std::nullopt});
+
+  struct Case {
+    std::string fen;
+    std::vector<std::string> sans;
+  };
+  const Case cases[] = {
+      {std::string(chess::kStartFen), {"e4", "d4"}},
+      {afterE4, {"e5", "c5"}},
+      {fenAfter({"e4", "e5"}), {"Nf3"}},
+      {afterD4, {"d5", "Nf6"}},
+      {elsewhere, {"a8=Q+"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> sans;
+    for (const BookMove& move : index.bookMoves(c.fen)) sans.push_back(move.san);
+    EXPECT_EQ(sans, c.sans) << c.fen;
+  }
+  EXPECT_EQ(index.bookMoves(elsewhere)[0], (BookMove{"a8=Q+", "a7", "a8", 'q'}));
+  EXPECT_EQ(index.bookMoves(fenAfter({"e4", "e5"}))[0], (BookMove{"Nf3", "g1", "f3", std::nullopt}));
+  EXPECT_EQ(index.lookup(afterE4)->name, "King's Pawn");
+  EXPECT_EQ(index.lookup(elsewhere), nullptr);
+  EXPECT_EQ(index.size(), 3u);
+}
+
 TEST(OpeningIndex, LookupPathTakesTheDeepestNamedPosition) {
   const char* text =
       "eco\tname\tpgn\n"
