@@ -429,26 +429,6 @@ void Position::generateCastles(MoveList& out, Color us) const {
   }
 }
 
-// Called after makeMove(m): whether the mover's king is safe. Outside check, a move by anything but
-// the king (and not en passant) can only expose the king along the line through its origin.
-bool Position::leavesKingSafe(const Move& m, bool wasInCheck) const {
-  const Color us = static_cast<Color>(m.color);
-  const int king = kings_[m.color];
-  if (king < 0) return true;
-  const Color them = opposite(us);
-  if (wasInCheck || m.piece == kKing || (m.flags & kEpCapture)) return !attackedOn(board_, king, them);
-  const int step = kLines.step[m.from - king + 119];
-  if (step == 0) return true;
-  for (int sq = king + step; sq >= 0 && onBoard(sq); sq += step) {
-    const std::uint8_t code = board_[sq];
-    if (code == 0) continue;
-    if (colorOf(code) != them) return true;
-    const PieceType type = typeOf(code);
-    return !(type == kQueen || type == (geometry::isDiagonalStep(step) ? kBishop : kRook));
-  }
-  return true;
-}
-
 // Called after makeMove(m): whether the side now to move is in check. Only the moved piece and a
 // line opened through its origin can give check, except after castling and en passant.
 bool Position::checkAfter(const Move& m) const {
@@ -687,8 +667,9 @@ std::uint64_t Position::perftRecursive(int depth) {
   const bool check = inCheck();
   std::uint64_t nodes = 0;
   for (const Move& m : pseudo) {
+    if (!isLegal(m, check)) continue;
     makeMove(m);
-    if (leavesKingSafe(m, check)) nodes += depth <= 1 ? 1 : perftRecursive(depth - 1);
+    nodes += depth <= 1 ? 1 : perftRecursive(depth - 1);
     unmakeMove();
   }
   return nodes;

@@ -172,7 +172,6 @@ class Position {
   void generatePseudo(MoveList& out, int onlySquare, PieceType onlyType) const;
   void generateCastles(MoveList& out, Color us) const;
   bool checkAfter(const Move& m) const;
-  bool leavesKingSafe(const Move& m, bool wasInCheck) const;
   void makeMove(const Move& m);
   void unmakeMove();
   std::uint64_t perftRecursive(int depth);

@@ -274,14 +274,10 @@ Position::PlayedMove Position::playWithSan(const Move& m, std::string san) {
   return afterPlay(m, std::move(san));
 }
 
-// Makes a pseudo-legal move and keeps it (counted) when it is legal; otherwise takes it back.
+// Plays a pseudo-legal move (counted) when it is legal.
 bool Position::playIfLegal(const Move& m, bool wasInCheck) {
-  makeMove(m);
-  if (!leavesKingSafe(m, wasInCheck)) {
-    unmakeMove();
-    return false;
-  }
-  countCurrent();
+  if (!isLegal(m, wasInCheck)) return false;
+  play(m);
   return true;
 }
 
