@@ -64,6 +64,25 @@ bool typeFits(const std::optional<PieceType>& filter, const Move& m) {
   return !filter || *filter == m.piece;
 }
 
+// A castling text as the Chess960 reading compares it: zeros read as O, without check, mate or
+// judgement signs.
+std::string castleText(std::string_view text) {
+  std::string castle(text);
+  for (char& c : castle) {
+    if (c == '0') c = 'O';
+  }
+  while (!castle.empty() &&
+         (castle.back() == '+' || castle.back() == '#' || castle.back() == '!' || castle.back() == '?')) {
+    castle.pop_back();
+  }
+  return castle;
+}
+
+bool namesCastle(const Move& m, std::string_view castle) {
+  return ((m.flags & kKingsideCastle) && castle == "O-O") ||
+         ((m.flags & kQueensideCastle) && castle == "O-O-O");
+}
+
 }  // namespace
 
 std::string Position::externalTo(const Move& m) const {
@@ -126,15 +145,9 @@ std::string Position::sanOf(const Move& m, const MoveList& legal) const {
 }
 
 std::optional<Move> Position::findCastleByText(std::string_view text, const MoveList& legal) const {
-  std::string t(text);
-  for (char& c : t) {
-    if (c == '0') c = 'O';
-  }
-  while (!t.empty() && (t.back() == '+' || t.back() == '#' || t.back() == '!' || t.back() == '?'))
-    t.pop_back();
+  const std::string castle = castleText(text);
   for (const Move& m : legal) {
-    if ((m.flags & kKingsideCastle) && t == "O-O") return m;
-    if ((m.flags & kQueensideCastle) && t == "O-O-O") return m;
+    if (namesCastle(m, castle)) return m;
   }
   return std::nullopt;
 }
@@ -293,18 +306,11 @@ Position::PlayedMove Position::afterPlay(const Move& m, std::string san) {
 std::optional<Position::PlayedMove> Position::playText(std::string_view text, bool strict) {
   const bool check = inCheck();
   if (castling960_) {
-    std::string t(text);
-    for (char& c : t) {
-      if (c == '0') c = 'O';
-    }
-    while (!t.empty() && (t.back() == '+' || t.back() == '#' || t.back() == '!' || t.back() == '?'))
-      t.pop_back();
+    const std::string castle = castleText(text);
     MoveList castles;
     generatePseudo(castles, kingSquareOf(turn_), kKing);
     for (const Move& m : castles) {
-      const bool named =
-          ((m.flags & kKingsideCastle) && t == "O-O") || ((m.flags & kQueensideCastle) && t == "O-O-O");
-      if (named && playIfLegal(m, check)) return afterPlay(m, t);
+      if (namesCastle(m, castle) && playIfLegal(m, check)) return afterPlay(m, castle);
     }
   }
   std::string clean = cleanMoveText(text);
