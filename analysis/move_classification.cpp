@@ -5,12 +5,10 @@
 #include <cmath>
 #include <utility>
 
-#include <exception>
 #include "analysis/evaluation_scale.h"
 #include "chess/chess960.h"
-
-#include "chess/chess_error.h"
 #include "chess/notation.h"
+#include "game/game_state.h"
 
 namespace quorvel::analysis {
 namespace {
@@ -84,12 +82,6 @@ double staticExchange(chess::Chess960Position& position, int square, int depth =
   return std::max(0.0, value);
 }
 
-std::optional<chess::Chess960Position> load(std::string_view fen, bool chess960) {
-  auto read = chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = chess960});
-  if (auto* position = std::get_if<chess::Chess960Position>(&read)) return std::move(*position);
-  return std::nullopt;
-}
-
 // The position before the move with the other side to move and no en-passant square.
 std::optional<chess::Chess960Position> opponentView(std::string_view fen, bool chess960) {
   auto read = chess::readFen(
@@ -123,7 +115,7 @@ double moveAccuracy(double winPercentLoss) {
 
 std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, std::string_view uci,
                                                   bool chess960) {
-  std::optional<chess::Chess960Position> before = load(fenBefore, chess960);
+  std::optional<chess::Chess960Position> before = game::positionFor(fenBefore, chess960);
   if (!before) return std::nullopt;
   const char mover = before->turn();
   const bool moverInCheck = before->inCheck();
