@@ -49,9 +49,10 @@ std::string shortBarText(const chess::Score& score) {
     if (score.mate == 0) return score.winner == 'b' ? "0-1" : "1-0";
     return "M" + std::to_string(std::llabs(score.mate));
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", std::abs(score.cp) / 100.0);
-  return text;
+  // Tenths of a pawn, half away from zero: +25 cp reads 0.3 and +125 reads 1.3 (printf would round the
+  // binary fraction, half to even at best).
+  const long long tenths = (std::llabs(static_cast<long long>(score.cp)) + 5) / 10;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
 EvalBar evalBar(const std::optional<chess::Score>& score) {

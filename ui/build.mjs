@@ -1,5 +1,5 @@
 // Builds the page: `node ui/build.mjs OUTDIR` type-checks ui/, empties OUTDIR and writes
-// index.html, manifest.webmanifest, LICENSE.txt and the hashed assets/app-<hash>.js and assets/app-<hash>.css.
+// index.html, manifest.webmanifest, LICENSE.txt, README.txt and the hashed assets/app-<hash>.js and assets/app-<hash>.css.
 
 import { spawnSync } from 'node:child_process';
 import { copyFile, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
@@ -81,8 +81,9 @@ async function main() {
   const names = await bundle(outDir);
   await writeIndex(outDir, names);
   await copyFile(path.join(repoDir, 'assets', 'manifest.webmanifest'), path.join(outDir, 'manifest.webmanifest'));
-  // The licence the About section shows.
+  // The licence and the README the About section shows.
   await copyFile(path.join(repoDir, 'LICENSE'), path.join(outDir, 'LICENSE.txt'));
+  await copyFile(path.join(repoDir, 'README.md'), path.join(outDir, 'README.txt'));
   console.log(`built ${path.join(outDir, 'assets', names.js)} and ${names.css}`);
 }
 

@@ -44,7 +44,8 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
     reply(StoredJson(true));
   };
   // Plays a variation of the analysis lines from the position the page showed it for, up to and including
-  // the clicked move. A click meant for a position that is no longer shown plays nothing.
+  // the clicked move. A click meant for a position that is no longer shown plays nothing; one the user may
+  // not play now says why.
   handlers["playLine"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"fen", "moves"}, reply)) return;
     std::string fen;
@@ -62,7 +63,13 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
       }
       ucis.push_back(move.get<std::string>());
     }
-    if (fen != c.state().fen() || !c.canUserMove()) {
+    if (fen != c.state().fen()) {
+      reply(StoredJson(false));
+      return;
+    }
+    // A click the user meant to play is never refused silently.
+    if (const auto refusal = c.moveRefusal()) {
+      c.toast(std::string(*refusal));
       reply(StoredJson(false));
       return;
     }

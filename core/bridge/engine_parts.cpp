@@ -164,7 +164,7 @@ StoredJson enginePart(const AppController& controller) {
         {"limitStrength", limits.limitStrength}}},
       {"texts",
        {{"pill", pill}, {"status", statusText}, {"spinner", spinner}, {"note", note}, {"alert", alert}}},
-      {"mayRestart", status.phase == "error" || status.phase == "ready"},
+      {"mayRestart", status.phase == "error"},
   };
 }
 

@@ -7,6 +7,7 @@
 
 #include "chess/chess960.h"
 #include "core/bridge/command_reply.h"
+#include "core/bridge/file_reply.h"
 #include "core/controller/header_fields.h"
 #include "core/controller/move_menu.h"
 
@@ -123,6 +124,19 @@ void addMovesTabCommands(HandlerMap& handlers, AppController& controller) {
   handlers["exportArchivePgn"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
     reply(StoredJson(c.exportArchivePgn()));
+  };
+  // The outcome is a toast; the reply holds the file only where the page downloads it.
+  handlers["saveArchivePgn"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    ExportedFile file{"archivio-quorvel.pgn", "application/x-chess-pgn", c.exportArchivePgn()};
+    c.saveFile(std::move(file), [&c, reply](Delivery delivery) {
+      const std::string text = deliveryText(delivery.outcome);
+      if (!text.empty()) {
+        c.toast(text,
+                delivery.outcome.kind == SaveOutcome::Kind::Failed ? ToastKind::Error : ToastKind::Info);
+      }
+      reply(delivery.forPage ? StoredJson{{"file", fileJson(*delivery.forPage)}} : StoredJson::object());
+    });
   };
   handlers["toast"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"text", "kind"}, reply)) return;

@@ -1,41 +1,17 @@
-// Commands of the online import box and of the picture exports. A picture travels back in the reply as
-// Base64, for the page to hand to the save service under the file name given.
+// Commands of the online import box and of the picture exports. Where the page downloads files itself,
+// a picture travels back in the reply as Base64, for the page to hand to the browser under the name given.
 
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "core/bridge/command_reply.h"
+#include "core/bridge/file_reply.h"
 #include "core/export/picture_export.h"
 #include "core/online/online_import.h"
 
 namespace quorvel::core {
 namespace {
-
-std::string base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const auto n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                   (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
-  }
-  if (i < bytes.size()) {
-    const bool two = i + 1 < bytes.size();
-    const auto n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                   (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += two ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 // A number field as the page read it: a number, a text holding one, or nothing. Anything else, and a
 // text that is not a number, counts as no number.
@@ -56,9 +32,8 @@ std::optional<double> fieldNumber(const StoredJson& args, std::string_view name)
   }
 }
 
-StoredJson fileJson(const std::optional<ExportedFile>& file) {
-  if (!file) return StoredJson();
-  return StoredJson{{"name", file->name}, {"type", file->mediaType}, {"base64", base64(file->bytes)}};
+StoredJson fileOrNull(const std::optional<ExportedFile>& file) {
+  return file ? fileJson(*file) : StoredJson();
 }
 
 }  // namespace
@@ -94,12 +69,12 @@ void addOnlineCommands(HandlerMap& handlers, OnlineImport& box, PictureExport& p
   };
   handlers["exportPng"] = [&pictures](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    pictures.exportPng([reply](std::optional<ExportedFile> file) { reply(fileJson(file)); });
+    pictures.exportPng([reply](std::optional<ExportedFile> file) { reply(fileOrNull(file)); });
   };
   handlers["exportGif"] = [&pictures](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"delay"}, reply)) return;
     pictures.exportGif(fieldNumber(args, "delay"),
-                       [reply](std::optional<ExportedFile> file) { reply(fileJson(file)); });
+                       [reply](std::optional<ExportedFile> file) { reply(fileOrNull(file)); });
   };
 }
 

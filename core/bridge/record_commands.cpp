@@ -7,6 +7,8 @@
 #include <variant>
 
 #include "core/bridge/command_reply.h"
+#include "core/bridge/file_reply.h"
+#include "core/controller/pgn_file_name.h"
 #include "core/settings/settings_repair.h"
 
 namespace quorvel::core {
@@ -103,6 +105,12 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
   handlers["exportPgnText"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
     reply(StoredJson(c.exportPgnText()));
+  };
+  // Saves the game's PGN under its file name; the reply says how that went (see `deliveryJson`).
+  handlers["savePgn"] = [&c](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply)) return;
+    ExportedFile file{pgnFileName(c.state().headers()), "application/x-chess-pgn", c.exportPgnText()};
+    c.saveFile(std::move(file), [reply](Delivery delivery) { reply(deliveryJson(delivery)); });
   };
   handlers["exportPgnUpTo"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;

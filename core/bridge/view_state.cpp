@@ -171,7 +171,8 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
     if (sound_->latest()) sentSoundSequence_ = sound_->latest()->sequence;
     return soundPart();
   }
-  if (name == kShell) return StoredJson{{"tab", controller_->storedTab()}};
+  if (name == kShell)
+    return StoredJson{{"tab", controller_->storedTab()}, {"dataFolder", controller_->dataFolder()}};
   if (name == kEngine) return enginePart(*controller_);
   if (name == kAnalysis) return analysisPart(*controller_);
   if (name == kClock) return clockPart(*controller_);

@@ -31,7 +31,7 @@ inline constexpr std::string_view kArchive = "archive";
 inline constexpr std::string_view kToasts = "toasts";
 inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kImport = "import";
-// What the page's frame remembers: the side tab shown last.
+// What the page's frame remembers (the side tab shown last) and the folder the program keeps its data in.
 inline constexpr std::string_view kShell = "shell";
 // The engine's state and texts, its analysis lines with the bar, the clocks, the node evaluations and the
 // play panel's choices.

@@ -12,14 +12,9 @@ namespace {
 
 constexpr std::string_view kUndoQuestion = "Eliminare questa mossa e tutte quelle che la seguono?";
 constexpr std::string_view kResignQuestion = "Vuoi abbandonare la partita?";
-constexpr std::string_view kEndNotArchivedText =
-    "Partita conclusa ma non archiviata: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
-    "archivio».";
-constexpr std::string_view kSettingsNotSavedText =
-    "Impostazioni non salvate: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».";
-constexpr std::string_view kAutosaveFailedText =
-    "Salvataggio automatico non riuscito: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
-    "archivio».";
+constexpr std::string_view kEndNotArchivedText = "Partita conclusa ma non archiviata: ";
+constexpr std::string_view kSettingsNotSavedText = "Impostazioni non salvate: ";
+constexpr std::string_view kAutosaveFailedText = "Salvataggio automatico non riuscito: ";
 
 }  // namespace
 
@@ -30,20 +25,21 @@ AppController::AppController(ControllerPorts ports)
 AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> restored)
     : scheduler_(ports.scheduler),
       storage_(ports.storage),
+      fileSaver_(ports.fileSaver),
       confirmation_(ports.confirmation),
       random_(ports.random),
       page_(ports.page),
       gameContext_(ports.gameContext),
       seams_(ports.seams),
-      settings_(ports.storage),
+      settings_(storage_),
       archive_(
-          ports.storage, [&scheduler = ports.scheduler] { return scheduler.nowMs(); }, ports.gameContext),
-      puzzleResults_(ports.storage, [&scheduler = ports.scheduler] { return scheduler.nowMs(); }),
+          storage_, [&scheduler = ports.scheduler] { return scheduler.nowMs(); }, ports.gameContext),
+      puzzleResults_(storage_, [&scheduler = ports.scheduler] { return scheduler.nowMs(); }),
       sound_(ports.sound, settings_),
       state_(restored ? std::move(restored->game) : game::GameState(ports.gameContext)),
       autosave_(
-          ports.scheduler, ports.storage, [this] { return currentRecord(); },
-          [this] { toast(std::string(kAutosaveFailedText), ToastKind::Error); }),
+          ports.scheduler, storage_, [this] { return currentRecord(); },
+          [this] { toast(storageFailureMessage(kAutosaveFailedText), ToastKind::Error); }),
       import_(ports.scheduler, ImportSteps{
                                    [this](Done<bool> done) { confirmDiscardCurrent(std::move(done)); },
                                    [this](std::span<const game::ReadGame> games) { archiveImported(games); },
@@ -83,11 +79,15 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
                         [this](const std::vector<std::string>& keys) { onSettingsChange(keys); });
   settings_.events().on(std::string(SettingsStore::kSaveFailedEvent),
                         [this](const std::vector<std::string>&) {
-                          toast(std::string(kSettingsNotSavedText), ToastKind::Error);
+                          toast(storageFailureMessage(kSettingsNotSavedText), ToastKind::Error);
                         });
   if (!restored) newGameSetup();
   applyAppearance();
   openings_.loadWhenIdle();
+}
+
+std::string AppController::storageFailureMessage(std::string_view lead) const {
+  return std::string(lead) + storageProblem() + ". Esporta il PGN o usa «Svuota archivio».";
 }
 
 void AppController::onGameChange(game::ChangeKind kind) {
@@ -119,15 +119,22 @@ void AppController::checkGameEnd(const game::GameStatus& status) {
   headers.set("Result", status.result);
   state_.replaceHeaders(std::move(headers));
   sound_.play(SoundKind::End);
-  if (!archive_.upsert(state_, status.result)) toast(std::string(kEndNotArchivedText), ToastKind::Error);
+  if (!archive_.upsert(state_, status.result))
+    toast(storageFailureMessage(kEndNotArchivedText), ToastKind::Error);
+}
+
+std::optional<std::string_view> AppController::moveRefusal() const {
+  if (seams_.review && seams_.review->fullReviewRunning()) return "Revisione in corso: attendi che finisca.";
+  if (seams_.training && seams_.training->active())
+    return "Allenamento in corso: chiudilo per giocare la linea.";
+  if (seams_.clock && seams_.clock->flagged()) return "Tempo scaduto.";
+  if (state_.status().over) return "La partita è finita.";
+  if (isMode("play") && state_.turn() != humanColor_) return "Non è il tuo turno.";
+  return std::nullopt;
 }
 
 bool AppController::canUserMove() const {
-  if (seams_.review && seams_.review->fullReviewRunning()) return false;
-  if (seams_.training && seams_.training->active()) return false;
-  if (seams_.clock && seams_.clock->flagged()) return false;
-  if (state_.status().over) return false;
-  return !isMode("play") || state_.turn() == humanColor_;
+  return !moveRefusal();
 }
 
 bool AppController::userMove(std::string_view from, std::string_view to, std::optional<char> promotion) {

@@ -30,13 +30,16 @@
 #include "core/engine/engine_jobs.h"
 #include "core/engine/engine_setup.h"
 #include "core/engine/game_clock.h"
+#include "core/export/file_delivery.h"
 #include "core/ports/confirmation.h"
+#include "core/ports/file_saver.h"
 #include "core/ports/key_value_store.h"
 #include "core/ports/random_source.h"
 #include "core/ports/scheduler.h"
 #include "core/ports/sound_sink.h"
 #include "core/review/game_review.h"
 #include "core/settings/settings_store.h"
+#include "core/storage/watched_store.h"
 #include "core/stores/archive_store.h"
 #include "core/stores/puzzle_results_store.h"
 #include "core/training/training.h"
@@ -59,6 +62,8 @@ struct ControllerPorts {
   // `seams.engine` is null, in which case the controller runs its own engine jobs (and live review).
   EngineSetup engine = {};
   OpeningsPorts openings = {};
+  // Saves the files the user exports; null where the page downloads them (a browser page).
+  FileSaver* fileSaver = nullptr;
 };
 
 class AppController {
@@ -111,6 +116,13 @@ class AppController {
   // The opening names and book moves; empty until the index is loaded.
   const OpeningsBook& openings() const { return openings_; }
   KeyValueStore& storage() { return storage_; }
+  // Why the last write to storage failed, in the user's words (naming the data folder).
+  std::string storageProblem() const { return storage_.problemText(); }
+  // The folder the program keeps its data in, as the user would look for it; empty when unknown.
+  std::string dataFolder() const { return storage_.location(); }
+  // Saves a file the user exported through the file saver, or hands it back for the page to download;
+  // `done` is not called once the controller is gone.
+  void saveFile(ExportedFile file, std::function<void(Delivery)> done);
   // Loads the opening list unless that was started before (the page is idle after its first draw; else
   // the idle time-out loads it). Emits `openings` once the index is there.
   void loadOpenings() { openings_.load(); }
@@ -119,6 +131,8 @@ class AppController {
 
   // Game flow.
   bool canUserMove() const;
+  // Why the user may not move now, in the user's words; none when the user may.
+  std::optional<std::string_view> moveRefusal() const;
   // False when the user may not move now or the move is illegal (then the error sound plays).
   bool userMove(std::string_view from, std::string_view to, std::optional<char> promotion = std::nullopt);
   // Takes back the current move (asking first when moves follow it); in mode `play` also the engine's
@@ -208,13 +222,16 @@ class AppController {
   void applyAppearance();
 
   StoredJson currentRecord() const;
+  // `lead` + why storage failed + the user's way out.
+  std::string storageFailureMessage(std::string_view lead) const;
   void emit(std::string_view event) { events_.emit(event, std::nullopt); }
   // Wraps a callback that may arrive after the controller is gone (an answer to a question).
   template <class F>
   auto whileAlive(F callback);
 
   Scheduler& scheduler_;
-  KeyValueStore& storage_;
+  WatchedStore storage_;
+  FileSaver* fileSaver_;
   Confirmation& confirmation_;
   RandomSource& random_;
   PageServices& page_;

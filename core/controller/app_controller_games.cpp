@@ -14,19 +14,10 @@
 namespace quorvel::core {
 namespace {
 
-constexpr std::string_view kArchiveFullQuestion =
-    "Archivio pieno: la partita corrente non può essere salvata e andrà persa se continui.\n\n"
-    "Premi Annulla per tenerla (poi esporta il PGN o usa «Svuota archivio»), OK per scartarla.";
-constexpr std::string_view kPreviousGameLostText =
-    "Partita precedente persa: spazio del browser esaurito. In futuro esporta il PGN o usa «Svuota "
-    "archivio».";
 constexpr std::string_view kSavedToArchiveText = "Partita salvata in archivio.";
-constexpr std::string_view kCannotSaveText = "Impossibile salvare: spazio del browser esaurito.";
 constexpr std::string_view kArchivedUnreadableText = "Partita archiviata non leggibile.";
 constexpr std::string_view kReopenedText = "Partita riaperta dall'archivio (analisi libera).";
-constexpr std::string_view kImportedNotArchivedText =
-    "Le altre partite non sono state archiviate: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
-    "archivio».";
+constexpr std::string_view kImportedNotArchivedText = "Le altre partite non sono state archiviate: ";
 constexpr std::string_view kLinkOpenedText = "Partita aperta dal link (analisi libera).";
 constexpr std::string_view kLinkCancelledText = "Importazione del link annullata.";
 constexpr std::string_view kLinkInvalidPrefix = "Link non valido: ";
@@ -105,11 +96,19 @@ void AppController::confirmDiscardCurrent(Done<bool> done) {
   }
   // The OK applies to the game the question was about: if that game changed meanwhile, its new
   // moves were never offered for discarding, so the answer counts as a refusal.
-  confirmation_.ask(std::string(kArchiveFullQuestion),
-                    whileAlive([this, gameId = state_.gameId(), version = state_.version(),
+  const std::string problem = storageProblem();
+  confirmation_.ask("La partita corrente non può essere archiviata: " + problem +
+                        ". Andrà persa se continui.\n\n"
+                        "Premi Annulla per tenerla (poi esporta il PGN o usa «Svuota archivio»), OK per "
+                        "scartarla.",
+                    whileAlive([this, gameId = state_.gameId(), version = state_.version(), problem,
                                 done = std::move(done)](bool agreed) {
                       const bool sameGame = state_.gameId() == gameId && state_.version() == version;
-                      if (agreed && sameGame) toast(std::string(kPreviousGameLostText), ToastKind::Error);
+                      if (agreed && sameGame) {
+                        toast("Partita precedente persa: " + problem +
+                                  ". In futuro esporta il PGN o usa «Svuota archivio».",
+                              ToastKind::Error);
+                      }
                       done(agreed && sameGame);
                     }),
                     QuestionFocus::Cancel);
@@ -119,7 +118,7 @@ void AppController::saveToArchive() {
   if (archive_.upsert(state_, state_.mainlineResult())) {
     toast(std::string(kSavedToArchiveText));
   } else {
-    toast(std::string(kCannotSaveText), ToastKind::Error);
+    toast("Impossibile salvare: " + storageProblem() + ".", ToastKind::Error);
   }
 }
 
@@ -166,7 +165,7 @@ void AppController::importPgn(std::string_view text, game::ReadProgress progress
 
 void AppController::archiveImported(std::span<const game::ReadGame> games) {
   if (archive_.upsertGames(games, gameContext_.newGameId() + "-") == 0) {
-    toast(std::string(kImportedNotArchivedText), ToastKind::Error);
+    toast(storageFailureMessage(kImportedNotArchivedText), ToastKind::Error);
   }
 }
 
@@ -210,6 +209,10 @@ game::ShareLinkResult AppController::shareUrl() const {
   game::ShareLinkResult link = game::encodeShareLink(exportPgnText());
   if (auto* fragment = std::get_if<std::string>(&link)) return address + *fragment;
   return link;
+}
+
+void AppController::saveFile(ExportedFile file, std::function<void(Delivery)> done) {
+  deliverFile(fileSaver_, std::move(file), whileAlive(std::move(done)));
 }
 
 std::string AppController::exportPgnText() const {

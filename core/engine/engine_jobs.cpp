@@ -102,7 +102,7 @@ void EngineJobs::rememberChoice(std::optional<std::string> path) {
   chosenPath_ = std::move(path);
   KeyValueStore& storage = controller_.storage();
   const bool stored =
-      chosenPath_ ? storage.write(kEnginePathKey, *chosenPath_) : storage.remove(kEnginePathKey);
+      chosenPath_ ? storage.write(kEnginePathKey, *chosenPath_).ok() : storage.remove(kEnginePathKey);
   if (!stored) controller_.toast("Impossibile salvare la scelta del motore.", ToastKind::Error);
   startEngine();
 }

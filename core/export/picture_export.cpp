@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/engine/engine_jobs.h"
+#include "core/export/file_delivery.h"
 #include "core/export/picture_pieces.h"
 #include "core/settings/board_themes.h"
 #include "io/position_png.h"
@@ -67,22 +68,36 @@ void PictureExport::exportPng(Done done) {
       first = false;
     }
   }
-  std::optional<ExportedFile> file;
   auto artwork = pieceArtworkForSet(settings.pieceSet, *files_);
   if (auto* error = std::get_if<io::PictureError>(&artwork)) {
+    pngRunning_ = false;
     show(errorText(*error), true);
-  } else {
-    auto png = io::positionPng(picture, io::kPngSide, std::get<io::PieceArtwork>(artwork));
-    if (auto* error = std::get_if<io::PictureError>(&png)) {
-      show(errorText(*error), true);
-    } else {
-      file = ExportedFile{"scacchiera.png", "image/png", std::move(std::get<std::string>(png))};
-      show("Scaricato scacchiera.png.", false);
-    }
+    if (done) done(std::nullopt);
+    return;
   }
-  pngRunning_ = false;
-  events_.emit(kChangeEvent);
-  if (done) done(std::move(file));
+  auto png = io::positionPng(picture, io::kPngSide, std::get<io::PieceArtwork>(artwork));
+  if (auto* error = std::get_if<io::PictureError>(&png)) {
+    pngRunning_ = false;
+    show(errorText(*error), true);
+    if (done) done(std::nullopt);
+    return;
+  }
+  deliver(ExportedFile{"scacchiera.png", "image/png", std::move(std::get<std::string>(png))}, "",
+          &PictureExport::pngRunning_, std::move(done));
+}
+
+void PictureExport::deliver(ExportedFile file, std::string detail, bool PictureExport::*running, Done done) {
+  std::weak_ptr<PictureExport*> self = self_;
+  controller_->saveFile(std::move(file), [self, detail = std::move(detail), running,
+                                          done = std::move(done)](Delivery delivery) {
+    if (auto alive = self.lock()) {
+      PictureExport& pictures = **alive;
+      pictures.*running = false;
+      pictures.show(deliveryText(delivery.outcome, detail),
+                    delivery.outcome.kind == SaveOutcome::Kind::Failed);
+    }
+    if (done) done(std::move(delivery.forPage));
+  });
 }
 
 void PictureExport::exportGif(std::optional<double> typedDelay, Done done) {
@@ -136,16 +151,18 @@ void PictureExport::drawNextFrame(std::shared_ptr<io::GameGifBuilder> builder, D
 
 void PictureExport::finishGif(std::shared_ptr<io::GameGifBuilder> builder, Done done) {
   auto gif = builder->encode();
-  gifRunning_ = false;
   if (auto* error = std::get_if<io::PictureError>(&gif)) {
+    gifRunning_ = false;
     show(errorText(*error), true);
     if (done) done(std::nullopt);
     return;
   }
-  show("Scaricato partita.gif (" + std::to_string(builder->total()) + " posizioni, " +
-           std::to_string(gifDelayMs_) + " ms per mossa).",
-       false);
-  if (done) done(ExportedFile{"partita.gif", "image/gif", std::move(std::get<std::string>(gif))});
+  show("Salvataggio di partita.gif…", false);
+  deliver(ExportedFile{"partita.gif", "image/gif", std::move(std::get<std::string>(gif))},
+          " (" + std::to_string(builder->total()) +
+              (builder->total() == 1 ? " posizione, " : " posizioni, ") + std::to_string(gifDelayMs_) +
+              " ms per mossa)",
+          &PictureExport::gifRunning_, std::move(done));
 }
 
 }  // namespace quorvel::core

@@ -3,7 +3,8 @@
 // and the first move of each live analysis line as arrows when arrows are shown) and the animated GIF of
 // the main line (400 px), in the board colours and piece set of the settings and the board's orientation.
 // The GIF is drawn one frame per turn of the logic thread, so the program stays responsive and the
-// progress can be shown; the main line is read when the export starts. Each export blocks only itself.
+// progress can be shown; the main line is read when the export starts. Each export blocks only itself,
+// until its file is saved (or handed to the page).
 
 #include <functional>
 #include <memory>
@@ -13,17 +14,12 @@
 #include <vector>
 
 #include "core/controller/app_controller.h"
+#include "core/ports/file_saver.h"
 #include "core/ports/resources.h"
 #include "core/ports/scheduler.h"
 #include "io/game_gif.h"
 
 namespace quorvel::core {
-
-struct ExportedFile {
-  std::string name;
-  std::string mediaType;
-  std::string bytes;
-};
 
 class PictureExport {
  public:
@@ -46,14 +42,17 @@ class PictureExport {
   // Replaces the controller's live analysis lines as the source of the PNG's arrows (tests).
   void setAnalysisMoves(AnalysisMoves moves) { analysisMoves_ = std::move(moves); }
 
-  // `done` hears the file to save, or none after a failure (then the message says why). A second call
-  // while the same export runs is refused with none.
+  // Saves the file through the controller's file saver and says how that went; without a saver `done`
+  // hears the file, for the page to download. Otherwise, and after a failure (the message then says
+  // why), `done` hears none. A second call while the same export runs is refused with none.
   void exportPng(Done done);
   void exportGif(std::optional<double> typedDelay, Done done);
 
  private:
   void drawNextFrame(std::shared_ptr<io::GameGifBuilder> builder, Done done);
   void finishGif(std::shared_ptr<io::GameGifBuilder> builder, Done done);
+  // `detail` follows the file name in the success message.
+  void deliver(ExportedFile file, std::string detail, bool PictureExport::*running, Done done);
   void show(std::string text, bool error);
   std::pair<io::ColourKey, io::ColourKey> boardColours() const;
 

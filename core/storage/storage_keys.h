@@ -18,9 +18,12 @@ inline constexpr std::string_view kTabKey = "qvgui.tab";
 // Plain text: the path of the UCI executable the user chose instead of the built-in engine.
 inline constexpr std::string_view kEnginePathKey = "qvgui.engine.v1";
 
+// The window's size and position when it last closed (JSON); only the desktop window writes it.
+inline constexpr std::string_view kWindowPlaceKey = "qvgui.window.v1";
+
 // Every key the program writes; erasing all data removes each of them.
-inline constexpr std::array<std::string_view, 7> kAllStorageKeys = {
+inline constexpr std::array<std::string_view, 8> kAllStorageKeys = {
     kTabKey,           kSettingsKey,       kCurrentGameKey, kArchiveKey,
-    kPuzzleResultsKey, kDamagedArchiveKey, kEnginePathKey};
+    kPuzzleResultsKey, kDamagedArchiveKey, kEnginePathKey,  kWindowPlaceKey};
 
 }  // namespace quorvel::core

@@ -43,7 +43,7 @@ bool writeStored(KeyValueStore& store, std::string_view key, const StoredJson& v
   try {
     // Strict: text that is not UTF-8 is refused rather than stored in a form no reader accepts.
     const std::string text = value.dump(-1, ' ', false, StoredJson::error_handler_t::strict);
-    return store.write(key, text);
+    return store.write(key, text).ok();
   } catch (const std::exception&) {
     return false;
   }

@@ -134,7 +134,7 @@ bool ArchiveStore::write(const std::vector<ArchiveEntry>& entries) {
   }
   text += ']';
   try {
-    return storage_->write(kArchiveKey, text);
+    return storage_->write(kArchiveKey, text).ok();
   } catch (const std::exception&) {
     return false;
   }

@@ -263,7 +263,8 @@ void Training::settleAttempt(std::uint64_t serial, analysis::Verdict verdict) {
 void Training::saveOutcome(std::size_t index, TrainingOutcome outcome) {
   const std::string& gameId = open_->sources[index].gameId;
   if (!controller_.puzzleResults().set(gameId, open_->run.puzzles()[index].key, toStored(outcome))) {
-    controller_.toast(std::string(training_text::kNotSaved), ToastKind::Error);
+    controller_.toast(std::string(training_text::kNotSaved) + controller_.storageProblem() + ".",
+                      ToastKind::Error);
   }
 }
 

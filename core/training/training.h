@@ -30,8 +30,7 @@ inline constexpr std::string_view kNoPuzzles = "Nessun errore su cui allenarsi: 
 inline constexpr std::string_view kNoPuzzlesInArchive =
     "Nessun errore su cui allenarsi nelle partite archiviate: analizza prima qualche partita.";
 inline constexpr std::string_view kCannotVerify = "Engine non disponibile: impossibile verificare la mossa.";
-inline constexpr std::string_view kNotSaved =
-    "Impossibile salvare l'esito del puzzle: spazio del browser esaurito.";
+inline constexpr std::string_view kNotSaved = "Impossibile salvare l'esito del puzzle: ";
 }  // namespace training_text
 
 // Where a puzzle comes from: its game (for the stored results) and, in a run over every game, the

@@ -66,7 +66,8 @@ void CoreRuntime::buildController() {
                             gameContext_,
                             {},
                             ports_.engine,
-                            core::OpeningsPorts{ports_.files, &background_}});
+                            core::OpeningsPorts{ports_.files, &background_},
+                            ports_.fileSaver});
   if (ports_.http != nullptr && ports_.files != nullptr) {
     onlineImport_ = std::make_unique<core::OnlineImport>(*controller_, *ports_.http, ports_.scheduler);
     pictures_ = std::make_unique<core::PictureExport>(*controller_, *ports_.files, ports_.scheduler);

@@ -19,6 +19,7 @@
 #include "core/export/picture_export.h"
 #include "core/online/online_import.h"
 #include "core/ports/confirmation.h"
+#include "core/ports/file_saver.h"
 #include "core/ports/http_client.h"
 #include "core/ports/key_value_store.h"
 #include "core/ports/random_source.h"
@@ -58,6 +59,8 @@ struct RuntimePorts {
   // For the online import; without it (or without `files`) the program has neither the import box nor the
   // picture exports.
   core::HttpClient* http = nullptr;
+  // Saves the files the user exports (the window's save dialog); null where the pages download them.
+  core::FileSaver* fileSaver = nullptr;
 };
 
 class CoreRuntime {

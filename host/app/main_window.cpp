@@ -2,13 +2,14 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "core/bridge/protocol_message.h"
+#include "core/storage/storage_keys.h"
 #include "core/storage/stored_value.h"
-#include "host/app/download_dialog.h"
 #include "host/app/page_scripts.h"
 #include "host/resources/external_url.h"
 
@@ -23,11 +24,6 @@ constexpr double kZoomStep = 1.1;
 
 bool isOwnPage(const char* uri) {
   return uri != nullptr && std::string_view(uri).starts_with(std::string(kPageOrigin) + "/");
-}
-
-// A file the page saves is one of its own blobs, opened as a download.
-bool isOwnBlob(const char* uri) {
-  return uri != nullptr && std::string_view(uri).starts_with(std::string("blob:") + kPageOrigin + "/");
 }
 
 // The request target (path and query) of an address of the private scheme; none for another host.
@@ -145,8 +141,8 @@ struct MainWindow::Callbacks {
     return TRUE;
   }
 
-  // The page only ever shows the packed files (and saves its own blobs): every other navigation (a
-  // dropped file, a link the page did not handle) is refused, and no second window is ever opened.
+  // The page only ever shows the packed files: every other navigation (a dropped file, a link the page
+  // did not handle, a download: the core saves files itself) is refused, and no second window is opened.
   static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -157,7 +153,7 @@ struct MainWindow::Callbacks {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (isOwnPage(uri) || isOwnBlob(uri)) {
+    if (isOwnPage(uri)) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);
@@ -217,7 +213,27 @@ struct MainWindow::Callbacks {
 
   static gboolean closing(GtkWidget*, GdkEvent*, gpointer data) {
     auto& self = *static_cast<MainWindow*>(data);
+    self.rememberPlace();
     if (self.onClose_) self.onClose_();
+    return FALSE;
+  }
+
+  // The size and position are followed while the window is neither maximized nor full screen, so that a
+  // maximized window comes back maximized over its ordinary size.
+  static gboolean configured(GtkWidget* widget, GdkEvent*, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    if (!self.place_.maximized) {
+      GtkWindow* window = GTK_WINDOW(widget);
+      gtk_window_get_position(window, &self.place_.frame.x, &self.place_.frame.y);
+      gtk_window_get_size(window, &self.place_.frame.width, &self.place_.frame.height);
+    }
+    return FALSE;
+  }
+
+  static gboolean stateChanged(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto& self = *static_cast<MainWindow*>(data);
+    self.place_.maximized =
+        (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
     return FALSE;
   }
 };
@@ -268,25 +284,60 @@ MainWindow::MainWindow(WindowPorts ports) : ports_(std::move(ports)) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&Callbacks::pageCrashed), this);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  askWhereDownloadsGo(webkit_web_view_get_context(view_), window_);
   gtk_window_set_title(window_, "Quorvel GUI");
-  gtk_window_set_default_size(window_, kWidth, kHeight);
-  gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-  GdkGeometry limits{};
-  limits.min_width = kMinWidth;
-  limits.min_height = kMinHeight;
-  gtk_window_set_geometry_hints(window_, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  placeWindow();
   gtk_window_set_role(window_, "main");
   setIcon(window_, ports_.resources);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "key-press-event", G_CALLBACK(&Callbacks::zoomKeys), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&Callbacks::closing), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(&Callbacks::configured), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(&Callbacks::stateChanged), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&Callbacks::destroyed), this);
 }
 
 MainWindow::~MainWindow() {
   if (runtime_ != nullptr) runtime_->closePage(page_);
-  if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (window_ != nullptr) {
+    // Ended without the window being closed (a signal, the session ending).
+    rememberPlace();
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+}
+
+void MainWindow::placeWindow() {
+  std::optional<WindowPlace> remembered;
+  if (const std::optional<std::string> text = ports_.storage.read(core::kWindowPlaceKey)) {
+    remembered = readWindowPlace(*text);
+  }
+  // The monitor the window was on, else the primary one.
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = nullptr;
+  if (remembered) {
+    const Rect& frame = remembered->frame;
+    monitor =
+        gdk_display_get_monitor_at_point(display, frame.x + frame.width / 2, frame.y + frame.height / 2);
+  }
+  if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, kWidth, kHeight};
+  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
+  place_ = openingPlace(remembered, Rect{area.x, area.y, area.width, area.height},
+                        WindowLimits{kWidth, kHeight, kMinWidth, kMinHeight});
+  GdkGeometry limits{};
+  limits.min_width = std::min(kMinWidth, area.width);
+  limits.min_height = std::min(kMinHeight, area.height);
+  gtk_window_set_geometry_hints(window_, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_default_size(window_, place_.frame.width, place_.frame.height);
+  gtk_window_move(window_, place_.frame.x, place_.frame.y);
+  if (place_.maximized) gtk_window_maximize(window_);
+}
+
+void MainWindow::rememberPlace() {
+  if (place_.frame.width > 0 && place_.frame.height > 0) {
+    ports_.storage.write(core::kWindowPlaceKey, windowPlaceText(place_));
+  }
 }
 
 void MainWindow::setPageBackground(const char* colour) {

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ports/key_value_store.h"
 #include "host/app/core_runtime.h"
 #include "host/app/logic_gate.h"
+#include "host/app/window_place.h"
 #include "host/resources/asset_server.h"
 
 namespace quorvel::host {
@@ -24,6 +26,8 @@ inline constexpr const char* kApplicationId = "org.quorvel.Gui";
 
 struct WindowPorts {
   LogicGate& gate;
+  // The data folder's store, where the window keeps its size and position between runs.
+  core::KeyValueStore& storage;
   const AssetServer& files;
   core::Resources& resources;
   std::string key;
@@ -57,12 +61,17 @@ class MainWindow {
   void send(const std::string& message);
   // A new session for the document being loaded; the previous one ends.
   void openPage();
+  // Opens at the remembered size and position, or the default, within the monitor's work area.
+  void placeWindow();
+  // Keeps the size and position (the last ones before a maximize) for the next run.
+  void rememberPlace();
 
   WindowPorts ports_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   CoreRuntime* runtime_ = nullptr;
   CoreRuntime::PageId page_ = 0;
+  WindowPlace place_;
   std::function<void()> onClose_;
   std::function<void()> onDestroyed_;
 };

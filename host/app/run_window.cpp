@@ -19,6 +19,7 @@
 #include "host/app/executable_chooser.h"
 #include "host/app/glib_scheduler.h"
 #include "host/app/gtk_confirmation.h"
+#include "host/app/gtk_file_saver.h"
 #include "host/app/main_window.h"
 #include "host/app/memory_release.h"
 #include "host/app/opened_files.h"
@@ -194,14 +195,15 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files);
 
-  auto window =
-      std::make_unique<MainWindow>(WindowPorts{gate, files, *config.files, config.key, ownVariables});
+  auto window = std::make_unique<MainWindow>(
+      WindowPorts{gate, storage, files, *config.files, config.key, ownVariables});
   GtkConfirmation asker(window->window());
   core::EngineSetup engine = engineSetupForHost();
   if (engine.planChosen) engine.pickExecutable = executableChooser(window->window(), gate);
-  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, &asker,
-                                                            config.key, std::string(kPageOrigin) + "/",
-                                                            std::move(engine), config.files.get(), &http});
+  GtkFileSaver saver(window->window(), gate);
+  auto runtime = std::make_unique<CoreRuntime>(
+      RuntimePorts{storage, scheduler, gate, random, &asker, config.key, std::string(kPageOrigin) + "/",
+                   std::move(engine), config.files.get(), &http, &saver});
   openFromCommandLine(*runtime, options, ".");
 
   HandoverTarget handover{window->window(), runtime.get(), &gate};

@@ -6,10 +6,9 @@
 
 namespace quorvel::host {
 
-// The maker's web site, the code-hosting site and the web view's project site. The page keeps the
-// same three in its own list.
-inline constexpr std::array<std::string_view, 3> kExternalLinkHosts = {
-    "quorvel.example.org",
+// The code-hosting site and the web view's project site, where the third-party components live. The page
+// keeps the same two in its own list.
+inline constexpr std::array<std::string_view, 2> kExternalLinkHosts = {
     "github.com",
     "webkitgtk.org",
 };

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -21,6 +23,22 @@ constexpr std::size_t kMaxKeyLength = 128;
 bool isKeyCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
          c == '-';
+}
+
+core::WriteError errorFromErrno(int number) {
+  switch (number) {
+    case 0:
+      return {core::WriteFailure::Other, {}};
+    case ENOSPC:
+    case EDQUOT:
+      return {core::WriteFailure::NoSpace, std::strerror(number)};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return {core::WriteFailure::NotWritable, std::strerror(number)};
+    default:
+      return {core::WriteFailure::Other, std::strerror(number)};
+  }
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -95,16 +113,30 @@ std::optional<std::string> FileKeyValueStore::read(std::string_view key) {
   }
 }
 
-bool FileKeyValueStore::write(std::string_view key, std::string_view value) {
-  if (!isValidKey(key)) return false;
+core::WriteResult FileKeyValueStore::write(std::string_view key, std::string_view value) {
+  if (!isValidKey(key)) return core::WriteError{core::WriteFailure::Other, "invalid key"};
   try {
-    if (!ensureFolder()) return false;
+    if (!ensureFolder()) return errorFromErrno(errno);
     const std::optional<std::uint64_t> others = sizeOfOtherValues(key);
-    if (!others || value.size() > quotaBytes_ || *others > quotaBytes_ - value.size()) return false;
+    if (!others) return errorFromErrno(errno);
+    if (value.size() > quotaBytes_ || *others > quotaBytes_ - value.size()) {
+      return core::WriteError{core::WriteFailure::QuotaExceeded, {}};
+    }
     return replaceFile(folder_ / key, value);
-  } catch (const std::exception&) {
-    return false;
+  } catch (const std::exception& error) {
+    return core::WriteError{core::WriteFailure::Other, error.what()};
   }
+}
+
+std::string FileKeyValueStore::location() const {
+  const char* home = std::getenv("HOME");
+  const std::string folder = folder_.native();
+  if (home != nullptr && *home == '/') {
+    std::string prefix = home;
+    if (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    if (folder.starts_with(prefix + "/")) return "~" + folder.substr(prefix.size());
+  }
+  return folder;
 }
 
 bool FileKeyValueStore::remove(std::string_view key) {
@@ -153,21 +185,23 @@ std::optional<std::uint64_t> FileKeyValueStore::sizeOfOtherValues(std::string_vi
   return total;
 }
 
-bool FileKeyValueStore::replaceFile(const std::filesystem::path& target, std::string_view value) const {
+core::WriteResult FileKeyValueStore::replaceFile(const std::filesystem::path& target,
+                                                 std::string_view value) const {
   std::string temporaryName = (folder_ / kTemporaryPrefix).native() + "XXXXXX";
   UniqueFd fd(::mkostemp(temporaryName.data(), O_CLOEXEC));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) return errorFromErrno(errno);
   // The value reaches the disk before the rename makes it visible under the key; otherwise a power
   // loss could leave the new name pointing at an empty or partial file.
   const bool written = writeAll(fd.get(), value) && ::fsync(fd.get()) == 0 && fd.close();
   if (!written || ::rename(temporaryName.c_str(), target.c_str()) != 0) {
+    const int number = errno;
     ::unlink(temporaryName.c_str());
-    return false;
+    return errorFromErrno(number);
   }
   // The value is in place and readable even if the folder cannot be synced, so the write counts as
   // done; reporting failure would claim the old value was kept.
   syncFolder();
-  return true;
+  return {};
 }
 
 bool FileKeyValueStore::syncFolder() const {

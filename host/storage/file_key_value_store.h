@@ -23,8 +23,10 @@ class FileKeyValueStore final : public core::KeyValueStore {
                              std::uint64_t quotaBytes = kDefaultStorageQuotaBytes);
 
   std::optional<std::string> read(std::string_view key) override;
-  bool write(std::string_view key, std::string_view value) override;
+  core::WriteResult write(std::string_view key, std::string_view value) override;
   bool remove(std::string_view key) override;
+  // The folder, under "~" when it lies in the home folder.
+  std::string location() const override;
 
   // Keys become file names, so they are limited to letters, digits, '.', '_' and '-', must not start
   // with '.' (no hidden files, no "." or "..") and are at most 128 characters long.
@@ -37,7 +39,7 @@ class FileKeyValueStore final : public core::KeyValueStore {
   void removeLeftoverTemporaries() const;
   // Sum of the sizes of all stored values except `key`'s; none when the folder cannot be listed.
   std::optional<std::uint64_t> sizeOfOtherValues(std::string_view key) const;
-  bool replaceFile(const std::filesystem::path& target, std::string_view value) const;
+  core::WriteResult replaceFile(const std::filesystem::path& target, std::string_view value) const;
   bool syncFolder() const;
 
   std::filesystem::path folder_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace quorvel::analysis {
 namespace {
 
@@ -37,6 +41,13 @@ TEST(EvaluationScale, Table) {
     EXPECT_EQ(shortBarText(c.score), c.bar) << c.text;
   }
   EXPECT_LT(orderingValue(Score::centipawns(2500)), orderingValue(Score::mateIn(90)));
+}
+
+TEST(EvaluationScale, BarTextRoundsHalfAwayFromZero) {
+  const std::vector<std::pair<int, std::string>> cases = {{25, "0.3"},   {-25, "0.3"}, {125, "1.3"},
+                                                          {-125, "1.3"}, {124, "1.2"}, {5, "0.1"},
+                                                          {4, "0.0"},    {995, "10.0"}};
+  for (const auto& [cp, bar] : cases) EXPECT_EQ(shortBarText(Score::centipawns(cp)), bar) << cp;
 }
 
 TEST(EvaluationScale, MoverRelative) {

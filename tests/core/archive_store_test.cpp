@@ -323,7 +323,9 @@ TEST_F(ArchiveStoreTest, RemoveAndClearChangeMemoryEvenWhenTheWriteFails) {
 class FullDisk final : public KeyValueStore {
  public:
   std::optional<std::string> read(std::string_view key) override { return memory.read(key); }
-  bool write(std::string_view, std::string_view) override { return false; }
+  WriteResult write(std::string_view, std::string_view) override {
+    return WriteError{WriteFailure::NoSpace, "No space left on device"};
+  }
   bool remove(std::string_view key) override { return memory.remove(key); }
   testing::MemoryKeyValueStore memory;
 };

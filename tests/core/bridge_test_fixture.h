@@ -18,8 +18,8 @@ class BridgeTest : public ControllerTest {
 
   AppController& startBridge() {
     session.reset();
-    controller = std::make_unique<AppController>(
-        ControllerPorts{storage, scheduler, questions, latestSound, random, page, context(), {}});
+    controller = std::make_unique<AppController>(ControllerPorts{
+        storage, scheduler, questions, latestSound, random, page, context(), {}, {}, {}, fileSaver});
     session = std::make_unique<BridgeSession>(
         BridgeSessionPorts{*controller, latestSound, &questions, std::string(kKey),
                            [this](std::string message) { sent.push_back(StoredJson::parse(message)); }});
@@ -64,6 +64,8 @@ class BridgeTest : public ControllerTest {
   }
 
   LatestSound latestSound;
+  // Where exported files go; null, as in serve mode, hands them back in the reply.
+  FileSaver* fileSaver = nullptr;
   std::vector<StoredJson> sent;
   PageQuestions questions{std::string(kKey),
                           [this](std::string message) { sent.push_back(StoredJson::parse(message)); }};

@@ -10,7 +10,8 @@ namespace quorvel::core {
 namespace {
 
 constexpr const char* kFullArchiveQuestion =
-    "Archivio pieno: la partita corrente non può essere salvata e andrà persa se continui.\n\n"
+    "La partita corrente non può essere archiviata: spazio riservato ai dati esaurito (cartella ~/dati). "
+    "Andrà persa se continui.\n\n"
     "Premi Annulla per tenerla (poi esporta il PGN o usa «Svuota archivio»), OK per scartarla.";
 constexpr const char* kKeptText = "Operazione annullata: la partita corrente non è stata cambiata.";
 constexpr const char* kFen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
@@ -18,7 +19,10 @@ constexpr const char* kFen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
 class ArchiveFlowTest : public ControllerTest {
  protected:
   // Storage refuses every write from now on; reads still work.
-  void fillStorage() { storage.setQuotaBytes(storage.usedBytes()); }
+  void fillStorage() {
+    storage.setLocation("~/dati");
+    storage.setQuotaBytes(storage.usedBytes());
+  }
   std::optional<std::string> loadFenNow(std::string_view fen) {
     std::optional<std::string> answer = "no answer";
     controller->loadFen(fen, [&](std::optional<std::string> result) { answer = std::move(result); });
@@ -47,8 +51,8 @@ TEST_F(ArchiveFlowTest, FullArchiveAsksBeforeDiscardingAndRefusalKeepsTheGame) {
   EXPECT_EQ(app.state().rootFen(), kFen);
   EXPECT_EQ(sounds.kinds(), std::vector<SoundKind>{SoundKind::Start});
   EXPECT_EQ(toastTexts(),
-            std::vector<std::string>{"Partita precedente persa: spazio del browser esaurito. In "
-                                     "futuro esporta il PGN o usa «Svuota archivio»."});
+            std::vector<std::string>{"Partita precedente persa: spazio riservato ai dati esaurito "
+                                     "(cartella ~/dati). In futuro esporta il PGN o usa «Svuota archivio»."});
 }
 
 TEST_F(ArchiveFlowTest, AnOkGivenAfterTheGameChangedDiscardsNothing) {
@@ -137,7 +141,8 @@ TEST_F(ArchiveFlowTest, SaveToArchiveToastsItsOutcome) {
   app.saveToArchive();
   ASSERT_EQ(toasts.size(), 2u);
   EXPECT_EQ(toasts[0], (Toast{"Partita salvata in archivio.", ToastKind::Info}));
-  EXPECT_EQ(toasts[1], (Toast{"Impossibile salvare: spazio del browser esaurito.", ToastKind::Error}));
+  EXPECT_EQ(toasts[1], (Toast{"Impossibile salvare: spazio riservato ai dati esaurito (cartella ~/dati).",
+                              ToastKind::Error}));
 }
 
 TEST_F(ArchiveFlowTest, FinishedGameThatCannotBeArchivedSaysSo) {
@@ -145,8 +150,9 @@ TEST_F(ArchiveFlowTest, FinishedGameThatCannotBeArchivedSaysSo) {
   start();
   fillStorage();
   userMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
-  EXPECT_EQ(toastTexts(), std::vector<std::string>{"Partita conclusa ma non archiviata: spazio del browser "
-                                                   "esaurito. Esporta il PGN o usa «Svuota archivio»."});
+  EXPECT_EQ(toastTexts(), std::vector<std::string>{
+                              "Partita conclusa ma non archiviata: spazio riservato ai "
+                              "dati esaurito (cartella ~/dati). Esporta il PGN o usa «Svuota archivio»."});
 }
 
 TEST_F(ArchiveFlowTest, ArchivedGameReopensInFreeAnalysisWhereItWasLeft) {

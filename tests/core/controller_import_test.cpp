@@ -130,7 +130,8 @@ TEST_F(ImportTest, OtherGamesThatCannotBeArchivedAreReported) {
   EXPECT_EQ(header("White"), "Anna");
   EXPECT_TRUE(app.archive().list().empty());
   const Toast expected{
-      "Le altre partite non sono state archiviate: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
+      "Le altre partite non sono state archiviate: spazio riservato ai dati esaurito. Esporta il PGN o usa "
+      "«Svuota "
       "archivio».",
       ToastKind::Error};
   EXPECT_EQ(std::count(toasts.begin(), toasts.end(), expected), 1);

@@ -77,7 +77,7 @@ TEST_F(SavingTest, RecordHoldsGameOrientationSideAndTheLiveClock) {
 
 TEST_F(SavingTest, FailedSavesWarnOnceUntilASaveSucceeds) {
   const std::string warning =
-      "Salvataggio automatico non riuscito: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
+      "Salvataggio automatico non riuscito: scrittura non riuscita (I/O error). Esporta il PGN o usa «Svuota "
       "archivio».";
   AppController& app = start();
   storage.setFailing(true);

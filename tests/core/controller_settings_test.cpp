@@ -83,7 +83,7 @@ TEST_F(SettingsReactionTest, FailedSettingsSaveShowsItsToastOnce) {
   app.settings().set({{"skill", 5}});
   app.settings().set({{"skill", 6}});
   EXPECT_EQ(toastTexts(),
-            std::vector<std::string>{"Impostazioni non salvate: spazio del browser esaurito. Esporta "
+            std::vector<std::string>{"Impostazioni non salvate: scrittura non riuscita (I/O error). Esporta "
                                      "il PGN o usa «Svuota archivio»."});
   EXPECT_EQ(app.settings().get().skill, 6) << "in force for this run";
 }

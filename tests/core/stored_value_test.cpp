@@ -85,7 +85,7 @@ TEST(StoredValue, TextThatIsNotUtf8IsRefusedRatherThanStored) {
 class ThrowingStore final : public KeyValueStore {
  public:
   std::optional<std::string> read(std::string_view) override { throw std::runtime_error("read"); }
-  bool write(std::string_view, std::string_view) override { throw std::runtime_error("write"); }
+  WriteResult write(std::string_view, std::string_view) override { throw std::runtime_error("write"); }
   bool remove(std::string_view) override { throw std::runtime_error("remove"); }
 };
 

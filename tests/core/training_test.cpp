@@ -296,7 +296,8 @@ TEST_F(TrainingTest, AFullStorageIsReportedAndTheRunGoesOn) {
   training().startTraining();
   storage.setFailing(true);
   training().trainingReveal();
-  EXPECT_EQ(toastTexts().back(), "Impossibile salvare l'esito del puzzle: spazio del browser esaurito.");
+  EXPECT_EQ(toastTexts().back(),
+            "Impossibile salvare l'esito del puzzle: scrittura non riuscita (I/O error).");
   EXPECT_EQ(run().current().outcome, TrainingOutcome::Failed);
   training().trainingNext();
   training().trainingNext();

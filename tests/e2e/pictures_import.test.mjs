@@ -34,8 +34,19 @@ test(
     const gif = await download(page, 'Scarica GIF');
     assert.equal(gif.name, 'partita.gif');
     assert.equal(gif.bytes.subarray(0, 6).toString('latin1'), 'GIF89a');
-    await waitText(page, '#picture-export .section-message', 'Scaricato partita.gif (1 posizioni, 100 ms per mossa).');
+    await waitText(page, '#picture-export .section-message', 'Scaricato partita.gif (1 posizione, 100 ms per mossa).');
     assert.equal(await page.getByRole('spinbutton', { name: 'ms per mossa' }).inputValue(), '100');
+  }),
+);
+
+test(
+  '"Scarica PGN" hands the core\'s PGN to the browser under the name it reports',
+  withApp(() => browser, async ({ page }) => {
+    await selectTab(page, 'Mosse');
+    const pgn = await download(page, 'Scarica PGN');
+    assert.match(pgn.name, /\.pgn$/);
+    assert.match(pgn.bytes.toString('utf8'), /\[Event "/);
+    await waitText(page, '#pgn-message', `Scaricato ${pgn.name}.`);
   }),
 );
 

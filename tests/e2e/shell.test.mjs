@@ -91,6 +91,46 @@ test(`at every size (zoom ${zoom}) the board is square, its labels and the promo
 });
 }
 
+test('the board keeps its size and place while the engine alert, the opening name and the clocks come and go', async () => {
+  // An engine that cannot start: the alert shows.
+  const server = await startServer({ env: { QUORVEL_ENGINE: '/bin/false' } });
+  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(WAIT_MS);
+    await page.goto(server.url);
+    await pageReady(page);
+    const board = () =>
+      page.evaluate(() => {
+        const rect = document.querySelector('#board cg-board').getBoundingClientRect();
+        return [rect.left, rect.top, rect.width, rect.height];
+      });
+    for (const size of [{ width: 1600, height: 1000 }, { width: 1280, height: 800 }, { width: 1024, height: 600 }]) {
+      await page.setViewportSize(size);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      await page.locator('#header-new-game').click();
+      await page.locator('#opening-bar').waitFor({ state: 'hidden' });
+      const where = `${size.width}×${size.height}`;
+      const start = await board();
+      await page.locator('#engine-alert').waitFor();
+      await playTwoPlayers(page);
+      await page.locator('#setting-clockOn').check();
+      await page.locator('#header-new-game').click();
+      await page.locator('#clocks').waitFor();
+      assert.deepEqual(await board(), start, `${where}: the clocks and the alert take no room from the board`);
+      await playMoves(page, [['e2', 'e4']], clickMove);
+      await waitText(page, '#opening-bar', /King's Pawn/);
+      assert.deepEqual(await board(), start, `${where}: nor does the opening name`);
+      const overflow = await page.evaluate(() => document.documentElement.scrollHeight - window.innerHeight);
+      assert.ok(overflow <= 0, `${where}: the page does not scroll (${overflow} px over)`);
+      await page.locator('#setting-clockOn').uncheck();
+    }
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+});
+
 test('serve mode says when the page is refused and when the program went away', async () => {
   const server = await startServer();
   const context = await browser.newContext();

@@ -35,10 +35,10 @@ class JournaledStore final : public core::KeyValueStore {
   JournaledStore& operator=(const JournaledStore&) = delete;
 
   std::optional<std::string> read(std::string_view key) override { return inner_.read(key); }
-  bool write(std::string_view key, std::string_view value) override {
+  core::WriteResult write(std::string_view key, std::string_view value) override {
     const std::string line = std::string(key) + " " + std::to_string(fingerprint(value)) + "\n";
     note("B " + line);
-    const bool written = inner_.write(key, value);
+    core::WriteResult written = inner_.write(key, value);
     note((written ? "E " : "F ") + line);
     return written;
   }

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,19 +42,20 @@ namespace {
 using core::StoredJson;
 namespace fs = std::filesystem;
 
-const std::string kAutosaveFailed =
-    "Salvataggio automatico non riuscito: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
-    "archivio».";
-const std::string kSettingsFailed =
-    "Impostazioni non salvate: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».";
-const std::string kEndNotArchived =
-    "Partita conclusa ma non archiviata: spazio del browser esaurito. Esporta il PGN o usa «Svuota "
-    "archivio».";
-const std::string kCannotSave = "Impossibile salvare: spazio del browser esaurito.";
-const std::string kPreviousGameLost =
-    "Partita precedente persa: spazio del browser esaurito. In futuro esporta il PGN o usa «Svuota "
-    "archivio».";
-const std::string kArchiveFullQuestionStart = "Archivio pieno: la partita corrente non può essere salvata";
+const std::string kWayOut = ". Esporta il PGN o usa «Svuota archivio».";
+
+// Every failed save names the cause (`problem`) and keeps the user's way out.
+struct FailureTexts {
+  explicit FailureTexts(const std::string& problem)
+      : autosave("Salvataggio automatico non riuscito: " + problem + kWayOut),
+        settings("Impostazioni non salvate: " + problem + kWayOut),
+        endNotArchived("Partita conclusa ma non archiviata: " + problem + kWayOut),
+        cannotSave("Impossibile salvare: " + problem + "."),
+        previousGameLost("Partita precedente persa: " + problem +
+                         ". In futuro esporta il PGN o usa «Svuota archivio»."),
+        question("La partita corrente non può essere archiviata: " + problem + ". Andrà persa") {}
+  std::string autosave, settings, endNotArchived, cannotSave, previousGameLost, question;
+};
 
 bool writeText(const std::string& path, std::string_view text) {
   std::ofstream out(path);
@@ -135,8 +137,11 @@ class ReadOnlyStore final : public core::KeyValueStore {
  public:
   explicit ReadOnlyStore(core::KeyValueStore& inner) : inner_(inner) {}
   std::optional<std::string> read(std::string_view key) override { return inner_.read(key); }
-  bool write(std::string_view, std::string_view) override { return false; }
+  core::WriteResult write(std::string_view, std::string_view) override {
+    return core::WriteError{core::WriteFailure::NotWritable, "Read-only file system"};
+  }
   bool remove(std::string_view) override { return false; }
+  std::string location() const override { return inner_.location(); }
 
  private:
   core::KeyValueStore& inner_;
@@ -187,21 +192,22 @@ std::map<std::string, std::string> storeSomething(const fs::path& folder) {
 }
 
 // What the user does after storage went bad, and what each step must say.
-void expectEveryFailureReported(ControllerOnStorage& run) {
+void expectEveryFailureReported(ControllerOnStorage& run, const std::string& problem) {
+  const FailureTexts texts(problem);
   core::AppController& app = run.app();
   const std::string gameId = app.state().gameId();
   ASSERT_TRUE(run.play({"c2c4"}, core::Autosave::kDefaultDelayMs));
   ASSERT_TRUE(run.play({"e7e6"}, core::Autosave::kDefaultDelayMs));
-  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{kAutosaveFailed}) << "once, not at every save";
+  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.autosave}) << "once, not at every save";
   EXPECT_TRUE(app.autosaveWarned());
 
   EXPECT_FALSE(app.settings().set(StoredJson{{"chess960Id", 300}}));
   EXPECT_FALSE(app.settings().set(StoredJson{{"chess960Id", 301}}));
-  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{kSettingsFailed});
+  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.settings});
   EXPECT_EQ(app.settings().get().chess960Id, 301) << "the change holds for this run";
 
   app.saveToArchive();
-  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{kCannotSave});
+  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.cannotSave});
 
   EXPECT_FALSE(app.puzzleResults().set(gameId, "p1", core::PuzzleOutcome::Solved));
 
@@ -211,15 +217,15 @@ void expectEveryFailureReported(ControllerOnStorage& run) {
   run.scheduler.advance(0);
   EXPECT_FALSE(started) << "the user kept the game that could not be archived";
   ASSERT_FALSE(run.confirmation.questions().empty());
-  EXPECT_TRUE(run.confirmation.questions().back().starts_with(kArchiveFullQuestionStart));
+  EXPECT_TRUE(run.confirmation.questions().back().starts_with(texts.question));
   EXPECT_EQ(app.state().gameId(), gameId);
 
   run.confirmation.queueAnswers({true});
   app.startNewGame();
   run.scheduler.advance(0);
-  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{kPreviousGameLost});
+  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.previousGameLost});
   ASSERT_TRUE(run.play({"f2f3", "e7e5", "g2g4", "d8h4"}, core::Autosave::kDefaultDelayMs));
-  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{kEndNotArchived});
+  EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.endNotArchived});
   EXPECT_EQ(app.state().mainlineResult(), "0-1") << "the game stays in memory";
 }
 
@@ -251,7 +257,9 @@ TEST(StorageFaults, AFullDiskIsReportedAndLeavesEveryValueAsItWas) {
   host::FileKeyValueStore files(folder);
   {
     ControllerOnStorage run(files, numberedGames("full-"));
-    expectEveryFailureReported(run);
+    expectEveryFailureReported(run, disk ? "disco pieno (cartella " + files.location() + ")"
+                                         : "scrittura non riuscita nella cartella dei dati " +
+                                               files.location() + " (" + std::strerror(EFBIG) + ")");
     EXPECT_EQ(storedFiles(folder), before) << "nothing half written, no temporary file left";
   }
   expectStartReadsBack(files);
@@ -286,7 +294,8 @@ TEST(StorageFaults, AReadOnlyDataFolderStartsReadsBackAndReportsEveryFailedSave)
   expectStartReadsBack(storage);
   {
     ControllerOnStorage run(storage, numberedGames("ro-"));
-    expectEveryFailureReported(run);
+    expectEveryFailureReported(run,
+                               "il programma non può scrivere nella cartella dei dati " + files.location());
   }
   EXPECT_EQ(storedFiles(folder), before);
 }

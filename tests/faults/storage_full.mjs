@@ -17,10 +17,19 @@ import { check } from './play_support.mjs';
 const program = process.env.QUORVEL_GUI;
 check(program, 'QUORVEL_GUI must name the built quorvel-gui program');
 
-const AUTOSAVE = 'Salvataggio automatico non riuscito: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».';
-const SETTINGS = 'Impostazioni non salvate: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».';
-const END = 'Partita conclusa ma non archiviata: spazio del browser esaurito. Esporta il PGN o usa «Svuota archivio».';
-const CANNOT_SAVE = 'Impossibile salvare: spazio del browser esaurito.';
+// Each failed save names the cause and the data folder, and keeps the user's way out.
+const WAY_OUT = '. Esporta il PGN o usa «Svuota archivio».';
+const failureTexts = (problem) => ({
+  autosave: `Salvataggio automatico non riuscito: ${problem}${WAY_OUT}`,
+  settings: `Impostazioni non salvate: ${problem}${WAY_OUT}`,
+  end: `Partita conclusa ma non archiviata: ${problem}${WAY_OUT}`,
+  cannotSave: `Impossibile salvare: ${problem}.`,
+});
+// The data folder as the program names it: under "~" when it lies in the home folder.
+function shownFolder(folder) {
+  const home = (process.env.HOME ?? '').replace(/\/$/, '');
+  return home && folder.startsWith(`${home}/`) ? `~${folder.slice(home.length)}` : folder;
+}
 
 const FILL_DISK = 'mount -t tmpfs -o size=256k,mode=0700 tmpfs "$1" && (cat /dev/zero > "$1/.filler") 2>/dev/null;';
 const READ_ONLY = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&';
@@ -80,8 +89,9 @@ async function play(client, ucis) {
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 700));
 
-async function expectFailuresReported(run) {
+async function expectFailuresReported(run, problem) {
   const { client, toasts } = run;
+  const texts = failureTexts(problem);
   await client.call('setSetting', { key: 'mode', value: 'two' });
   check(await client.call('setSetting', { key: 'chess960Id', value: 123 }) === false, 'a failed setting save says so');
   check(client.state.settings.chess960Id === 123, 'the setting holds for this run');
@@ -91,10 +101,10 @@ async function expectFailuresReported(run) {
   await client.call('startNewGame');
   await play(client, ['f2f3', 'e7e5', 'g2g4', 'd8h4']);
   await settle();
-  for (const text of [SETTINGS, AUTOSAVE, CANNOT_SAVE, END]) {
+  for (const text of [texts.settings, texts.autosave, texts.cannotSave, texts.end]) {
     check(toasts.includes(text), `no toast "${text}" (toasts: ${JSON.stringify(toasts)})`);
   }
-  check(toasts.filter((text) => text === AUTOSAVE).length === 1, 'the autosave warning shows once');
+  check(toasts.filter((text) => text === texts.autosave).length === 1, 'the autosave warning shows once');
   check(client.state.position.gameOver?.result === '0-1', 'the finished game stays on the board');
   check(run.alive(), 'the program still runs');
   const status = await run.stop();
@@ -104,9 +114,15 @@ async function expectFailuresReported(run) {
 const dataHome = mkdtempSync(join(tmpdir(), 'quorvel-faults-'));
 process.on('exit', () => rmSync(dataHome, { recursive: true, force: true }));
 const mounting = mountingPermitted(dataHome);
+const dataFolder = shownFolder(join(dataHome, 'quorvel-gui'));
 
 // A full disk from the start.
-await expectFailuresReported(await startProgram(dataHome, { prepare: FILL_DISK, limitFiles: !mounting }));
+await expectFailuresReported(
+  await startProgram(dataHome, { prepare: FILL_DISK, limitFiles: !mounting }),
+  mounting
+    ? `disco pieno (cartella ${dataFolder})`
+    : `scrittura non riuscita nella cartella dei dati ${dataFolder} (File too large)`,
+);
 
 if (mounting) {
   // A read-only folder holding a game in progress: the program starts and shows it.
@@ -122,7 +138,7 @@ if (mounting) {
   await run.client.call('back');
   await run.client.call('back');
   await run.client.call('toEnd');
-  await expectFailuresReported(run);
+  await expectFailuresReported(run, `il programma non può scrivere nella cartella dei dati ${dataFolder}`);
 } else {
   console.log('mounting refused here: the read-only folder is left to the core-level test');
 }

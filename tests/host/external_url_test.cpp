@@ -9,13 +9,12 @@
 namespace quorvel::host {
 namespace {
 
-TEST(ExternalUrl, OpensHttpsAddressesOnTheThreeHostsOnly) {
+TEST(ExternalUrl, OpensHttpsAddressesOnTheListedHostsOnly) {
   struct Case {
     std::string_view url;
     bool allowed;
   };
   const Case cases[] = {
-      {"https://quorvel.example.org", true},
       {"https://github.com/quorvel/quorvel-gui/issues?q=is%3Aopen#top", true},
       {"https://webkitgtk.org/", true},
       {"https://GitHub.com/quorvel", true},
@@ -33,6 +32,7 @@ TEST(ExternalUrl, OpensHttpsAddressesOnTheThreeHostsOnly) {
       {"", false},
       // other hosts and look-alikes
       {"https://lichess.org/", false},
+      {"https://quorvel.example.org/", false},
       {"https://github.com.evil.org/", false},
       {"https://evilgithub.com/", false},
       {"https://www.github.com/", false},

@@ -6,6 +6,7 @@
 #include "core/export/picture_export.h"
 #include "core/online/online_import.h"
 #include "host/resources/packed_resources.h"
+#include "support/fake_file_saver.h"
 #include "support/fake_http_client.h"
 
 namespace quorvel::core {
@@ -154,6 +155,90 @@ TEST_F(OnlineBridgeTest, GifIsDrawnFrameByFrameWithTheDelayWrittenBack) {
 TEST_F(OnlineBridgeTest, TheGlyphSetExportsToo) {
   controller->settings().set(StoredJson{{"pieceSet", "glyph"}});
   EXPECT_EQ(reply(call("exportPng"))["value"]["name"], "scacchiera.png");
+}
+
+// In the window the save dialog decides: success is reported once the file is written, under the name
+// the user chose; a cancelled dialog says nothing; a failed write says why.
+class SavingBridgeTest : public OnlineBridgeTest {
+ protected:
+  void SetUp() override {
+    fileSaver = &saver;
+    OnlineBridgeTest::SetUp();
+  }
+  testing::FakeFileSaver saver;
+};
+
+TEST_F(SavingBridgeTest, PicturesReportWhatTheSaveDialogDid) {
+  struct Case {
+    SaveOutcome outcome;
+    std::string message;
+    bool error;
+  };
+  const Case cases[] = {
+      {{SaveOutcome::Kind::Saved, "posizione.png", {}}, "Scaricato posizione.png.", false},
+      {{SaveOutcome::Kind::Cancelled, "scacchiera.png", {}}, "", false},
+      {{SaveOutcome::Kind::Failed, "scacchiera.png", {WriteFailure::NotWritable, "Permission denied"}},
+       "Impossibile salvare scacchiera.png: permesso di scrittura negato.",
+       true},
+      {{SaveOutcome::Kind::Failed, "scacchiera.png", {WriteFailure::Other, "Input/output error"}},
+       "Impossibile salvare scacchiera.png: Input/output error.",
+       true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(ofKind(call("exportPng"), "reply").empty()) << "the reply waits for the dialog";
+    ASSERT_EQ(saver.requests.size(), 1u);
+    EXPECT_EQ(saver.requests.front().file.name, "scacchiera.png");
+    EXPECT_TRUE(pictures->pngRunning()) << "no second export while the dialog is open";
+    sent.clear();
+    saver.answer(c.outcome);
+    EXPECT_EQ(reply(sent)["value"], nullptr) << "the page downloads nothing";
+    EXPECT_EQ(pictures->message(), c.message);
+    EXPECT_EQ(pictures->messageIsError(), c.error);
+    EXPECT_FALSE(pictures->pngRunning());
+  }
+}
+
+TEST_F(SavingBridgeTest, TheGifIsNamedAsSavedWithItsDetails) {
+  controller->setMode("two");
+  userMoves({"e2e4"});
+  call("exportGif", {{"delay", 200}});
+  scheduler.advance(0);
+  ASSERT_EQ(saver.requests.size(), 1u);
+  EXPECT_NE(pictures->message().find("partita.gif"), std::string::npos);
+  EXPECT_EQ(pictures->message().find("Scaricato"), std::string::npos) << "nothing is saved yet";
+  saver.answer({SaveOutcome::Kind::Saved, "apertura.gif", {}});
+  EXPECT_EQ(pictures->message(), "Scaricato apertura.gif (2 posizioni, 200 ms per mossa).");
+}
+
+TEST_F(SavingBridgeTest, PgnSavesAnswerWithTheOutcome) {
+  EXPECT_TRUE(ofKind(call("savePgn"), "reply").empty());
+  ASSERT_EQ(saver.requests.size(), 1u);
+  EXPECT_NE(saver.requests.front().file.bytes.find("[Event "), std::string::npos);
+  sent.clear();
+  saver.answer({SaveOutcome::Kind::Saved, "mia-partita.pgn", {}});
+  EXPECT_EQ(reply(sent)["value"], (StoredJson{{"message", "Scaricato mia-partita.pgn."}, {"error", false}}));
+
+  call("savePgn");
+  sent.clear();
+  saver.answer(
+      {SaveOutcome::Kind::Failed, "partita.pgn", {WriteFailure::NoSpace, "No space left on device"}});
+  EXPECT_EQ(reply(sent)["value"],
+            (StoredJson{{"message", "Impossibile salvare partita.pgn: disco pieno."}, {"error", true}}));
+
+  call("saveArchivePgn");
+  sent.clear();
+  saver.answer({SaveOutcome::Kind::Cancelled, "archivio-quorvel.pgn", {}});
+  EXPECT_EQ(reply(sent)["value"], StoredJson::object());
+  for (const StoredJson& message : ofKind(sent, "event")) {
+    EXPECT_TRUE(message["state"].value("toasts", StoredJson::array()).empty())
+        << "a cancelled dialog says nothing";
+  }
+}
+
+TEST_F(OnlineBridgeTest, WithoutASaverThePgnComesBackForThePage) {
+  const StoredJson value = reply(call("savePgn"))["value"];
+  EXPECT_EQ(value["message"], "Scaricato " + value["file"]["name"].get<std::string>() + ".");
+  EXPECT_EQ(value["file"]["type"], "application/x-chess-pgn");
 }
 
 }  // namespace

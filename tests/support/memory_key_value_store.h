@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory key-value store with a quota on the total size of keys and values, a switch that makes
-// every operation fail, and a count of successful writes (to check that nothing was written).
+// every operation fail (writes with a chosen error), and a count of successful writes (to check that nothing
+// was written).
 
 #include <cstddef>
 #include <functional>
@@ -24,14 +25,16 @@ class MemoryKeyValueStore final : public core::KeyValueStore {
     return found->second;
   }
 
-  bool write(std::string_view key, std::string_view value) override {
-    if (failing_) return false;
+  core::WriteResult write(std::string_view key, std::string_view value) override {
+    if (failing_) return failure_;
     auto found = values_.find(key);
     const std::size_t previous = found == values_.end() ? 0 : found->first.size() + found->second.size();
-    if (usedBytes() - previous + key.size() + value.size() > quotaBytes_) return false;
+    if (usedBytes() - previous + key.size() + value.size() > quotaBytes_) {
+      return core::WriteError{core::WriteFailure::QuotaExceeded, {}};
+    }
     values_.insert_or_assign(std::string(key), std::string(value));
     ++writeCount_;
-    return true;
+    return {};
   }
 
   bool remove(std::string_view key) override {
@@ -41,7 +44,13 @@ class MemoryKeyValueStore final : public core::KeyValueStore {
   }
 
   void setQuotaBytes(std::size_t bytes) { quotaBytes_ = bytes; }
-  void setFailing(bool failing) { failing_ = failing; }
+  // While failing, every write reports `error`.
+  void setFailing(bool failing, core::WriteError error = {core::WriteFailure::Other, "I/O error"}) {
+    failing_ = failing;
+    failure_ = std::move(error);
+  }
+  void setLocation(std::string folder) { location_ = std::move(folder); }
+  std::string location() const override { return location_; }
 
   std::size_t usedBytes() const {
     std::size_t total = 0;
@@ -57,6 +66,8 @@ class MemoryKeyValueStore final : public core::KeyValueStore {
   std::map<std::string, std::string, std::less<>> values_;
   std::size_t quotaBytes_ = std::numeric_limits<std::size_t>::max();
   bool failing_ = false;
+  core::WriteError failure_;
+  std::string location_;
   std::size_t writeCount_ = 0;
 };
 

@@ -52,11 +52,12 @@ function runToEnd(args, dataHome, timeoutMs) {
 }
 
 // `dataHome`: reuse a folder (to see what an earlier run stored); otherwise a fresh one, removed on stop.
-export async function startServer({ dataHome } = {}) {
+// `env`: variables added to the program's environment.
+export async function startServer({ dataHome, env = {} } = {}) {
   const ownsData = !dataHome;
   const home = dataHome ?? (await newDataHome());
   const child = spawn(programPath(), ['--serve', '--port', '0'], {
-    env: { ...process.env, XDG_DATA_HOME: home },
+    env: { ...process.env, ...env, XDG_DATA_HOME: home },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';

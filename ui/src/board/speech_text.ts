@@ -36,7 +36,7 @@ export function squareDescription(square: string, piece?: { role: PieceRole; col
 
 export function selectionText(destinationCount: number, description: string): string {
   return destinationCount > 0
-    ? `Selezionato. ${destinationCount} mosse possibili. ${description}`
+    ? `Selezionato. ${destinationCount} ${destinationCount === 1 ? 'mossa possibile' : 'mosse possibili'}. ${description}`
     : `Selezionato, nessuna mossa. ${description}`;
 }
 

@@ -1,15 +1,16 @@
-// The About section at the end of the settings: version, licence, source and the third-party components.
+// The About section at the end of the settings: version, the licence and the README shipped with the
+// program, and the third-party components.
 
 import { button, h, heading, setText } from '../dom';
 import { openExternal } from '../services/external_links';
 import type { Store } from '../store';
 
 const VERSION = '1.0.0';
-const PRODUCT_PAGE = 'https://quorvel.example.org/';
 
 interface Component {
   name: string;
-  home: string;
+  // None for this program itself, which has no page of its own to link to.
+  home?: string;
   role: string;
   authors: string;
   licence: string;
@@ -33,7 +34,6 @@ const COMPONENTS: readonly Component[] = [
   },
   {
     name: 'Quorvel GUI',
-    home: PRODUCT_PAGE,
     role: 'regole del gioco e notazione (FEN, SAN, PGN)',
     authors: 'Gli autori di Quorvel GUI',
     licence: 'GPL-3.0-or-later',
@@ -92,20 +92,20 @@ function externalLink(text: string, address: string): HTMLAnchorElement {
   return link;
 }
 
-// The licence text is fetched once, the first time the dialog opens.
-function licenceDialog(): () => void {
+// A text packed with the program (the licence, the README), fetched the first time its dialog opens.
+function textDialog(file: string, label: string): () => void {
   let text: Promise<string> | null = null;
   return () => {
-    text ??= fetch('LICENSE.txt')
+    text ??= fetch(file)
       .then((response) => (response.ok ? response.text() : Promise.reject(new Error(String(response.status)))))
       .catch(() => {
         text = null;
-        return `Il testo della licenza non è disponibile: lo trovi su ${PRODUCT_PAGE}.`;
+        return `Il testo non è disponibile (${file}).`;
       });
     const body = h('pre', { class: 'licence-text' }, 'Caricamento…');
     const dialog = h(
       'dialog',
-      { id: 'licence-dialog', class: 'confirm-dialog licence-dialog', 'aria-label': 'Licenza' },
+      { class: 'confirm-dialog licence-dialog', 'aria-label': label },
       body,
       h('div', { class: 'confirm-buttons' }, button('Chiudi', { kind: 'primary', onClick: () => dialog.close() })),
     );
@@ -125,7 +125,7 @@ export function createAboutSection(store: Store): HTMLElement {
     h(
       'li',
       null,
-      externalLink(component.name, component.home),
+      component.home ? externalLink(component.name, component.home) : component.name,
       ` — ${component.role}. ${component.authors}. `,
       h('code', null, component.licence),
     ),
@@ -149,9 +149,8 @@ export function createAboutSection(store: Store): HTMLElement {
     h(
       'div',
       { class: 'button-row' },
-      button('Leggi la licenza', { id: 'about-licence', onClick: licenceDialog() }),
-      externalLink('Scarica il sorgente', `${PRODUCT_PAGE}#sorgente`),
-      externalLink("Pagina dell'app", PRODUCT_PAGE),
+      button('Leggi la licenza', { id: 'about-licence', onClick: textDialog('LICENSE.txt', 'Licenza') }),
+      button('Leggi il README', { id: 'about-readme', onClick: textDialog('README.txt', 'README') }),
     ),
     h(
       'details',

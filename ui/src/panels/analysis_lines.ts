@@ -139,7 +139,7 @@ export function createAnalysisLines(store: Store): HTMLElement {
     }),
     checkField({ store, key: 'showArrow', label: 'Freccia mossa migliore', id: 'analysis-showArrow' }),
   ];
-  const lines = segmented({ store, key: 'multiPv', label: 'Linee (MultiPV)', options: lineChoices(store) });
+  const lines = segmented({ store, key: 'multiPv', id: 'analysis-multiPv', label: 'Linee (MultiPV)', options: lineChoices(store) });
   const controls: Control[] = [...switches, lines];
   const section = h(
     'div',

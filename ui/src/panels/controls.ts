@@ -44,7 +44,7 @@ type SegmentOptions = ReadonlyArray<SegmentOption>;
 // list says something else, so that a button keeps its element (and the focus) across updates.
 export function segmented(options: Common & { options: SegmentOptions | (() => SegmentOptions) }): Control {
   const write = writer(options);
-  const group = h('div', { id: controlId(options.key), class: 'segmented', role: 'group', 'aria-label': options.label });
+  const group = h('div', { id: options.id ?? controlId(options.key), class: 'segmented', role: 'group', 'aria-label': options.label });
   const list = () => (typeof options.options === 'function' ? options.options() : options.options);
   let shownList: string | null = null;
   let buttons: Array<{ option: SegmentOption; element: HTMLButtonElement }> = [];
@@ -117,7 +117,7 @@ export function slider(
   },
 ): Control {
   const write = writer(options);
-  const id = controlId(options.key);
+  const id = options.id ?? controlId(options.key);
   const value = h('span', { class: 'slider-value' });
   const input = h('input', { id, type: 'range', title: options.title });
   const label = h('label', { for: id }, options.label);
@@ -178,7 +178,7 @@ export function numberField(
   options: Common & { range: LimitsSource; unit?: string },
 ): Control {
   const write = writer(options);
-  const id = controlId(options.key);
+  const id = options.id ?? controlId(options.key);
   const input = h('input', {
     id,
     type: 'number',
@@ -251,7 +251,7 @@ type Choices = ReadonlyArray<{ value: string; label: string }>;
 // `options` may be read anew at every refresh (lists the core sends).
 export function choiceField(options: Common & { options: Choices | (() => Choices) }): Control {
   const write = writer(options);
-  const id = controlId(options.key);
+  const id = options.id ?? controlId(options.key);
   const select = h('select', { id });
   const choices = () => (typeof options.options === 'function' ? options.options() : options.options);
   let shownChoices: Choices | null = null;

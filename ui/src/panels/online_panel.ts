@@ -3,21 +3,8 @@
 // `pictureExport` and `onlineImport` parts.
 
 import { button, clear, h, setText } from '../dom';
-import { saveFile } from '../services/files';
+import { downloadSaved, type SavedFile } from '../services/files';
 import type { Part, Store } from '../store';
-
-interface SavedPicture {
-  name: string;
-  type: string;
-  base64: string;
-}
-
-function bytesOf(base64: string): Uint8Array {
-  const text = atob(base64);
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-  return bytes;
-}
 
 function showMessage(line: HTMLElement, part: Part | undefined): void {
   setText(line, part?.message ?? '');
@@ -25,8 +12,8 @@ function showMessage(line: HTMLElement, part: Part | undefined): void {
 }
 
 async function exportPicture(store: Store, op: string, args: Record<string, unknown>): Promise<void> {
-  const picture = await store.call<SavedPicture | null>(op, args).catch(() => null);
-  if (picture) saveFile(picture.name, bytesOf(picture.base64), picture.type);
+  // A file only where the page downloads it; the core says in its message how the save went.
+  downloadSaved(await store.call<SavedFile | null>(op, args).catch(() => null));
 }
 
 export function createPictureExportSection(store: Store): HTMLElement {

@@ -1,5 +1,5 @@
 import { button, h, heading, inHiddenPanel, TAB_SHOWN_EVENT } from '../dom';
-import { saveFile } from '../services/files';
+import { downloadSaved, type SavedFile } from '../services/files';
 import { copyText } from '../services/clipboard';
 import { fire, type Store } from '../store';
 
@@ -19,6 +19,16 @@ export function messageLine(id: string): MessageLine {
       element.classList.toggle('error', error);
     },
   };
+}
+
+function moveCount(moves: number): string {
+  return moves === 1 ? '1 mossa' : `${moves} mosse`;
+}
+
+interface SaveReply {
+  message: string;
+  error: boolean;
+  file?: SavedFile;
 }
 
 interface HeaderField {
@@ -195,9 +205,12 @@ export function createPgnSection(store: Store, clearFenDirty: () => void): PgnSe
     button('Scarica PGN', {
       id: 'pgn-download',
       onClick: async () => {
-        const name: string = store.state.record?.downloadName ?? 'partita.pgn';
-        saveFile(name, await store.call<string>('exportPgnText'), 'application/x-chess-pgn');
-        message.show(`Scaricato ${name}.`);
+        // The core saves the file (or hands it back to download) and words the outcome; a cancelled
+        // save dialog leaves the line empty.
+        const saved = await store.call<SaveReply>('savePgn').catch(() => null);
+        if (!saved) return;
+        downloadSaved(saved.file);
+        message.show(saved.message, saved.error);
       },
     }),
     button('Ripristina', {
@@ -348,7 +361,7 @@ export function createArchiveSection(store: Store): HTMLElement {
         h(
           'div',
           { class: 'archive-detail' },
-          `${entry.result} · ${Math.ceil(entry.plies / 2)} mosse · ${shortDateTime(entry.savedAt)}`,
+          `${entry.result} · ${moveCount(Math.ceil(entry.plies / 2))} · ${shortDateTime(entry.savedAt)}`,
         ),
       ),
       button('Riapri', { className: 'archive-open', onClick: () => fire(store, 'openArchived', { id: entry.id }) }),
@@ -410,7 +423,7 @@ export function createArchiveSection(store: Store): HTMLElement {
         button('Esporta archivio', {
           id: 'archive-export',
           title: 'Scarica tutte le partite salvate in un file PGN',
-          onClick: async () => saveFile('archivio-quorvel.pgn', await store.call<string>('exportArchivePgn'), 'application/x-chess-pgn'),
+          onClick: async () => downloadSaved((await store.call<{ file?: SavedFile }>('saveArchivePgn').catch(() => null))?.file),
         }),
       ),
       search,

@@ -94,13 +94,21 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
   ];
 }
 
+// The program keeps the data in its own folder, in the window and in serve mode alike.
 function dataSection(store: Store): HTMLElement {
-  const place = store.desktop ? 'computer' : 'browser';
+  const where = hint('');
+  const draw = (): void => {
+    const folder: string | undefined = store.state.shell?.dataFolder;
+    const place = folder ? `nella cartella ${folder} di questo computer` : 'su questo computer';
+    where.textContent = `Impostazioni, partita in corso e archivio restano ${place}: non vengono inviati a nessun server.`;
+  };
+  draw();
+  store.on('snapshot', draw);
   return h(
     'div',
     { class: 'control-group' },
     heading('Dati'),
-    hint(`Impostazioni, partita in corso e archivio restano su questo ${place}: non vengono inviati a nessun server.`),
+    where,
     h(
       'div',
       { class: 'button-row' },

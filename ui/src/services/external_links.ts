@@ -1,7 +1,7 @@
 import { hostBridge } from '../bridge/host_bridge';
 
 // The host opens exactly these hosts, over https only; the page checks first so it never asks in vain.
-export const ALLOWED_LINK_HOSTS: readonly string[] = ['quorvel.example.org', 'github.com', 'webkitgtk.org'];
+export const ALLOWED_LINK_HOSTS: readonly string[] = ['github.com', 'webkitgtk.org'];
 
 export function isAllowedLink(address: string): boolean {
   let url: URL;

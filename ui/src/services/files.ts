@@ -1,4 +1,5 @@
-// Hands data to the browser's download service under the given file name.
+// Hands data to the browser's download service under the given file name. Only a browser page downloads
+// this way; in the desktop window the core saves files itself and the reply carries no file.
 export function saveFile(name: string, data: string | Blob | Uint8Array, type: string): void {
   let blob: Blob;
   if (typeof data === 'string') blob = new Blob([data], { type: `${type};charset=utf-8` });
@@ -14,4 +15,22 @@ export function saveFile(name: string, data: string | Blob | Uint8Array, type: s
   link.remove();
   // The download has taken its copy once the click has been handled.
   setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+// A file the core hands back for the browser to download.
+export interface SavedFile {
+  name: string;
+  type: string;
+  base64: string;
+}
+
+function bytesOf(base64: string): Uint8Array {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+export function downloadSaved(file: SavedFile | null | undefined): void {
+  if (file) saveFile(file.name, bytesOf(file.base64), file.type);
 }

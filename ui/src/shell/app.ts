@@ -63,13 +63,9 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
   });
 
   const main = h('main', { id: 'main-area', class: 'main-area' }, boardColumn, side.element);
-  root.replaceChildren(
-    createHeader(store),
-    createConnectionAlert(store),
-    createEngineAlert(store),
-    main,
-    createToastStack(store),
-  );
+  // The engine alert takes its room from the side column's panels, never from the board.
+  side.element.prepend(createEngineAlert(store));
+  root.replaceChildren(createHeader(store), createConnectionAlert(store), main, createToastStack(store));
   bindBoardSide({ main, boardColumn, boardWrap: boardArea, sideColumn: side.element });
   bindShortcuts(store, board);
   bindPageHooks(store);

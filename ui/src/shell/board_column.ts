@@ -15,19 +15,18 @@ export interface BoardColumnParts {
   navBar: HTMLElement;
 }
 
-// The left column, top to bottom: clocks, accuracy bars, eval bar and board, training view, review
-// line, opening bar, status bar, navigation bar.
+// The left column, top to bottom: clocks and accuracy bars, eval bar and board, training view, review
+// line and opening bar, status bar, navigation bar. The rows that come and go share two bands of fixed
+// height, above and below the board, so the board keeps its size when they appear.
 export function createBoardColumn(store: Store, parts: BoardColumnParts): HTMLElement {
   const boardWrap = h('div', { id: 'board-wrap', class: 'board-wrap' }, parts.boardArea, parts.gameOverCard);
   const column = h(
     'section',
     { id: 'board-column', class: 'board-column', 'aria-label': 'Scacchiera' },
-    createClocksView(store),
-    place('accuracy-bars'),
+    h('div', { id: 'board-top', class: 'board-band board-top' }, createClocksView(store), place('accuracy-bars')),
     h('div', { id: 'board-row', class: 'board-row' }, createEvalBar(store), boardWrap),
     place('training-view'),
-    place('review-line'),
-    place('opening-bar'),
+    h('div', { id: 'board-info', class: 'board-band board-info' }, place('review-line'), place('opening-bar')),
     parts.statusBar,
     parts.navBar,
   );
