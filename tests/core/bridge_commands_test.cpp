@@ -92,6 +92,22 @@ TEST_F(BridgeTest, CommandsReplyWithTheControllersResults) {
   EXPECT_NE(link.value("url", "").find("#g="), std::string::npos);
 }
 
+TEST_F(BridgeTest, AnAnalysisLineTheUserMayNotPlaySaysWhy) {
+  putSettings({{"mode", "play"}});
+  AppController& app = startBridge();
+  ASSERT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], true);
+  const std::vector<StoredJson> messages =
+      call("playLine", {{"fen", app.state().fen()}, {"moves", StoredJson::array({"e7e5"})}});
+  EXPECT_EQ(reply(messages)["value"], false);
+  std::vector<std::string> said;
+  for (const StoredJson& message : ofKind(messages, "event")) {
+    for (const StoredJson& toast : message["state"].value("toasts", StoredJson::array()))
+      said.push_back(toast["text"]);
+  }
+  EXPECT_EQ(said, std::vector<std::string>{"Non è il tuo turno."});
+  EXPECT_EQ(app.state().plies(), 1);
+}
+
 TEST_F(BridgeTest, NewGameRepliesOnlyOnceTheQuestionIsAnswered) {
   putSettings({{"mode", "two"}});
   AppController& app = startBridge();

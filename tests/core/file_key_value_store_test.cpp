@@ -76,7 +76,8 @@ TEST_F(FileKeyValueStoreTest, QuotaLimitsTheTotalOfValuesAndAFailedWriteKeepsThe
   ASSERT_TRUE(store.write("a", std::string(60, 'a')));
   ASSERT_TRUE(store.write("b", std::string(40, 'b')));  // exactly the quota
 
-  EXPECT_FALSE(store.write("c", "c"));
+  EXPECT_EQ(store.write("c", "c").error().code, core::WriteFailure::QuotaExceeded)
+      << "the program's own limit";
   EXPECT_FALSE(store.write("a", std::string(61, 'A')));
   EXPECT_EQ(store.read("a"), std::string(60, 'a'));
   EXPECT_EQ(store.read("c"), std::nullopt);
