@@ -24,7 +24,8 @@ AppController::AppController(ControllerPorts ports)
 
 AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> restored)
     : scheduler_(ports.scheduler),
-      storage_(ports.storage),
+      watched_(ports.storage),
+      storage_(watched_),
       fileSaver_(ports.fileSaver),
       confirmation_(ports.confirmation),
       random_(ports.random),

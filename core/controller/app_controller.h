@@ -117,9 +117,9 @@ class AppController {
   const OpeningsBook& openings() const { return openings_; }
   KeyValueStore& storage() { return storage_; }
   // Why the last write to storage failed, in the user's words (naming the data folder).
-  std::string storageProblem() const { return storage_.problemText(); }
+  std::string storageProblem() const { return watched_.problemText(); }
   // The folder the program keeps its data in, as the user would look for it; empty when unknown.
-  std::string dataFolder() const { return storage_.location(); }
+  std::string dataFolder() const { return watched_.location(); }
   // Saves a file the user exported through the file saver, or hands it back for the page to download;
   // `done` is not called once the controller is gone.
   void saveFile(ExportedFile file, std::function<void(Delivery)> done);
@@ -230,7 +230,9 @@ class AppController {
   auto whileAlive(F callback);
 
   Scheduler& scheduler_;
-  WatchedStore storage_;
+  // Every store of the controller writes through `watched_`, which keeps why the last write failed.
+  WatchedStore watched_;
+  KeyValueStore& storage_;
   FileSaver* fileSaver_;
   Confirmation& confirmation_;
   RandomSource& random_;
