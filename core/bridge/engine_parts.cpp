@@ -107,8 +107,8 @@ StoredJson enginePart(const AppController& controller) {
     statusText = "⚠ Engine non disponibile";
     spinner = false;
     note = "Errore: " + status.message.value_or("engine non avviato");
-    alert = "⚠ " + name +
-            " non si è avviato: " + withoutFinalStop(status.message.value_or("errore sconosciuto")) +
+    alert = "⚠ " + name + (status.afterStart ? " si è interrotto: " : " non si è avviato: ") +
+            withoutFinalStop(status.message.value_or("errore sconosciuto")) +
             ". Puoi comunque usare la scacchiera in modalità \"Due giocatori\".";
   } else if (status.phase == "ready") {
     pill = name + " pronto";

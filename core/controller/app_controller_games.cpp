@@ -63,8 +63,10 @@ bool AppController::beginNewGame(std::optional<std::string> fen, bool chess960) 
   endHandled_.clear();
   if (seams_.engine) seams_.engine->newGame();
   if (seams_.review) seams_.review->resetFullAnalysis();
-  state_.reset(rootFen, headersForMode(chess960));
+  // The clock first: the new position is drawn from the reset's change reaction, and a clock still
+  // fallen from the last game would leave its board without moves.
   if (seams_.clock) seams_.clock->create();
+  state_.reset(rootFen, headersForMode(chess960));
   sound_.play(SoundKind::Start);
   emit(controller_event::kFullAnalysis);
   if (chess960Number) toast("Chess960: posizione n. " + std::to_string(*chess960Number) + ".");
