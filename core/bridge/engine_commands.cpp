@@ -62,10 +62,11 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
       }
       ucis.push_back(move.get<std::string>());
     }
-    if (fen != c.state().fen() || !c.canUserMove()) {
+    if (fen != c.state().fen()) {
       reply(StoredJson(false));
       return;
     }
+    if (refused(c, UserAction::PlayMove, reply, true)) return;
     reply(StoredJson(c.state().moveUciLine(ucis) != nullptr));
   };
 }

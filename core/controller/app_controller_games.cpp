@@ -176,7 +176,10 @@ bool AppController::openImported(game::ReadGame& read) {
   game::Headers headers = game::defaultHeaders(gameContext_.today());
   for (const auto& [tag, value] : read.headers) headers.set(tag, value);
   if (read.result && *read.result != "*") headers.set("Result", *read.result);
-  return loadForAnalysis(std::move(read.tree), std::move(headers), {});
+  game::GameLoadOptions options;
+  // A game the archive holds already (opened again from its share link, say) is that archived game.
+  if (const ArchiveEntry* archived = archive_.find(read.tree, headers)) options.id = archived->id;
+  return loadForAnalysis(std::move(read.tree), std::move(headers), std::move(options));
 }
 
 void AppController::loadSharedHash(std::string fragment) {

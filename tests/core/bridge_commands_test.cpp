@@ -209,7 +209,11 @@ TEST_F(BridgeTest, NodeCallsNamingAnotherGameAreRefused) {
       reply(call("setComment", {{"gameId", oldGame}, {"node", oldNode}, {"text", "x"}})).contains("error"));
   EXPECT_EQ(app.state().plies(), 1);
   EXPECT_FALSE(app.state().current().comment);
-  EXPECT_FALSE(reply(call("deleteNode", {{"gameId", newGame}, {"node", oldNode}})).contains("error"));
+  const std::vector<StoredJson> deleting = call("deleteNode", {{"gameId", newGame}, {"node", oldNode}});
+  EXPECT_FALSE(reply(deleting).contains("error"));
+  // The core asks first.
+  ASSERT_EQ(ofKind(deleting, "confirm").size(), 1u);
+  answer(ofKind(deleting, "confirm")[0]["id"].get<std::int64_t>(), true);
   EXPECT_EQ(app.state().plies(), 0);
 }
 
