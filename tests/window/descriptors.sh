@@ -8,6 +8,11 @@ program=$1
 if [ -z "${QUORVEL_ON_VIRTUAL_DISPLAY:-}" ]; then
   exec env QUORVEL_ON_VIRTUAL_DISPLAY=1 xvfb-run -a -s "-screen 0 1400x1000x24" "$0" "$@"
 fi
+# Whatever this script inherited stays out of the window, so that all it holds is its own.
+for inherited in /proc/$$/fd/*; do
+  fd=${inherited##*/}
+  [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null || true
+done
 data=$(mktemp -d)
 pid=
 finish() {
