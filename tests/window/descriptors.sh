@@ -55,7 +55,8 @@ descriptors() {
 
 # Pipes and sockets are the same object in two processes only when one inherited it from the other; files
 # in the data folder are ours whoever holds them.
-ours=$(descriptors "$pid" | awk '$2 ~ /^(pipe|socket):/ {print $2}' | sort -u)
+# The window's standard streams are what it was given, and its children share them on purpose.
+ours=$(descriptors "$pid" | awk '$1 > 2 && $2 ~ /^(pipe|socket):/ {print $2}' | sort -u)
 shared_with_us() {
   local from=$1 holder=$2
   while read -r fd target; do
