@@ -23,6 +23,11 @@ if [ -x "$build/bench/quorvel_engine_bench" ]; then
   echo
   "$build/bench/quorvel_engine_bench"
 fi
+# The engine's think times against a clock, with and without the move-time bound.
+if [ -x "$build/bench/quorvel_think_time_bench" ]; then
+  echo
+  "$build/bench/quorvel_think_time_bench"
+fi
 # The full review's own cost against the engine's search time.
 if [ -x "$build/bench/quorvel_review_bench" ]; then
   echo

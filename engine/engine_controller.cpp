@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "chess/notation.h"
 
@@ -145,6 +146,7 @@ void EngineController::stop() {
 // Stops the timers and ends every search and wait with its cancelled result.
 void EngineController::abandonWork() {
   disarm(watchdog_);
+  disarm(overrunTimer_);
   disarm(startTimer_);
   if (pending_) cancel(std::move(pending_));
   if (current_) cancel(std::move(current_));
@@ -209,12 +211,56 @@ void EngineController::pump() {
     channel_->send(positionLine(request.fen));
   }
   channel_->send(goLine(request.go));
+  deadline_ = searchDeadline(request.go, current_->turn);
+  searchStartMs_ = lastLineMs_ = scheduler_.monotonicMs();
+  armOverrunCheck();
   emitBusy();
+}
+
+void EngineController::armOverrunCheck() {
+  disarm(overrunTimer_);
+  std::optional<std::int64_t> due;
+  if (deadline_.totalMs) due = searchStartMs_ + *deadline_.totalMs;
+  if (deadline_.silentMs)
+    due = std::min(due.value_or(std::numeric_limits<std::int64_t>::max()), lastLineMs_ + *deadline_.silentMs);
+  if (!due) return;
+  const std::int64_t delay = std::max<std::int64_t>(1, *due - scheduler_.monotonicMs());
+  overrunTimer_ = scheduler_.setTimeout(delay, [this] {
+    overrunTimer_.reset();
+    onOverrunCheck();
+  });
+}
+
+void EngineController::onOverrunCheck() {
+  if (phase_ != EnginePhase::Searching || !current_ || current_->stopRequested || current_->overrunStop)
+    return;
+  const std::int64_t now = scheduler_.monotonicMs();
+  const bool pastTotal = deadline_.totalMs && now >= searchStartMs_ + *deadline_.totalMs;
+  const bool silent = deadline_.silentMs && now >= lastLineMs_ + *deadline_.silentMs;
+  if (!pastTotal && !silent) {
+    // Lines arrived meanwhile: the silence is counted from the last one.
+    armOverrunCheck();
+    return;
+  }
+  if (current_->overruns > 0) {
+    fail(std::string(kStalledText));
+    return;
+  }
+  current_->overrunStop = true;
+  channel_->send("stop");
+  disarm(watchdog_);
+  watchdog_ = scheduler_.setTimeout(kStopWatchdogMs, [this] {
+    watchdog_.reset();
+    onWatchdog();
+  });
 }
 
 void EngineController::requestStop() {
   if (phase_ != EnginePhase::Searching || !current_ || current_->stopRequested) return;
   current_->stopRequested = true;
+  disarm(overrunTimer_);
+  // An overrun stop is already on its way; its watchdog runs on.
+  if (current_->overrunStop) return;
   channel_->send("stop");
   disarm(watchdog_);
   watchdog_ = scheduler_.setTimeout(kStopWatchdogMs, [this] {
@@ -227,6 +273,7 @@ void EngineController::receiveLine(std::string_view raw) {
   if (raw.size() > kMaxLineBytes) return;
   const std::string_view line = trimmed(raw);
   if (line.empty()) return;
+  if (current_) lastLineMs_ = scheduler_.monotonicMs();
   if (!waiters_.empty()) {
     if (line.starts_with("option")) {
       if (auto option = parseOptionLine(line)) supported_[option->name] = std::move(*option);
@@ -280,6 +327,7 @@ void EngineController::onInfo(std::string_view line) {
 void EngineController::onBestMove(std::string_view line) {
   if (!current_) return;
   disarm(watchdog_);
+  disarm(overrunTimer_);
   const std::optional<BestMove> best = parseBestMoveLine(line);
   std::unique_ptr<Job> job = std::move(current_);
   phase_ = EnginePhase::Ready;
@@ -295,8 +343,17 @@ void EngineController::onBestMove(std::string_view line) {
 
 void EngineController::onWatchdog() {
   if (!current_) return;
-  // The engine ignored "stop": start a fresh one; the waiting search survives and runs there.
-  cancel(std::move(current_));
+  // The engine ignored "stop": start a fresh one; the waiting search survives and runs there. A search
+  // stopped only for overrunning its deadline was never superseded: it runs again, unless another waits.
+  std::unique_ptr<Job> stuck = std::move(current_);
+  if (stuck->overrunStop && !stuck->stopRequested && !pending_) {
+    stuck->overrunStop = false;
+    ++stuck->overruns;
+    pending_ = std::move(stuck);
+  } else {
+    cancel(std::move(stuck));
+  }
+  disarm(overrunTimer_);
   destroyChannel();
   applied_.clear();
   needNewGame_ = true;

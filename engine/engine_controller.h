@@ -3,6 +3,10 @@
 // running and one waiting, stops of superseded searches, the restart of an engine that ignores "stop",
 // and a single terminal `dead` state with the user's message when the engine fails.
 //
+// A search that overruns its deadline (see search_deadline.h) is asked to stop; its best move so far is
+// its result. An engine that does not answer that stop either is replaced, and the same search runs
+// again on the fresh engine, once: a second overrun of the same search fails the engine.
+//
 // Every search ends in exactly one result, delivered later on the logic thread (never inside the call
 // that produced it): from its "bestmove", or as cancelled when it is superseded, stopped, or the engine
 // fails or is disposed. Engine output is outside input: lines longer than `kMaxLineBytes` are dropped.
@@ -18,6 +22,7 @@
 
 #include "chess/score.h"
 #include "engine/engine_channel.h"
+#include "engine/search_deadline.h"
 #include "engine/uci_messages.h"
 #include "game/timed_scheduler.h"
 
@@ -79,6 +84,7 @@ class EngineController {
   static constexpr std::string_view kProcessErrorPrefix = "Errore del processo di Quorvel: ";
   static constexpr std::string_view kProcessErrorNoMessage =
       "Errore del processo di Quorvel (file non trovato o formato non supportato?)";
+  static constexpr std::string_view kStalledText = "Quorvel non conclude la ricerca e non risponde a «stop».";
 
   using StartDone = std::function<void(std::optional<std::string> error)>;
   using ResultDone = std::function<void(SearchResult)>;
@@ -115,6 +121,9 @@ class EngineController {
     SearchRequest request;
     char turn = 'w';
     bool stopRequested = false;
+    // Stopped because it overran its deadline: its result still counts.
+    bool overrunStop = false;
+    int overruns = 0;
     ResultDone done;
   };
   struct Waiter {
@@ -130,6 +139,8 @@ class EngineController {
   void onBestMove(std::string_view line);
   void onInfo(std::string_view line);
   void onWatchdog();
+  void armOverrunCheck();
+  void onOverrunCheck();
   void fail(std::string message);
   void abandonWork();
   void cancel(std::unique_ptr<Job> job);
@@ -161,6 +172,10 @@ class EngineController {
   std::vector<StartDone> startWaiters_;
   std::optional<game::TimerId> startTimer_;
   std::optional<game::TimerId> watchdog_;
+  std::optional<game::TimerId> overrunTimer_;
+  SearchDeadline deadline_;
+  std::int64_t searchStartMs_ = 0;
+  std::int64_t lastLineMs_ = 0;
   std::vector<Waiter> waiters_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,5 +1,6 @@
 #include "engine/time_control.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -82,6 +83,18 @@ std::string clockText(std::int64_t ms) {
     std::snprintf(text, sizeof text, "%lld:%02lld", minutes, seconds);
   }
   return text;
+}
+
+std::int64_t moveTimeBound(std::int64_t remainingMs, std::int64_t incMs, bool weakened) {
+  constexpr std::int64_t kFullStrengthMoves = 20;
+  constexpr std::int64_t kWeakenedMoves = 40;
+  constexpr std::int64_t kFloorMs = 20;
+  const std::int64_t remaining = std::max<std::int64_t>(0, remainingMs);
+  const std::int64_t increment = std::max<std::int64_t>(0, incMs);
+  const std::int64_t bound =
+      weakened ? remaining / kWeakenedMoves + increment / 2 : remaining / kFullStrengthMoves + increment;
+  // Never more than most of what is left, whatever the increment.
+  return std::max(kFloorMs, std::min(bound, remaining * 3 / 4));
 }
 
 }  // namespace quorvel::engine

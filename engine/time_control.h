@@ -34,4 +34,9 @@ std::optional<TimeControl> timeControlFromText(std::string_view text);
 // "0:09.9" below ten seconds, "5:00", "1:02:03"; negative times show as 0.
 std::string clockText(std::int64_t ms);
 
+// The most the engine may think about one move with `remainingMs` on its clock, sent as "movetime" beside
+// the clock times: the engine still manages its own time within it. A weakened engine plays at a human
+// pace, so its bound is tighter (at 3+2, about 5 s a move where it would otherwise take 20 s and more).
+std::int64_t moveTimeBound(std::int64_t remainingMs, std::int64_t incMs, bool weakened);
+
 }  // namespace quorvel::engine

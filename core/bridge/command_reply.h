@@ -39,4 +39,7 @@ inline bool refuseOtherArgs(const StoredJson& args, std::initializer_list<std::s
 const game::GameNode* nodeArg(const game::GameState& state, const StoredJson& args, std::string_view name,
                               const Reply& reply);
 
+// True after answering with the reason when the user may not take `action` now; `shown` also shows it.
+bool refused(AppController& controller, UserAction action, const Reply& reply, bool shown);
+
 }  // namespace quorvel::core

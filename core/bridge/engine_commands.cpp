@@ -44,8 +44,7 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
     reply(StoredJson(true));
   };
   // Plays a variation of the analysis lines from the position the page showed it for, up to and including
-  // the clicked move. A click meant for a position that is no longer shown plays nothing; one the user may
-  // not play now says why.
+  // the clicked move. A click meant for a position that is no longer shown plays nothing.
   handlers["playLine"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"fen", "moves"}, reply)) return;
     std::string fen;
@@ -67,12 +66,7 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
       reply(StoredJson(false));
       return;
     }
-    // A click the user meant to play is never refused silently.
-    if (const auto refusal = c.moveRefusal()) {
-      c.toast(std::string(*refusal));
-      reply(StoredJson(false));
-      return;
-    }
+    if (refused(c, UserAction::PlayMove, reply, true)) return;
     reply(StoredJson(c.state().moveUciLine(ucis) != nullptr));
   };
 }

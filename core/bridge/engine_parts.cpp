@@ -107,8 +107,8 @@ StoredJson enginePart(const AppController& controller) {
     statusText = "⚠ Engine non disponibile";
     spinner = false;
     note = "Errore: " + status.message.value_or("engine non avviato");
-    alert = "⚠ " + name +
-            " non si è avviato: " + withoutFinalStop(status.message.value_or("errore sconosciuto")) +
+    alert = "⚠ " + name + (status.afterStart ? " si è interrotto: " : " non si è avviato: ") +
+            withoutFinalStop(status.message.value_or("errore sconosciuto")) +
             ". Puoi comunque usare la scacchiera in modalità \"Due giocatori\".";
   } else if (status.phase == "ready") {
     pill = name + " pronto";
@@ -279,7 +279,6 @@ StoredJson evalsPart(const AppController& controller) {
 
 StoredJson playPart(const AppController& controller) {
   const Settings& settings = controller.settings().get();
-  const game::GameState& state = controller.state();
   engine::EngineLimits limits;
   if (const EngineJobs* jobs = controller.engineJobs()) limits = jobs->limits();
   StoredJson presets = StoredJson::array();
@@ -289,7 +288,6 @@ StoredJson playPart(const AppController& controller) {
         std::to_string(preset.baseMinutes) + " min + " + std::to_string(preset.incSeconds) + " s per mossa"));
   }
   presets.push_back(choice("custom", "Personalizzato"));
-  const bool reviewRunning = controller.fullReviewRunning();
   return StoredJson{
       {"modes",
        StoredJson::array({choice("play", "Contro Quorvel"),
@@ -310,8 +308,8 @@ StoredJson playPart(const AppController& controller) {
         {"multiPv", range(1, 5)},
         {"reviewDepth", range(6, 24)}}},
       {"threadsEnabled", limits.threadsSupported},
-      {"mayUndo", !state.current().isRoot() && !reviewRunning},
-      {"mayResign", settings.mode == "play" && !state.status().over},
+      {"mayUndo", !controller.refusal(UserAction::TakeBack)},
+      {"mayResign", !controller.refusal(UserAction::Resign)},
       {"showResign", settings.mode == "play"},
   };
 }

@@ -25,6 +25,27 @@ CommandTable::Handler plain(std::function<void()> action) {
 
 constexpr std::string_view kRootRefused = "the start of the game cannot be changed";
 
+}  // namespace
+
+bool refused(AppController& controller, UserAction action, const Reply& reply, bool shown) {
+  const std::optional<Refusal> refusal = controller.refusal(action);
+  if (!refusal) return false;
+  if (shown) controller.toast(std::string(refusalText(*refusal)));
+  reply(CommandError{std::string(refusalText(*refusal))});
+  return true;
+}
+
+namespace {
+
+// A command without arguments for one of the user's guarded actions.
+CommandTable::Handler guarded(AppController& controller, UserAction action, std::function<void()> run) {
+  return [&controller, action, run = std::move(run)](const StoredJson& args, const Reply& reply) {
+    if (refuseOtherArgs(args, {}, reply) || refused(controller, action, reply, true)) return;
+    run();
+    reply(StoredJson());
+  };
+}
+
 // A command taking the id of a node of the current game as `node`, with that game's id as `gameId`. An
 // edit of the tree refuses the root, where it would do nothing.
 CommandTable::Handler onNode(AppController& controller, std::function<void(const game::GameNode&)> action,
@@ -33,6 +54,7 @@ CommandTable::Handler onNode(AppController& controller, std::function<void(const
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
     const game::GameNode* node = nodeArg(controller.state(), args, "node", reply);
     if (node == nullptr) return;
+    if (editsTree && refused(controller, UserAction::EditTree, reply, true)) return;
     if (editsTree && node->isRoot()) {
       reply(CommandError{std::string(kRootRefused)});
       return;
@@ -69,10 +91,12 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
         !take(promotionArg(args, "promotion"), promotion, reply)) {
       return;
     }
+    // The board offers no moves then; a late premove is answered, not shown.
+    if (refused(c, UserAction::PlayMove, reply, false)) return;
     reply(StoredJson(c.userMove(from, to, promotion)));
   };
-  handlers["undoMove"] = plain([&c] { c.undoMove(); });
-  handlers["resign"] = plain([&c] { c.askResign(); });
+  handlers["undoMove"] = guarded(c, UserAction::TakeBack, [&c] { c.undoMove(); });
+  handlers["resign"] = guarded(c, UserAction::Resign, [&c] { c.askResign(); });
   handlers["flip"] = plain([&c] { c.flip(); });
   handlers["setMode"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"mode"}, reply)) return;
@@ -108,9 +132,9 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
   handlers["goTo"] = onNode(
       c, [&c](const game::GameNode& node) { c.state().goTo(node); }, false);
   handlers["deleteNode"] = onNode(
-      c, [&c](const game::GameNode& node) { c.state().deleteNode(node); }, true);
+      c, [&c](const game::GameNode& node) { c.askDeleteNode(node); }, true);
   handlers["promoteVariation"] = onNode(
-      c, [&c](const game::GameNode& node) { c.state().promoteVariation(node); }, true);
+      c, [&c](const game::GameNode& node) { c.promoteVariation(node); }, true);
   handlers["setComment"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node", "text"}, reply)) return;
     std::string text;

@@ -25,7 +25,6 @@ StoredJson menuJson(const MoveMenu& menu) {
     }
     StoredJson json{{"id", item.id},     {"label", item.label},   {"op", item.op},
                     {"node", item.node}, {"danger", item.danger}, {"enabled", item.enabled}};
-    if (!item.question.empty()) json["question"] = item.question;
     if (!item.copied.empty()) {
       json["copied"] = item.copied;
       json["copyFailed"] = item.copyFailed;
@@ -52,7 +51,7 @@ void addMovesTabCommands(HandlerMap& handlers, AppController& controller) {
   handlers["moveMenu"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
     if (const game::GameNode* node = moveArg(c, args, reply)) {
-      reply(menuJson(moveMenuFor(*node, c.fullReviewRunning())));
+      reply(menuJson(moveMenuFor(*node, !c.refusal(UserAction::EditTree))));
     }
   };
   handlers["nodeFen"] = [&c](const StoredJson& args, const Reply& reply) {

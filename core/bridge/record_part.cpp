@@ -13,7 +13,8 @@ StoredJson recordPart(const AppController& controller) {
   for (const HeaderField& field : kHeaderFields) {
     fields.push_back(StoredJson{{"tag", std::string(field.tag)}, {"label", std::string(field.label)}});
   }
-  const game::GameNode* root = variationRoot(controller.state().current());
+  const game::GameNode* root =
+      controller.refusal(UserAction::EditTree) ? nullptr : variationRoot(controller.state().current());
   return StoredJson{{"headerFields", std::move(fields)},
                     {"downloadName", pgnFileName(controller.state().headers())},
                     {"variationRoot", root != nullptr ? StoredJson(root->id()) : StoredJson()}};

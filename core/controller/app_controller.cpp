@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/controller/move_menu.h"
 #include "core/storage/storage_keys.h"
 
 namespace quorvel::core {
@@ -124,18 +125,16 @@ void AppController::checkGameEnd(const game::GameStatus& status) {
     toast(storageFailureMessage(kEndNotArchivedText), ToastKind::Error);
 }
 
-std::optional<std::string_view> AppController::moveRefusal() const {
-  if (seams_.review && seams_.review->fullReviewRunning()) return "Revisione in corso: attendi che finisca.";
-  if (seams_.training && seams_.training->active())
-    return "Allenamento in corso: chiudilo per giocare la linea.";
-  if (seams_.clock && seams_.clock->flagged()) return "Tempo scaduto.";
-  if (state_.status().over) return "La partita è finita.";
-  if (isMode("play") && state_.turn() != humanColor_) return "Non è il tuo turno.";
-  return std::nullopt;
-}
-
-bool AppController::canUserMove() const {
-  return !moveRefusal();
+std::optional<Refusal> AppController::refusal(UserAction action) const {
+  const std::optional<game::ManualResult>& manual = state_.manualResult();
+  return refusalOf(action, ActionFacts{.fullReviewRunning = fullReviewRunning(),
+                                       .trainingOpen = trainingOpen(),
+                                       .flagged = seams_.clock && seams_.clock->flagged(),
+                                       .gameOverHere = state_.status().over,
+                                       .againstEngine = isMode("play"),
+                                       .usersTurn = state_.turn() == humanColor_,
+                                       .atStart = state_.current().isRoot(),
+                                       .resigned = manual && manual->reason == "resign"});
 }
 
 bool AppController::userMove(std::string_view from, std::string_view to, std::optional<char> promotion) {
@@ -148,9 +147,8 @@ bool AppController::userMove(std::string_view from, std::string_view to, std::op
 }
 
 void AppController::undoMove() {
-  if (seams_.review && seams_.review->fullReviewRunning()) return;
+  if (refusal(UserAction::TakeBack)) return;
   const game::GameNode& current = state_.current();
-  if (current.isRoot()) return;
   if (current.children().empty()) {
     takeBack();
     return;
@@ -171,13 +169,28 @@ void AppController::takeBack() {
   if (seams_.clock) seams_.clock->restoreFromTree();
 }
 
+void AppController::askDeleteNode(const game::GameNode& node) {
+  if (refusal(UserAction::EditTree) || node.isRoot()) return;
+  const bool startsVariation = node.parent()->children().front() != &node;
+  const std::string_view question = startsVariation ? kDeleteVariationQuestion : kDeleteFromQuestion;
+  confirmThen(std::string(question), QuestionFocus::Cancel, [this, gameId = state_.gameId(), id = node.id()] {
+    if (state_.gameId() != gameId || refusal(UserAction::EditTree)) return;
+    if (const game::GameNode* asked = state_.tree().get(id)) state_.deleteNode(*asked);
+  });
+}
+
+void AppController::promoteVariation(const game::GameNode& node) {
+  if (refusal(UserAction::EditTree)) return;
+  state_.promoteVariation(node);
+}
+
 void AppController::resign() {
-  if (!isMode("play") || state_.status().over) return;
+  if (refusal(UserAction::Resign)) return;
   state_.resign(humanColor_);
 }
 
 void AppController::askResign() {
-  if (!isMode("play") || state_.status().over) return;
+  if (refusal(UserAction::Resign)) return;
   confirmThen(std::string(kResignQuestion), QuestionFocus::Cancel, [this, gameId = state_.gameId()] {
     if (state_.gameId() == gameId) resign();
   });

@@ -27,6 +27,7 @@
 #include "core/controller/page_services.h"
 #include "core/controller/pgn_import.h"
 #include "core/controller/sound_player.h"
+#include "core/controller/user_actions.h"
 #include "core/engine/engine_jobs.h"
 #include "core/engine/engine_setup.h"
 #include "core/engine/game_clock.h"
@@ -130,9 +131,9 @@ class AppController {
   void pageDrawn();
 
   // Game flow.
-  bool canUserMove() const;
-  // Why the user may not move now, in the user's words; none when the user may.
-  std::optional<std::string_view> moveRefusal() const;
+  // Whether the user may take an action now; the page's buttons and the commands both ask this.
+  std::optional<Refusal> refusal(UserAction action) const;
+  bool canUserMove() const { return !refusal(UserAction::PlayMove); }
   // False when the user may not move now or the move is illegal (then the error sound plays).
   bool userMove(std::string_view from, std::string_view to, std::optional<char> promotion = std::nullopt);
   // Takes back the current move (asking first when moves follow it); in mode `play` also the engine's
@@ -145,6 +146,10 @@ class AppController {
   void confirmThen(std::string question, QuestionFocus focus, std::function<void()> action);
   void flip();
   void setMode(std::string_view mode);
+  // Deletes a move and all that follow it, asking first ("Eliminare questa variante?" for the first move
+  // of a variation); the answer counts only for the game and move it was asked about.
+  void askDeleteNode(const game::GameNode& node);
+  void promoteVariation(const game::GameNode& node);
 
   // New games and positions. `done` hears whether a new game was started.
   void startNewGame(std::optional<std::string> fen = std::nullopt, bool chess960 = false,

@@ -54,8 +54,10 @@ bool AppController::beginNewGame(std::optional<std::string> fen, bool chess960) 
   endHandled_.clear();
   if (seams_.engine) seams_.engine->newGame();
   if (seams_.review) seams_.review->resetFullAnalysis();
-  state_.reset(rootFen, headersForMode(chess960));
+  // The clock first: the new position is drawn from the reset's change reaction, and a clock still
+  // fallen from the last game would leave its board without moves.
   if (seams_.clock) seams_.clock->create();
+  state_.reset(rootFen, headersForMode(chess960));
   sound_.play(SoundKind::Start);
   emit(controller_event::kFullAnalysis);
   if (chess960Number) toast("Chess960: posizione n. " + std::to_string(*chess960Number) + ".");
@@ -173,7 +175,10 @@ bool AppController::openImported(game::ReadGame& read) {
   game::Headers headers = game::defaultHeaders(gameContext_.today());
   for (const auto& [tag, value] : read.headers) headers.set(tag, value);
   if (read.result && *read.result != "*") headers.set("Result", *read.result);
-  return loadForAnalysis(std::move(read.tree), std::move(headers), {});
+  game::GameLoadOptions options;
+  // A game the archive holds already (opened again from its share link, say) is that archived game.
+  if (const ArchiveEntry* archived = archive_.find(read.tree, headers)) options.id = archived->id;
+  return loadForAnalysis(std::move(read.tree), std::move(headers), std::move(options));
 }
 
 void AppController::loadSharedHash(std::string fragment) {

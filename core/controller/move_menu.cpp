@@ -13,10 +13,10 @@ std::string moveCaption(const game::GameNode& node) {
   return std::to_string(node.moveNumber) + (node.color == 'w' ? "." : "...") + " " + node.san;
 }
 
-MoveMenu moveMenuFor(const game::GameNode& node, bool fullReviewRunning) {
+MoveMenu moveMenuFor(const game::GameNode& node, bool mayEditTree) {
   const game::GameNode* root = variationRoot(node);
   const int rootId = root != nullptr ? root->id() : node.id();
-  const bool mayEditVariation = root != nullptr && !fullReviewRunning;
+  const bool mayEditVariation = root != nullptr && mayEditTree;
   const std::string copyFailed = "Copia non riuscita.";
   MoveMenu menu{"Mossa " + moveCaption(node), {}};
   menu.items.push_back({.id = "promote",
@@ -29,15 +29,13 @@ MoveMenu moveMenuFor(const game::GameNode& node, bool fullReviewRunning) {
                         .op = "deleteNode",
                         .node = rootId,
                         .danger = true,
-                        .enabled = mayEditVariation,
-                        .question = std::string(kDeleteVariationQuestion)});
+                        .enabled = mayEditVariation});
   menu.items.push_back({.id = "deleteFrom",
                         .label = "Elimina da qui",
                         .op = "deleteNode",
                         .node = node.id(),
                         .danger = true,
-                        .enabled = !fullReviewRunning,
-                        .question = std::string(kDeleteFromQuestion)});
+                        .enabled = mayEditTree});
   menu.items.push_back({});
   menu.items.push_back({.id = "copyFen",
                         .label = "Copia FEN",

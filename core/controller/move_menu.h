@@ -18,8 +18,8 @@ inline constexpr std::string_view kDeleteFromQuestion =
 // null on the main line.
 const game::GameNode* variationRoot(const game::GameNode& node);
 
-// The page asks `question` first when there is one, then calls `op` with the node `node` (which for the
-// variation items is the variation root, not the pressed move).
+// The page calls `op` with the node `node` (which for the variation items is the variation root, not the
+// pressed move); the core asks before deleting.
 struct MoveMenuItem {
   // Empty for a separator.
   std::string id;
@@ -28,7 +28,6 @@ struct MoveMenuItem {
   int node = 0;
   bool danger = false;
   bool enabled = true;
-  std::string question;
   // For items that copy what their operation answers: the toasts after copying.
   std::string copied;
   std::string copyFailed;
@@ -43,7 +42,7 @@ struct MoveMenu {
 // "12." for White, "12..." for Black, then a blank and the SAN.
 std::string moveCaption(const game::GameNode& node);
 
-// Editing the tree is refused while a full-game review runs.
-MoveMenu moveMenuFor(const game::GameNode& node, bool fullReviewRunning);
+// `mayEditTree`: whether the tree may be edited now (not during a full review or training).
+MoveMenu moveMenuFor(const game::GameNode& node, bool mayEditTree);
 
 }  // namespace quorvel::core

@@ -9,6 +9,7 @@
 #include "core/controller/app_controller.h"
 #include "core/engine/game_clock.h"
 #include "core/storage/storage_keys.h"
+#include "engine/time_control.h"
 
 namespace quorvel::core {
 namespace {
@@ -132,7 +133,8 @@ void EngineJobs::onEngineError(const std::string& message) {
   activeId_ = 0;
   thinking_.reset();
   clearAnalysis();
-  status_ = EngineStatus{"error", status_.build, status_.fallbackFrom, message};
+  const bool afterStart = status_.phase == "ready";
+  status_ = EngineStatus{"error", status_.build, status_.fallbackFrom, message, afterStart};
   controller_.toast(std::string(kUnavailablePrefix) + message, ToastKind::Error);
   emit(controller_event::kFullAnalysis);
   emit(controller_event::kEngine);
@@ -253,6 +255,8 @@ std::optional<EngineJob> EngineJobs::desiredJob() {
       job.go.btime = static_cast<double>(times.black);
       job.go.winc = static_cast<double>(clock->control.incMs);
       job.go.binc = static_cast<double>(clock->control.incMs);
+      const bool weakened = settings.limitStrength || settings.skill < 20;
+      job.go.movetime = engine::moveTimeBound(times.of(state.turn()), clock->control.incMs, weakened);
       limitsText = "clock";
     } else if (settings.moveMode == "time") {
       job.go.movetime = settings.moveTime;
@@ -394,7 +398,17 @@ void EngineJobs::scheduleAnalysisEmit() {
 }
 
 void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::SearchResult& result) {
-  if (result.cancelled || searchId != activeId_) return;
+  if (searchId != activeId_) return;
+  if (result.cancelled) {
+    // Not a change of job (that moves `activeId_` on first): the engine dropped the search, being
+    // replaced or failing. Forget it, so that the job is asked for again.
+    activeKey_.reset();
+    activeId_ = 0;
+    thinking_.reset();
+    emit(controller_event::kEngine);
+    sync();
+    return;
+  }
   game::GameState& state = controller_.state();
   const bool sameGame = state.gameId() == job.gameId;
   if (job.kind == "review") {

@@ -28,6 +28,8 @@ struct EngineStatus {
   std::optional<std::string> build;
   std::optional<std::string> fallbackFrom;
   std::optional<std::string> message;
+  // The error came after the engine was ready (it crashed or stalled in use), not at its start.
+  bool afterStart = false;
 };
 
 struct Thinking {

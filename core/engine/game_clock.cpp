@@ -4,6 +4,7 @@
 
 #include "core/controller/app_controller.h"
 #include "core/controller/time_control.h"
+#include "core/engine/engine_jobs.h"
 
 namespace quorvel::core {
 namespace {
@@ -49,10 +50,38 @@ bool anyReading(const game::GameNode& node) {
 }  // namespace
 
 GameClock::GameClock(AppController& controller, Scheduler& scheduler)
-    : controller_(controller), scheduler_(scheduler) {}
+    : controller_(controller), scheduler_(scheduler) {
+  stopFollowingEngine_ = controller_.events().on(std::string(controller_event::kEngine),
+                                                 [this](const auto&) { followEngine(); });
+}
 
 GameClock::~GameClock() {
+  if (stopFollowingEngine_) stopFollowingEngine_();
   stopTicker();
+}
+
+void GameClock::followEngine() {
+  if (!clock_ || clock_->flagged) return;
+  const EngineJobs* jobs = controller_.engineJobs();
+  const game::GameState& state = controller_.state();
+  const char engineSide = controller_.humanColor() == 'w' ? 'b' : 'w';
+  const bool engineToMove =
+      controller_.settings().get().mode == "play" && !state.status().over && state.turn() == engineSide;
+  const bool engineDown = jobs != nullptr && !jobs->engineReady();
+  if (engineDown && engineToMove && clock_->running == engineSide) {
+    engine::stopClock(*clock_, scheduler_.nowMs());
+    held_ = engineSide;
+    stopTicker();
+    emitClock();
+  } else if (held_ && (!engineDown || !engineToMove)) {
+    if (engineToMove && !clock_->running) {
+      clock_->running = *held_;
+      clock_->sinceMs = scheduler_.nowMs();
+      ensureTicker();
+      emitClock();
+    }
+    held_.reset();
+  }
 }
 
 void GameClock::emitClock() {
@@ -63,6 +92,7 @@ void GameClock::create() {
   stopTicker();
   const std::optional<TimeControl> control = plannedControl(controller_.settings().get());
   clock_ = control ? std::optional(engine::newClock(*control)) : std::nullopt;
+  held_.reset();
   emitClock();
 }
 
@@ -88,6 +118,7 @@ void GameClock::onMove() {
   }
   ensureTicker();
   emitClock();
+  followEngine();
 }
 
 void GameClock::onGameOver() {
@@ -119,12 +150,14 @@ void GameClock::restoreFromTree() {
   clock_->running.reset();
   if (!state.current().isRoot() && !state.status().over) clock_->running = state.turn();
   clock_->sinceMs = scheduler_.nowMs();
+  held_.reset();
   if (clock_->running) {
     ensureTicker();
   } else {
     stopTicker();
   }
   emitClock();
+  followEngine();
 }
 
 void GameClock::onSettingsChange() {
@@ -151,7 +184,7 @@ std::optional<StoredJson> GameClock::savedForm() const {
   const engine::ClockTimes times = engine::remainingAt(*clock_, scheduler_.nowMs());
   return StoredJson{{"control", {{"baseMs", clock_->control.baseMs}, {"incMs", clock_->control.incMs}}},
                     {"remaining", {{"w", times.white}, {"b", times.black}}},
-                    {"running", sideJson(clock_->running)},
+                    {"running", sideJson(held_ ? held_ : clock_->running)},
                     {"flagged", sideJson(clock_->flagged)}};
 }
 
@@ -172,8 +205,10 @@ void GameClock::restoreSaved(const StoredJson& saved) {
                               sideOf(saved, "running"),
                               sideOf(saved, "flagged"),
                               scheduler_.nowMs()};
+  held_.reset();
   if (controller_.state().status().over) clock_->running.reset();
   if (clock_->running) ensureTicker();
+  followEngine();
 }
 
 std::optional<ClockView> GameClock::view() const {

@@ -1,9 +1,11 @@
 #pragma once
 // The game clock of the game in progress: created for each new game from the planned control, charged on
 // every move, ticking every 100 ms while a side's time flows, falling with a loss on time, restored after
-// undo from the moves' clock readings and at start-up from its saved form.
+// undo from the moves' clock readings and at start-up from its saved form. Against the engine, the
+// engine's time is held while the engine is starting or down, and flows again once it is ready.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/controller/collaborator_seams.h"
@@ -49,6 +51,8 @@ class GameClock final : public ClockSeam {
 
  private:
   void flag(char side);
+  // Holds or releases the engine's time as the engine is down or ready.
+  void followEngine();
   void ensureTicker();
   void stopTicker();
   void emitClock();
@@ -57,6 +61,9 @@ class GameClock final : public ClockSeam {
   Scheduler& scheduler_;
   std::optional<engine::ClockState> clock_;
   std::optional<TimerId> ticker_;
+  // The engine's side, while its time is held.
+  std::optional<char> held_;
+  std::function<void()> stopFollowingEngine_;
 };
 
 }  // namespace quorvel::core

@@ -50,6 +50,43 @@ const ArchiveEntry* ArchiveStore::get(std::string_view id) const {
   return found != entries_.end() ? &*found : nullptr;
 }
 
+namespace {
+
+// The moves of a tree in one walk (each node's SAN, then its children in order, bracketed).
+void appendMoves(const game::GameNode& node, std::string& out) {
+  for (const game::GameNode* child : node.children()) {
+    out += child->san;
+    out += '(';
+    appendMoves(*child, out);
+    out += ')';
+  }
+}
+
+std::string movesOf(const game::MoveTree& tree) {
+  std::string out = tree.rootFen();
+  appendMoves(tree.root(), out);
+  return out;
+}
+
+}  // namespace
+
+const ArchiveEntry* ArchiveStore::find(const game::MoveTree& tree, const game::Headers& headers) const {
+  const std::string white = headers.get("White").value_or("?");
+  const std::string black = headers.get("Black").value_or("?");
+  const std::string date = headers.get("Date").value_or("");
+  const std::string event = headers.get("Event").value_or("");
+  std::optional<std::string> moves;
+  for (const ArchiveEntry& entry : entries_) {
+    // The summary first: it tells almost every entry apart without opening its game.
+    if (entry.white != white || entry.black != black || entry.date != date || entry.event != event) continue;
+    std::optional<game::GameState> archived = game::GameState::fromJSON(entry.game.value(), context_);
+    if (!archived) continue;
+    if (!moves) moves = movesOf(tree);
+    if (movesOf(archived->tree()) == *moves) return &entry;
+  }
+  return nullptr;
+}
+
 bool ArchiveStore::upsert(const game::GameState& game, std::optional<std::string> result) {
   ArchiveEntry made = makeArchiveEntry(game, result, now_());
   if (const ArchiveEntry* existing = get(made.id)) {

@@ -39,6 +39,9 @@ class ArchiveStore {
   const std::vector<ArchiveEntry>& list() const { return entries_; }
   // Null when no entry has that id; valid until the archive next changes.
   const ArchiveEntry* get(std::string_view id) const;
+  // The archived entry holding this game (the same players, date, event, start and moves, variations
+  // included), if any: a game opened again from a link or a PGN keeps its place in the archive.
+  const ArchiveEntry* find(const game::MoveTree& tree, const game::Headers& headers) const;
   Events& events() { return events_; }
 
   // True without writing when the archive already holds this game with the same result and the same

@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <future>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +11,7 @@
 #include "core/storage/stored_value.h"
 #include "host/engine/engine_manifest_location.h"
 #include "host/engine/runner_capability.h"
+#include "host/storage/whole_file.h"
 
 namespace quorvel::host {
 namespace {
@@ -21,7 +19,7 @@ namespace {
 constexpr std::int64_t kEngineStartFallbackMs = 3000;
 
 // A manifest is a few hundred bytes; anything much larger is not one.
-constexpr std::streamsize kManifestLimit = 64 * 1024;
+constexpr std::size_t kManifestLimit = 64 * 1024;
 
 engine::FileKind probeFile(const std::string& path) {
   struct stat info {};
@@ -32,27 +30,30 @@ engine::FileKind probeFile(const std::string& path) {
 
 std::optional<std::string> readSmallFile(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text(static_cast<std::size_t>(kManifestLimit) + 1, '\0');
-  file.read(text.data(), kManifestLimit + 1);
-  if (file.gcount() > kManifestLimit) return std::nullopt;
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  return text;
+  return readWholeFile(path, kManifestLimit);
 }
 
 // The manifest's `runner`: the node the build found; plain "node" when it names none.
-std::string runnerOf(const std::optional<std::string>& manifest) {
-  if (manifest) {
-    const core::StoredJson json = core::StoredJson::parse(*manifest, nullptr, false);
-    if (json.is_object()) {
-      const auto runner = json.find("runner");
-      if (runner != json.end() && runner->is_string() && !runner->get<std::string>().empty()) {
-        return runner->get<std::string>();
-      }
+std::string runnerOf(const core::StoredJson& manifest) {
+  if (manifest.is_object()) {
+    const auto runner = manifest.find("runner");
+    if (runner != manifest.end() && runner->is_string() && !runner->get<std::string>().empty()) {
+      return runner->get<std::string>();
     }
   }
   return "node";
+}
+
+// Whether the build found that its runner runs the threaded build; none when the manifest does not say.
+std::optional<bool> recordedThreads(const core::StoredJson& manifest) {
+  if (!manifest.is_object()) return std::nullopt;
+  const auto runs = manifest.find("threadedBuildRuns");
+  if (runs == manifest.end() || !runs->is_boolean()) return std::nullopt;
+  return runs->get<bool>();
+}
+
+core::StoredJson parsed(const std::optional<std::string>& text) {
+  return text ? core::StoredJson::parse(*text, nullptr, false) : core::StoredJson();
 }
 
 }  // namespace
@@ -74,19 +75,22 @@ core::EngineSetup engineSetup(bool singleThreaded) {
     return engine::planCustomLaunch(executable, probeFile);
   };
   const std::string manifestPath = engineManifestPath().string();
-  const std::string runner = runnerOf(readSmallFile(manifestPath));
-  std::promise<bool> threadsUnused;
-  threadsUnused.set_value(false);
-  auto threaded = std::make_shared<std::shared_future<bool>>(
-      singleThreaded ? threadsUnused.get_future().share() : std::async(std::launch::async, [runner] {
-                                                              return probeThreadedBuild(runner);
-                                                            }).share());
-  setup.plan = [manifestPath, threaded] {
+  // What asking the runner found, for a manifest that does not record it; none until it answers.
+  auto asked = std::make_shared<std::optional<bool>>();
+  const core::StoredJson manifest = parsed(readSmallFile(manifestPath));
+  if (!singleThreaded && !recordedThreads(manifest)) {
+    // Asked now, in the background: the engine starts after the window's first drawing, by which time
+    // the answer is long in. A start before it takes the single-threaded build, which runs anywhere.
+    checkThreadedBuild(runnerOf(manifest), kRunnerCheckTimeoutMs,
+                       [asked](bool threaded) { *asked = threaded; });
+  }
+  setup.plan = [manifestPath, asked, singleThreaded] {
     engine::BuiltInEngine builtIn;
     builtIn.manifestPath = manifestPath;
     builtIn.manifestText = readSmallFile(manifestPath);
-    builtIn.node = runnerOf(builtIn.manifestText);
-    builtIn.threadedBuildRuns = threaded->get();
+    const core::StoredJson read = parsed(builtIn.manifestText);
+    builtIn.node = runnerOf(read);
+    builtIn.threadedBuildRuns = !singleThreaded && recordedThreads(read).value_or(asked->value_or(false));
     return engine::planBuiltInLaunch(builtIn, probeFile);
   };
   return setup;

@@ -1,8 +1,9 @@
 #pragma once
 // How this program starts its engine: the engine named by QUORVEL_ENGINE, started directly (fixed for the
 // run), or else the executable the user chose in the settings, or the built-in one from the manifest beside
-// the program, run by the manifest's node. Whether that node can
-// run the multi-threaded build is asked once, in the background, as soon as the setup is made.
+// the program, run by the manifest's node. Whether that node can run the multi-threaded build is read
+// from the manifest; for a manifest that does not record it node is asked once, in the background, as
+// soon as the setup is made, and the answer is kept for the plan (never waited for).
 
 #include "core/engine/engine_setup.h"
 

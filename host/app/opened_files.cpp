@@ -1,10 +1,9 @@
 #include "host/app/opened_files.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/controller/pgn_file_import.h"
+#include "host/storage/whole_file.h"
 
 namespace quorvel::host {
 
@@ -17,11 +16,11 @@ std::optional<std::string> readPgnFiles(const std::vector<std::string>& paths,
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || joined.size() + size > kMaxOpenedPgnBytes) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
+    std::optional<std::string> text = readWholeFile(path.string(), kMaxOpenedPgnBytes);
+    if (!text) return std::nullopt;
     if (!joined.empty()) joined += "\n\n";
-    joined.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad() || joined.size() > kMaxOpenedPgnBytes) return std::nullopt;
+    joined += *text;
+    if (joined.size() > kMaxOpenedPgnBytes) return std::nullopt;
   }
   return joined;
 }

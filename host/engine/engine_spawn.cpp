@@ -68,9 +68,24 @@ std::string describe(const std::string& program, const GError* error) {
 std::variant<SpawnedEngine, SpawnFailure> spawnEngine(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments.front().empty()) return SpawnFailure{"nessun programma indicato"};
 
+  // Every end is made close-on-exec here rather than by GLib, whose own pipes (2.74) are not: a child
+  // started meanwhile by anyone else (a web process) would keep a copy, and the engine's output would
+  // never reach its end. The child's copies lose the flag when they become its standard streams.
   int input[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) {
     return SpawnFailure{std::string("canale non disponibile (") + std::strerror(errno) + ")"};
+  }
+  int output[2], errors[2];
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    const int failed = errno;
+    close(input[0]);
+    close(input[1]);
+    return SpawnFailure{std::string("canale non disponibile (") + std::strerror(failed) + ")"};
+  }
+  if (pipe2(errors, O_CLOEXEC) != 0) {
+    const int failed = errno;
+    for (const int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+    return SpawnFailure{std::string("canale non disponibile (") + std::strerror(failed) + ")"};
   }
   std::vector<const gchar*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -78,23 +93,23 @@ std::variant<SpawnedEngine, SpawnFailure> spawnEngine(const std::vector<std::str
 
   ChildSetup setup{getpid()};
   GPid pid = 0;
-  int output = -1, errors = -1;
   GError* error = nullptr;
+  // Without G_SPAWN_LEAVE_DESCRIPTORS_OPEN the child closes everything above its three streams.
   const auto flags = static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_SEARCH_PATH);
-  const bool started =
-      g_spawn_async_with_pipes_and_fds(nullptr, argv.data(), nullptr, flags, &prepareChild, &setup, input[1],
-                                       -1, -1, nullptr, nullptr, 0, &pid, nullptr, &output, &errors, &error);
-  close(input[1]);
+  const bool started = g_spawn_async_with_pipes_and_fds(nullptr, argv.data(), nullptr, flags, &prepareChild,
+                                                        &setup, input[1], output[1], errors[1], nullptr,
+                                                        nullptr, 0, &pid, nullptr, nullptr, nullptr, &error);
+  for (const int fd : {input[1], output[1], errors[1]}) close(fd);
   if (!started) {
-    close(input[0]);
+    for (const int fd : {input[0], output[0], errors[0]}) close(fd);
     SpawnFailure failure{describe(arguments.front(), error)};
     g_error_free(error);
     return failure;
   }
   makeNonBlocking(input[0]);
-  makeNonBlocking(output);
-  makeNonBlocking(errors);
-  return SpawnedEngine{pid, input[0], output, errors};
+  makeNonBlocking(output[0]);
+  makeNonBlocking(errors[0]);
+  return SpawnedEngine{pid, input[0], output[0], errors[0]};
 }
 
 }  // namespace quorvel::host

@@ -42,11 +42,16 @@ std::optional<core::Resource> PackedResources::find(std::string_view path) {
 }
 
 std::optional<std::string> PackedResources::copyOf(std::string_view path) {
-  const std::lock_guard lock(mutex_);
-  const auto found = entries_.find(path);
-  if (found == entries_.end()) return std::nullopt;
-  if (found->second.bytes) return found->second.bytes;
-  return decompress(*found->second.file);
+  const PackedFile* file = nullptr;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = entries_.find(path);
+    if (found == entries_.end()) return std::nullopt;
+    if (found->second.bytes) return found->second.bytes;
+    file = found->second.file;
+  }
+  // Workers ask for copies: the main loop's `find` never waits for their decompression.
+  return decompress(*file);
 }
 
 }  // namespace quorvel::host

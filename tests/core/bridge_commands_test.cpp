@@ -98,7 +98,7 @@ TEST_F(BridgeTest, AnAnalysisLineTheUserMayNotPlaySaysWhy) {
   ASSERT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], true);
   const std::vector<StoredJson> messages =
       call("playLine", {{"fen", app.state().fen()}, {"moves", StoredJson::array({"e7e5"})}});
-  EXPECT_EQ(reply(messages)["value"], false);
+  EXPECT_TRUE(reply(messages).contains("error"));
   std::vector<std::string> said;
   for (const StoredJson& message : ofKind(messages, "event")) {
     for (const StoredJson& toast : message["state"].value("toasts", StoredJson::array()))
@@ -225,7 +225,11 @@ TEST_F(BridgeTest, NodeCallsNamingAnotherGameAreRefused) {
       reply(call("setComment", {{"gameId", oldGame}, {"node", oldNode}, {"text", "x"}})).contains("error"));
   EXPECT_EQ(app.state().plies(), 1);
   EXPECT_FALSE(app.state().current().comment);
-  EXPECT_FALSE(reply(call("deleteNode", {{"gameId", newGame}, {"node", oldNode}})).contains("error"));
+  const std::vector<StoredJson> deleting = call("deleteNode", {{"gameId", newGame}, {"node", oldNode}});
+  EXPECT_FALSE(reply(deleting).contains("error"));
+  // The core asks first.
+  ASSERT_EQ(ofKind(deleting, "confirm").size(), 1u);
+  answer(ofKind(deleting, "confirm")[0]["id"].get<std::int64_t>(), true);
   EXPECT_EQ(app.state().plies(), 0);
 }
 

@@ -16,10 +16,10 @@ class BridgeTest : public ControllerTest {
  protected:
   static constexpr std::string_view kKey = "k-1";
 
-  AppController& startBridge() {
+  AppController& startBridge(CollaboratorSeams seams = {}) {
     session.reset();
     controller = std::make_unique<AppController>(ControllerPorts{
-        storage, scheduler, questions, latestSound, random, page, context(), {}, {}, {}, fileSaver});
+        storage, scheduler, questions, latestSound, random, page, context(), seams, {}, {}, fileSaver});
     session = std::make_unique<BridgeSession>(
         BridgeSessionPorts{*controller, latestSound, &questions, std::string(kKey),
                            [this](std::string message) { sent.push_back(StoredJson::parse(message)); }});

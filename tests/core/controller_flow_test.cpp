@@ -46,9 +46,9 @@ TEST_F(FlowTest, ChangeReactionRunsItsStepsInOrder) {
   seams.trainingActive = true;
   controller->startNewGame();
   EXPECT_EQ(seams.take(),
-            (std::vector<std::string>{"engine.newGame", "review.resetFull", "engine.standard",
+            (std::vector<std::string>{"engine.newGame", "review.resetFull", "clock.create", "engine.standard",
                                       "review.forget", "training.stop", "review.classify", "position",
-                                      "engine.sync", "clock.create", "sound.start"}));
+                                      "engine.sync", "sound.start"}));
 }
 
 TEST_F(FlowTest, MoveSoundsNameCheckCaptureOrMove) {

@@ -158,6 +158,25 @@ TEST_F(ImportTest, ShareLinkRoundTripOpensTheSameGame) {
   EXPECT_EQ(toastTexts(), std::vector<std::string>{"Partita aperta dal link (analisi libera)."});
 }
 
+// A game's own link opened in place of it: the game is archived as it is replaced, and the game the
+// link opens is that archived game, so saving it again keeps one entry.
+TEST_F(ImportTest, AGameOpenedFromItsOwnLinkIsArchivedOnce) {
+  putSettings({{"mode", "two"}});
+  AppController& app = start();
+  userMoves({"e2e4", "c7c5", "g1f3"});
+  app.state().setComment(app.state().current(), "Siciliana");
+  const game::ShareLinkResult url = app.shareUrl();
+  ASSERT_TRUE(std::holds_alternative<std::string>(url));
+  const std::string& link = std::get<std::string>(url);
+  const std::string archivedId = app.state().gameId();
+  app.loadSharedHash(link.substr(link.find('#')));
+  scheduler.runReady();
+  ASSERT_EQ(app.archive().list().size(), 1u);
+  EXPECT_EQ(app.state().gameId(), archivedId);
+  app.saveToArchive();
+  EXPECT_EQ(app.archive().list().size(), 1u);
+}
+
 TEST_F(ImportTest, ShareLinkMessages) {
   const auto linkTo = [](std::string_view pgn) { return std::get<std::string>(game::encodeShareLink(pgn)); };
   std::string longGame;

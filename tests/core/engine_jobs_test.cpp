@@ -4,6 +4,7 @@
 
 #include "controller_fixture.h"
 #include "core/bridge/engine_parts.h"
+#include "core/bridge/position_part.h"
 #include "support/scripted_engine.h"
 
 namespace quorvel::core {
@@ -13,11 +14,11 @@ class EngineJobsTest : public ControllerTest {
  protected:
   AppController& startWithEngine(StoredJson settings, EngineSetup setup = {}) {
     putSettings(settings);
-    factory.setReplies([](std::string_view line) -> std::vector<std::string> {
+    factory.setReplies([this](std::string_view line) -> std::vector<std::string> {
       if (line == "uci")
         return {"id name Scripted", "option name Threads type spin default 1 min 1 max 64", "uciok"};
       if (line == "isready") return {"readyok"};
-      if (line == "stop") return {"bestmove 0000"};
+      if (line == "stop" && answersStop) return {"bestmove 0000"};
       return {};
     });
     controller = std::make_unique<AppController>(ControllerPorts{storage,
@@ -51,6 +52,7 @@ class EngineJobsTest : public ControllerTest {
   }
 
   testing::ScriptedEngineChannelFactory factory{scheduler};
+  bool answersStop = true;
 };
 
 TEST_F(EngineJobsTest, EngineAnswersTheUsersMove) {
@@ -177,7 +179,7 @@ TEST_F(EngineJobsTest, FailureShowsTheErrorAndRetryBringsTheEngineBack) {
   const StoredJson part = enginePart(app);
   EXPECT_EQ(part["texts"]["pill"], "Quorvel: errore");
   EXPECT_EQ(part["texts"]["alert"],
-            "⚠ Quorvel non si è avviato: Errore del processo di Quorvel: killed by signal 9. Puoi comunque "
+            "⚠ Quorvel si è interrotto: Errore del processo di Quorvel: killed by signal 9. Puoi comunque "
             "usare la "
             "scacchiera in modalità \"Due giocatori\".");
   userMoves({"e2e4"});  // two-player play goes on
@@ -186,6 +188,55 @@ TEST_F(EngineJobsTest, FailureShowsTheErrorAndRetryBringsTheEngineBack) {
   EXPECT_EQ(app.engineJobs()->status().phase, "ready");
   EXPECT_EQ(factory.engines().size(), 2u);
   EXPECT_EQ(lastSent(), "go depth 24");
+}
+
+// Against a clock the engine gets a move-time bound beside the clock times, tighter when weakened; its
+// time is held while it is down and flows again once it is back.
+TEST_F(EngineJobsTest, EngineClockIsBoundedAndHeldWhileTheEngineIsDown) {
+  AppController& app = startWithEngine({{"mode", "play"},
+                                        {"liveReview", false},
+                                        {"clockOn", true},
+                                        {"clockPreset", "3+2"},
+                                        {"playerColor", "white"},
+                                        {"skill", 10}});
+  userMoves({"e2e4"});
+  scheduler.runReady();
+  EXPECT_EQ(lastSent(), "go movetime 5500 wtime 180000 btime 180000 winc 2000 binc 2000");
+  scheduler.advance(1000);
+  factory.last()->fail("killed by signal 9");
+  scheduler.runReady();
+  EXPECT_EQ(enginePart(app)["texts"]["alert"],
+            "⚠ Quorvel si è interrotto: Errore del processo di Quorvel: killed by signal 9. Puoi comunque "
+            "usare la scacchiera in modalità \"Due giocatori\".");
+  scheduler.advance(60000);
+  EXPECT_FALSE(app.state().status().over);
+  EXPECT_EQ(clockPart(app)["black"]["ms"], 179000);
+  EXPECT_FALSE(clockPart(app)["running"].is_string());
+  app.engineJobs()->startEngine();
+  scheduler.runReady();
+  EXPECT_EQ(clockPart(app)["running"], "b");
+  EXPECT_EQ(lastSent(), "go movetime 5475 wtime 180000 btime 179000 winc 2000 binc 2000");
+  scheduler.advance(2000);
+  EXPECT_EQ(clockPart(app)["black"]["ms"], 177000);
+}
+
+// A search the engine drops without a change of job (the engine was replaced) is asked for again.
+TEST_F(EngineJobsTest, DroppedSearchIsAskedForAgain) {
+  AppController& app = startWithEngine({{"mode", "play"}, {"liveReview", false}, {"playerColor", "white"}});
+  userMoves({"e2e4"});
+  scheduler.runReady();
+  EXPECT_EQ(lastSent(), "go movetime 1000");
+  // Silent past its deadline and deaf to "stop": the engine is replaced and the move asked again there.
+  answersStop = false;
+  scheduler.advance(7000 + engine::EngineController::kStopWatchdogMs);
+  scheduler.runReady();
+  ASSERT_EQ(factory.engines().size(), 2u);
+  EXPECT_EQ(lastSent(), "go movetime 1000");
+  EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
+  factory.last()->emit("bestmove e7e5");
+  scheduler.runReady();
+  EXPECT_EQ(app.state().current().uci, "e7e5");
+  EXPECT_TRUE(toasts.empty());
 }
 
 TEST_F(ControllerTest, WithoutAnEngineTheStateSaysSo) {
@@ -213,6 +264,31 @@ TEST_F(ControllerTest, ClockChargesMovesWithIncrementAndFalls) {
   app.undoMove();
   EXPECT_FALSE(clockPart(app)["flagged"].is_string());
   EXPECT_EQ(clockPart(app)["white"]["ms"], 180000);
+}
+
+// A new game after a loss on time is playable at once: the position drawn for it offers moves, whether
+// the clock stays on or was switched off meanwhile.
+TEST_F(ControllerTest, NewGameAfterALossOnTimeHasALiveBoard) {
+  for (const bool clockStaysOn : {true, false}) {
+    SCOPED_TRACE(clockStaysOn);
+    putSettings(
+        {{"mode", "two"}, {"clockOn", true}, {"clockPreset", "custom"}, {"clockBase", 1}, {"clockInc", 0}});
+    storage.remove(kCurrentGameKey);
+    AppController& app = start();
+    userMoves({"e2e4"});
+    scheduler.advance(61000);
+    ASSERT_TRUE(app.state().status().over);
+    if (!clockStaysOn) app.settings().set(StoredJson{{"clockOn", false}});
+    std::vector<bool> drawnMayMove;
+    app.events().on(std::string(controller_event::kPosition), [&](const auto&) {
+      drawnMayMove.push_back(positionPart(app, app.settings().get())["canUserMove"].get<bool>());
+    });
+    app.startNewGame(std::nullopt, false, {});
+    scheduler.runReady();
+    ASSERT_FALSE(drawnMayMove.empty());
+    EXPECT_TRUE(drawnMayMove.back());
+    EXPECT_TRUE(app.userMove("e2", "e4", std::nullopt));
+  }
 }
 
 }  // namespace

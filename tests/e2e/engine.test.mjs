@@ -162,7 +162,8 @@ test(
     process.kill((await engineProcess(server)).pid, 'SIGKILL');
     const alert = page.locator('#engine-alert');
     await alert.waitFor({ state: 'visible', timeout: ENGINE_MS });
-    assert.match(await alert.textContent(), /^⚠ Quorvel non si è avviato: .+\. Puoi comunque usare la scacchiera in modalità "Due giocatori"\./);
+    // An engine that ended while in use says so, with how it ended.
+    assert.match(await alert.textContent(), /^⚠ Quorvel si è interrotto: .+terminato dal segnale 9 \(SIGKILL\)\. Puoi comunque usare la scacchiera in modalità "Due giocatori"\./);
     await waitText(page, '#engine-pill .pill-text', 'Quorvel: errore');
     await waitText(page, '#status-right', '⚠ Engine non disponibile');
 

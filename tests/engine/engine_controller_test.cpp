@@ -288,5 +288,64 @@ TEST_F(Fixture, ResultsArriveAfterTheCallThatProducedThem) {
   EXPECT_EQ(results.list.size(), 1u);
 }
 
+TEST(SearchDeadline, FollowsTheSearchBounds) {
+  struct Case {
+    SearchLimits limits;
+    char turn;
+    SearchDeadline expected;
+  };
+  const std::vector<Case> cases = {
+      {{.movetime = 1000}, 'w', {7000, kSilentSearchMs}},
+      {{.depth = 12}, 'w', {std::nullopt, kSilentSearchMs}},
+      {{.nodes = 5000}, 'b', {std::nullopt, kSilentSearchMs}},
+      // The mover's clock bounds the search, and a move time within it bounds it further.
+      {{.wtime = 60000, .btime = 3000}, 'b', {11000, kSilentSearchMs}},
+      {{.movetime = 2000, .wtime = 60000, .btime = 3000}, 'w', {9000, kSilentSearchMs}},
+      {{.infinite = true}, 'w', {}},
+      {{}, 'w', {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(goLine(c.limits));
+    EXPECT_EQ(searchDeadline(c.limits, c.turn), c.expected);
+  }
+}
+
+// A search past its deadline is stopped and keeps its move; an engine deaf to that stop is replaced and
+// the same search runs again there; a search that overruns twice fails the engine.
+TEST_F(Fixture, OverrunningSearchIsStoppedThenReplacedThenGivenUp) {
+  startAndWait();
+  Results results;
+  controller.search({.fen = std::string(kStart), .go = {.movetime = 1000}}, results.for_(1));
+  scheduler.runReady();
+  scheduler.advance(6999);
+  EXPECT_EQ(sent().back(), "go movetime 1000");
+  scheduler.advance(1);
+  EXPECT_EQ(sent().back(), "stop");
+  scheduler.runReady();
+  ASSERT_EQ(results.list.size(), 1u);
+  EXPECT_FALSE(results.list[0].second.cancelled);
+  EXPECT_EQ(results.list[0].second.bestMove, "e7e5");
+  EXPECT_EQ(factory.engines().size(), 1u);
+
+  answersStop = false;
+  controller.search({.fen = std::string(kStart), .go = {.depth = 8}}, results.for_(2));
+  scheduler.runReady();
+  factory.last()->emit("info depth 1 score cp 20 pv e2e4");
+  scheduler.advance(59999);  // silence counts from the last line
+  EXPECT_EQ(sent().back(), "go depth 8");
+  scheduler.advance(1 + EngineController::kStopWatchdogMs);
+  scheduler.runReady();
+  ASSERT_EQ(factory.engines().size(), 2u);
+  EXPECT_EQ(results.list.size(), 1u);  // not cancelled: it runs again on the fresh engine
+  EXPECT_EQ(sent().back(), "go depth 8");
+  EXPECT_TRUE(errors.empty());
+
+  scheduler.advance(60000 + EngineController::kStopWatchdogMs);
+  scheduler.runReady();
+  ASSERT_EQ(results.list.size(), 2u);
+  EXPECT_TRUE(results.list[1].second.cancelled);
+  EXPECT_EQ(errors, std::vector<std::string>{std::string(EngineController::kStalledText)});
+}
+
 }  // namespace
 }  // namespace quorvel::engine

@@ -24,6 +24,24 @@ TEST(TimeControlText, BothWays) {
   }
 }
 
+// The bound sent beside the clock: a share of what is left plus the increment, tighter for a weakened
+// engine, never most of the last seconds, never zero.
+TEST(MoveTimeBound, Table) {
+  struct Case {
+    std::int64_t remaining, inc;
+    bool weakened;
+    std::int64_t bound;
+  };
+  const std::vector<Case> cases = {
+      {178000, 2000, false, 10900}, {178000, 2000, true, 5450}, {60000, 0, false, 3000},
+      {60000, 0, true, 1500},       {1000, 5000, false, 750},   {0, 0, true, 20},
+      {-300, 0, false, 20},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(moveTimeBound(c.remaining, c.inc, c.weakened), c.bound) << c.remaining << "+" << c.inc;
+  }
+}
+
 TEST(GameClock, ThreePlusTwo) {
   ClockState clock = newClock(timeControlFromPreset("3+2", 0, 0));
   // White's first move is free and starts Black's time.

@@ -1,13 +1,16 @@
 // The host side of the engine launch: where the manifest lives, what the build wrote in it, and
 // whether the threaded build can run under the runner.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,9 @@ TEST(EngineManifestLocation, TheBuildWritesAManifestNamingInstalledFiles) {
   }
   const std::string runner = manifest.at("runner");
   EXPECT_EQ(access(runner.c_str(), X_OK), 0) << runner;
+  // What the build learnt of its node, so that no start has to ask it.
+  EXPECT_EQ(manifest.at("threadedBuildRuns"), true);
+  EXPECT_TRUE(parseNodeVersion(manifest.at("runnerVersion").get<std::string>()));
 }
 
 TEST(RunnerCapability, ReadsNodeVersions) {
@@ -93,11 +99,58 @@ TEST(RunnerCapability, ReadsNodeVersions) {
   EXPECT_FALSE(runsThreadedBuild({15, 14, 0}));
 }
 
-TEST(RunnerCapability, ProbesTheRunner) {
-  EXPECT_TRUE(probeThreadedBuild(QUORVEL_NODE_PATH));
-  EXPECT_FALSE(probeThreadedBuild("/nonexistent/node"));
-  EXPECT_FALSE(probeThreadedBuild("/bin/false"));
-  EXPECT_FALSE(probeThreadedBuild(""));
+// The answer of `checkThreadedBuild` and how long it took to come.
+struct Heard {
+  std::optional<bool> threaded;
+  double seconds = 0;
+};
+
+Heard askRunner(const std::string& runner, int timeoutMs) {
+  Heard heard;
+  GTimer* timer = g_timer_new();
+  // The check reports on the default main context, which this thread runs here.
+  checkThreadedBuild(runner, timeoutMs, [&heard](bool threaded) { heard.threaded = threaded; });
+  while (!heard.threaded) g_main_context_iteration(nullptr, TRUE);
+  heard.seconds = g_timer_elapsed(timer, nullptr);
+  g_timer_destroy(timer);
+  return heard;
+}
+
+std::string script(const std::filesystem::path& folder, const char* name, const char* body) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path.string();
+}
+
+TEST(RunnerCapability, AsksTheRunnerWithoutWaitingForIt) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("runner-check-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::string runner;
+    int timeoutMs;
+    bool threaded;
+  };
+  const Case cases[] = {
+      {QUORVEL_NODE_PATH, 10000, true},
+      {"/nonexistent/node", 10000, false},
+      {"/bin/false", 10000, false},
+      {"", 10000, false},
+      {script(folder, "old-node", "echo v14.21.3"), 10000, false},
+      {script(folder, "babble", "echo hello"), 10000, false},
+      // Answers and ends, but leaves a child behind that keeps its standard output open: the answer is
+      // read at the exit, not at an end of file that would come only with the child's.
+      {script(folder, "leaves-a-child", "echo v20.1.0; sleep 30 &"), 10000, true},
+      // Never ends: given up on after the time-out, and killed.
+      {script(folder, "hangs", "exec sleep 30"), 300, false},
+  };
+  for (const Case& c : cases) {
+    const Heard heard = askRunner(c.runner, c.timeoutMs);
+    EXPECT_EQ(heard.threaded, c.threaded) << c.runner;
+    EXPECT_LT(heard.seconds, 5.0) << c.runner;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The engine channel over a real child process, against the scripted UCI program: the conversation,
 // bad output, every way the engine can end, and that no process is left behind.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine_host/engine_host_support.h"
+#include "host/engine/engine_spawn.h"
 #include "host/engine/process_engine_channel.h"
 
 namespace quorvel::host {
@@ -264,6 +268,29 @@ TEST(ProcessChannel, TheEngineDiesWithAKilledProgram) {
     waitpid(spawner, &status, 0);
     EXPECT_TRUE(spinUntil([&] { return processGone(enginePid); }));
   }
+}
+
+// The engine gets its three standard streams and nothing else, not even a descriptor this program left
+// inheritable; our ends of its streams are close-on-exec, so no other child of ours gets them either.
+TEST(EngineSpawn, TheEngineGetsItsStreamsAndNothingElse) {
+  const int inheritable = open("/dev/null", O_RDONLY);
+  ASSERT_GE(inheritable, 0);
+  const auto spawned = spawnEngine({"/bin/sleep", "30"});
+  close(inheritable);
+  ASSERT_TRUE(std::holds_alternative<SpawnedEngine>(spawned));
+  const SpawnedEngine& engine = std::get<SpawnedEngine>(spawned);
+  for (const int fd : {engine.input, engine.output, engine.errors}) {
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << fd;
+  }
+  std::set<std::string> held;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(engine.pid) + "/fd")) {
+    held.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"}));
+  kill(engine.pid, SIGKILL);
+  waitpid(engine.pid, nullptr, 0);
+  for (const int fd : {engine.input, engine.output, engine.errors}) close(fd);
 }
 
 }  // namespace

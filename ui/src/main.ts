@@ -12,7 +12,7 @@ function start(): void {
   const ask = createConfirmDialog();
   const session = createSession(store, ask);
   const root = document.getElementById('app') ?? document.body;
-  buildApp(root, store, ask);
+  buildApp(root, store);
   session.start();
 }
 

@@ -78,7 +78,7 @@ export function createAnnotationBox(store: Store): HTMLElement {
 }
 
 // "Sei in una variante:" with its two buttons, while the current move lies in a variation.
-export function createVariationRow(store: Store, ask: (text: string) => Promise<boolean>): HTMLElement {
+export function createVariationRow(store: Store): HTMLElement {
   const root = () => store.state.record?.variationRoot as number | null | undefined;
   const row = h(
     'div',
@@ -94,11 +94,10 @@ export function createVariationRow(store: Store, ask: (text: string) => Promise<
     button('Elimina variante', {
       id: 'variation-delete',
       kind: 'danger',
-      onClick: async () => {
+      // The core asks first.
+      onClick: () => {
         const node = root();
-        const gameId = store.state.game?.gameId;
-        if (typeof node !== 'number') return;
-        if (await ask('Eliminare questa variante?')) fire(store, 'deleteNode', { gameId, node });
+        if (typeof node === 'number') fire(store, 'deleteNode', { gameId: store.state.game?.gameId, node });
       },
     }),
   );

@@ -24,14 +24,9 @@ export interface MoveList {
 
 // The game's moves: the main line in a numbered grid, alternatives as inline lines under the move they
 // replace. It is rebuilt only when the core sends a new game part; navigation only moves the highlight.
-export function createMoveList(
-  store: Store,
-  form: 'compact' | 'full',
-  id: string,
-  ask: (text: string) => Promise<boolean>,
-): MoveList {
+export function createMoveList(store: Store, form: 'compact' | 'full', id: string): MoveList {
   const list = h('div', { id, class: `move-list ${form}`, 'aria-label': 'Mosse della partita' });
-  bindMoveMenu(list, store, ask);
+  bindMoveMenu(list, store);
   let builtFrom: unknown = undefined;
   let elements = new Map<number, HTMLElement>();
   let highlighted: HTMLElement | null = null;

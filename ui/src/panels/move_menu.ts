@@ -2,10 +2,9 @@ import { h } from '../dom';
 import { copyText } from '../services/clipboard';
 import { fire, type Store } from '../store';
 
-type Ask = (text: string) => Promise<boolean>;
 
 // One entry of the core's menu for a move: its operation, the node it acts on, whether it may be used
-// now, the question to ask first and, for copies, the toasts after copying.
+// now (the core asks before deleting) and, for copies, the toasts after copying.
 interface MenuItem {
   separator?: boolean;
   id: string;
@@ -14,7 +13,6 @@ interface MenuItem {
   node: number;
   danger: boolean;
   enabled: boolean;
-  question?: string;
   copied?: string;
   copyFailed?: string;
 }
@@ -36,7 +34,7 @@ export function closeMoveMenu(): void {
 
 // Opens the context menu on a move by the secondary button, or by a touch or pen press held still; the
 // items and what each may do come from the core.
-export function bindMoveMenu(list: HTMLElement, store: Store, ask: Ask): void {
+export function bindMoveMenu(list: HTMLElement, store: Store): void {
   const nodeOf = (target: EventTarget | null): number | null => {
     const element = target instanceof Element ? target.closest<HTMLElement>('[data-node]') : null;
     return element ? Number(element.dataset.node) : null;
@@ -45,7 +43,7 @@ export function bindMoveMenu(list: HTMLElement, store: Store, ask: Ask): void {
     const node = nodeOf(event.target);
     if (node === null) return;
     event.preventDefault();
-    void open(store, ask, node, event.clientX, event.clientY);
+    void open(store, node, event.clientX, event.clientY);
   });
 
   let timer = 0;
@@ -65,7 +63,7 @@ export function bindMoveMenu(list: HTMLElement, store: Store, ask: Ask): void {
     timer = window.setTimeout(() => {
       timer = 0;
       swallowClick = true;
-      void open(store, ask, node, clientX, clientY);
+      void open(store, node, clientX, clientY);
     }, LONG_PRESS_MS);
   });
   list.addEventListener('pointermove', (event) => {
@@ -86,7 +84,7 @@ export function bindMoveMenu(list: HTMLElement, store: Store, ask: Ask): void {
   list.addEventListener('scroll', closeMoveMenu);
 }
 
-async function open(store: Store, ask: Ask, node: number, x: number, y: number): Promise<void> {
+async function open(store: Store, node: number, x: number, y: number): Promise<void> {
   const gameId = store.state.game?.gameId;
   let model: MenuModel;
   try {
@@ -119,7 +117,7 @@ async function open(store: Store, ask: Ask, node: number, x: number, y: number):
     entry.disabled = !item.enabled;
     entry.addEventListener('click', () => {
       close();
-      void run(store, ask, gameId, item);
+      void run(store, gameId, item);
     });
     if (item.enabled) buttons.push(entry);
     menu.appendChild(entry);
@@ -166,8 +164,7 @@ async function open(store: Store, ask: Ask, node: number, x: number, y: number):
   buttons[0]?.focus();
 }
 
-async function run(store: Store, ask: Ask, gameId: string, item: MenuItem): Promise<void> {
-  if (item.question && !(await ask(item.question))) return;
+async function run(store: Store, gameId: string, item: MenuItem): Promise<void> {
   const args = { gameId, node: item.node };
   if (!item.copied) {
     fire(store, item.op, args);

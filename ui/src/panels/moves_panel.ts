@@ -7,11 +7,10 @@ import { createBookMoves } from './openings_views';
 import { createPositionEditor } from './position_editor';
 import { createArchiveSection, createFenSection, createHeaderFields, createPgnSection } from './record_sections';
 
-type Ask = (text: string) => Promise<boolean>;
 
 // The "Mosse" tab, top to bottom: move list, annotation box, book moves, variation row, header fields,
 // PGN, FEN, the image export, the online import, and the archive.
-export function createMovesPanel(store: Store, ask: Ask): HTMLElement {
+export function createMovesPanel(store: Store): HTMLElement {
   const editor = createPositionEditor(store);
   const fen = createFenSection(store, () => editor.open());
   const pgn = createPgnSection(store, fen.clearDirty);
@@ -19,10 +18,10 @@ export function createMovesPanel(store: Store, ask: Ask): HTMLElement {
   return h(
     'div',
     { class: 'panel moves-panel' },
-    createMoveList(store, 'full', 'moves-move-list', ask).element,
+    createMoveList(store, 'full', 'moves-move-list').element,
     createAnnotationBox(store),
     createBookMoves(store),
-    createVariationRow(store, ask),
+    createVariationRow(store),
     createHeaderFields(store),
     pgn.element,
     fen.element,

@@ -4,7 +4,6 @@ import { checkField, group, numberField, segmented, slider, type Control } from 
 import { playChoices, playRange } from './core_choices';
 import { createMoveList } from './move_list';
 
-type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 function settingsGroups(store: Store): Control[] {
   const mode = segmented({
@@ -149,7 +148,7 @@ function gameButtons(store: Store): { element: HTMLElement; refresh(): void } {
 }
 
 // The "Gioca" tab: mode and game options, the game buttons and the compact move list.
-export function createPlayPanel(store: Store, ask: Ask): HTMLElement {
+export function createPlayPanel(store: Store): HTMLElement {
   const controls = settingsGroups(store);
   const buttons = gameButtons(store);
   const panel = h(
@@ -157,7 +156,7 @@ export function createPlayPanel(store: Store, ask: Ask): HTMLElement {
     { class: 'panel play-panel' },
     ...controls.map((control) => control.element),
     buttons.element,
-    h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list', ask).element),
+    h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list').element),
   );
   const refreshSettings = () => {
     const settings: Part = store.state.settings ?? {};

@@ -24,11 +24,10 @@ import { bindTheme } from './theme';
 import { createToastStack } from './toasts';
 import { bindTrainingView } from './training_view';
 
-type Ask = (text: string, focus?: 'ok' | 'cancel') => Promise<boolean>;
 
 // Builds the whole window content once, in the order the views depend on each other, and binds the
 // window-wide keys and page notifications.
-export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
+export function buildApp(root: HTMLElement, store: Store): void {
   bindTheme(store);
 
   const boardArea = h('div', { id: 'board-area', class: 'board-area' });
@@ -56,9 +55,9 @@ export function buildApp(root: HTMLElement, store: Store, ask: Ask): void {
   if (trainingPlace) bindTrainingView(trainingPlace, store);
 
   side = createSideColumn(store, {
-    play: createPlayPanel(store, ask),
+    play: createPlayPanel(store),
     analysis: createAnalysisPanel(store),
-    moves: createMovesPanel(store, ask),
+    moves: createMovesPanel(store),
     settings: createSettingsPanel(store, sound),
   });
 
