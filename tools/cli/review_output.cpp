@@ -1,5 +1,6 @@
 #include "tools/cli/review_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "analysis/evaluation_scale.h"
 #include "analysis/move_classification.h"
 #include "chess/notation.h"
+#include "game/pgn_glyphs.h"
 #include "game/pgn_writer.h"
 
 namespace quorvel::cli {
@@ -94,21 +96,25 @@ Json moveJson(const game::GameNode& node) {
 
 }  // namespace
 
-std::optional<std::string> evalCommand(const chess::Score& score) {
-  if (score.kind == chess::Score::Kind::Mate) {
-    if (score.mate == 0) return std::nullopt;
-    return "[%eval #" + std::to_string(score.mate) + "]";
+void forgetUnlabelledReview(game::ReadGame& game) {
+  const bool reviewed = std::any_of(kReviewTags.begin(), kReviewTags.end(),
+                                    [&](const char* tag) { return game.headers.contains(tag); });
+  if (!reviewed) return;
+  const std::vector<game::GameNode*> nodes = game.tree.allNodes();
+  if (std::any_of(nodes.begin(), nodes.end(), [](const game::GameNode* node) { return node->category; })) {
+    return;
   }
-  return "[%eval " + fixed(score.cp / 100.0, 2) + "]";
+  for (game::GameNode* node : game.tree.mainline()) {
+    if (!node->eval || !node->nags) continue;
+    std::erase_if(*node->nags, [](int nag) {
+      return std::any_of(game::kCategoryMarks.begin(), game::kCategoryMarks.end(),
+                         [nag](const game::CategoryMark& mark) { return mark.nag == nag; });
+    });
+    if (node->nags->empty()) node->nags.reset();
+  }
 }
 
 std::string reviewedPgn(game::ReadGame& game, const ReviewSummary& summary) {
-  for (game::GameNode* node : game.tree.mainline()) {
-    if (node->isRoot() || !node->eval) continue;
-    const auto command = evalCommand(node->eval->score);
-    if (!command) continue;
-    node->comment = node->comment && !node->comment->empty() ? *command + " " + *node->comment : *command;
-  }
   setOrErase(game.headers, kWhiteAccuracyTag, summary.white.accuracy, 1);
   setOrErase(game.headers, kBlackAccuracyTag, summary.black.accuracy, 1);
   setOrErase(game.headers, kWhiteAcplTag, summary.white.avgCpLoss, 0);
