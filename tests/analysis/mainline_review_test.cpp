@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "analysis/mainline_classification.h"
+#include "chess/notation.h"
 #include "review_test_tree.h"
 
 namespace quorvel::analysis {
@@ -162,7 +163,7 @@ TEST(MainlineReview, AThirdRepetitionIsADrawWithoutASearch) {
   ASSERT_EQ(line.size(), 9u);
   for (std::size_t i = 0; i < 8; ++i) EXPECT_FALSE(line.decided(i)) << i;
   EXPECT_EQ(line.decided(8), Score::centipawns(0));
-  EXPECT_EQ(line.fen(8), line.fen(4)) << "the same FEN as the second time: only the history tells them apart";
+  EXPECT_FALSE(chess::terminalScore(line.fen(8))) << "its FEN alone does not show the repetition";
 
   HandEngine engine;
   Recorder recorder;

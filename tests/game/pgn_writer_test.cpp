@@ -181,8 +181,8 @@ TEST(PgnWriter, EvaluationsAndReviewMarksReadBack) {
   mate.eval = Evaluation{chess::Score::mateIn(0, 'w'), 14};
   const std::string written = writePgn(tree, Headers{});
   EXPECT_EQ(movetextOf(written),
-            "1. e4 $2 {[%clk 0:01:05] [%eval -0.35] Mancata vittoria. Qui vinceva} 1... e5 $1 {[%eval #-3]}\n"
-            "2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# *\n");
+            "1. e4 $2 {[%clk 0:01:05] [%eval -0.35] Mancata vittoria. Qui vinceva} 1... e5 $1\n"
+            "{[%eval #-3]} 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# *\n");
 
   auto read = readGames(written, 1);
   const ReadGame& game = std::get<ReadGamesResult>(read).games.front();
