@@ -245,9 +245,9 @@ TEST(QuorvelReview, EnginesAreReaped) {
   setenv("SCRIPTED_UCI_MODE", "busy", 1);
   rusage before{};
   getrusage(RUSAGE_CHILDREN, &before);
-  const auto result = runProcess(QUORVEL_CLI_PATH,
-                                 {"review", "-", "--engine", QUORVEL_SCRIPTED_UCI, "--jobs", "2"},
-                                 "[Event \"uno\"]\n\n1. e4 *\n\n[Event \"due\"]\n\n1. d4 *\n");
+  const auto result =
+      runProcess(QUORVEL_CLI_PATH, {"review", "-", "--engine", QUORVEL_SCRIPTED_UCI, "--jobs", "2"},
+                 "[Event \"uno\"]\n\n1. e4 *\n\n[Event \"due\"]\n\n1. d4 *\n");
   unsetenv("SCRIPTED_UCI_MODE");
   rusage after{};
   getrusage(RUSAGE_CHILDREN, &after);

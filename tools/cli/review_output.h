@@ -18,8 +18,8 @@ inline constexpr const char* kWhiteAccuracyTag = "WhiteAccuracy";
 inline constexpr const char* kBlackAccuracyTag = "BlackAccuracy";
 inline constexpr const char* kWhiteAcplTag = "WhiteACPL";
 inline constexpr const char* kBlackAcplTag = "BlackACPL";
-inline constexpr std::array<const char*, 4> kReviewTags = {kWhiteAccuracyTag, kBlackAccuracyTag, kWhiteAcplTag,
-                                                           kBlackAcplTag};
+inline constexpr std::array<const char*, 4> kReviewTags = {kWhiteAccuracyTag, kBlackAccuracyTag,
+                                                           kWhiteAcplTag, kBlackAcplTag};
 
 // Before a game is reviewed again: the marks of a review written before marks carried their label words
 // are told by the review's headers. In a game that holds any of them and no labelled mark, a glyph
