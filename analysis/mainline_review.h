@@ -2,8 +2,8 @@
 // The full review's search loop: every position of a game's main line, root first, evaluated at one fixed
 // depth, one search at a time, each sent with the moves that led to it. A position the rules have already
 // decided (mate, stalemate, dead draw, threefold repetition, fifty moves) gets its score from the rules
-// without a search. The loop only reports evaluations and progress; the caller
-// stores them, and classifies the main line once the loop ends complete (see mainline_classification.h).
+// without a search. The loop only reports evaluations and progress; the caller stores them, and
+// classifies the main line once the loop ends complete (see mainline_classification.h).
 //
 // Usage (the window passes its engine jobs' direct search, the command line an engine controller):
 //
