@@ -209,8 +209,8 @@ TEST_F(ScriptedEngine, AnOutputFileAppearsOnlyWhenSomethingWasReviewed) {
   rmdir(folder.c_str());
 }
 
-// A review replaces the marks of the one before: labelled ones, and the bare glyphs of a game whose
-// headers say it was reviewed before labels were written. A person's glyphs elsewhere stay.
+// A review replaces the marks of the one before, which carry their labels; a bare glyph is a person's and
+// stays, also in a reviewed game.
 TEST_F(ScriptedEngine, ReviewingAgainReplacesTheEarlierMarks) {
   const std::string games =
       "[Event \"etichette\"]\n\n1. e4 $2 {Mancata vittoria. Peccato} e5 $1 2. Nf3 $2 *\n\n"
@@ -225,7 +225,7 @@ TEST_F(ScriptedEngine, ReviewingAgainReplacesTheEarlierMarks) {
   ASSERT_EQ(reviewed.size(), 2u);
   using Nags = std::optional<std::vector<int>>;
   const std::vector<std::vector<Nags>> expected = {{std::nullopt, std::vector<int>{1}, std::vector<int>{2}},
-                                                   {std::nullopt, std::nullopt, std::vector<int>{1}}};
+                                                   {std::vector<int>{2}, std::vector<int>{4}, std::vector<int>{1}}};
   for (std::size_t g = 0; g < 2; ++g) {
     for (std::size_t ply = 1; ply <= 3; ++ply) {
       const auto* node = mainlineNode(reviewed[g], ply);

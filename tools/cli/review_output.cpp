@@ -1,6 +1,5 @@
 #include "tools/cli/review_output.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,6 @@
 #include "analysis/evaluation_scale.h"
 #include "analysis/move_classification.h"
 #include "chess/notation.h"
-#include "game/pgn_glyphs.h"
 #include "game/pgn_writer.h"
 
 namespace quorvel::cli {
@@ -95,24 +93,6 @@ Json moveJson(const game::GameNode& node) {
 }
 
 }  // namespace
-
-void forgetUnlabelledReview(game::ReadGame& game) {
-  const bool reviewed = std::any_of(kReviewTags.begin(), kReviewTags.end(),
-                                    [&](const char* tag) { return game.headers.contains(tag); });
-  if (!reviewed) return;
-  const std::vector<game::GameNode*> nodes = game.tree.allNodes();
-  if (std::any_of(nodes.begin(), nodes.end(), [](const game::GameNode* node) { return node->category; })) {
-    return;
-  }
-  for (game::GameNode* node : game.tree.mainline()) {
-    if (!node->eval || !node->nags) continue;
-    std::erase_if(*node->nags, [](int nag) {
-      return std::any_of(game::kCategoryMarks.begin(), game::kCategoryMarks.end(),
-                         [nag](const game::CategoryMark& mark) { return mark.nag == nag; });
-    });
-    if (node->nags->empty()) node->nags.reset();
-  }
-}
 
 std::string reviewedPgn(game::ReadGame& game, const ReviewSummary& summary) {
   setOrErase(game.headers, kWhiteAccuracyTag, summary.white.accuracy, 1);

@@ -5,7 +5,6 @@
 // WhiteAccuracy, BlackAccuracy (0 to 100, one decimal) and WhiteACPL, BlackACPL (average centipawn loss,
 // whole centipawns); or, with --json, the same figures as one JSON document.
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -18,14 +17,6 @@ inline constexpr const char* kWhiteAccuracyTag = "WhiteAccuracy";
 inline constexpr const char* kBlackAccuracyTag = "BlackAccuracy";
 inline constexpr const char* kWhiteAcplTag = "WhiteACPL";
 inline constexpr const char* kBlackAcplTag = "BlackACPL";
-inline constexpr std::array<const char*, 4> kReviewTags = {kWhiteAccuracyTag, kBlackAccuracyTag,
-                                                           kWhiteAcplTag, kBlackAcplTag};
-
-// Before a game is reviewed again: the marks of a review written before marks carried their label words
-// are told by the review's headers. In a game that holds any of them and no labelled mark, a glyph
-// ($1 $2 $3 $4 $6) on a main-line move with an [%eval] is the earlier review's, and goes; labelled marks
-// need no help (the reader takes them back as categories, which the new review replaces).
-void forgetUnlabelledReview(game::ReadGame& game);
 
 // The game as PGN text (a final line feed included). The game's tree and headers are changed in place.
 std::string reviewedPgn(game::ReadGame& game, const ReviewSummary& summary);

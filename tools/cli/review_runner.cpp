@@ -10,7 +10,6 @@
 #include "chess/chess960.h"
 #include "engine/engine_controller.h"
 #include "engine/uci_messages.h"
-#include "tools/cli/review_output.h"
 
 namespace quorvel::cli {
 namespace {
@@ -69,7 +68,6 @@ class ReviewRunner::Engine {
       }
       job_ = ActiveJob{next->number, std::get<game::ReadGame>(std::move(read))};
     }
-    forgetUnlabelledReview(job_->game);
     chess960_ = chess::isChess960Variant(job_->game.headers.get("Variant").value_or(""));
     // A fresh start for every game, so that a game's figures do not depend on the games before it.
     controller_->newGame();
