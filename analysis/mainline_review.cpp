@@ -2,19 +2,15 @@
 
 #include <utility>
 
-#include "chess/notation.h"
-
 namespace quorvel::analysis {
 
-MainlineReview::MainlineReview(ReviewEngine engine, std::vector<std::string> fens, int depth,
-                               ReviewObserver observer)
-    : engine_(std::move(engine)), fens_(std::move(fens)), depth_(depth), observer_(std::move(observer)) {}
+MainlineReview::MainlineReview(ReviewEngine engine, ReviewLine line, int depth, ReviewObserver observer)
+    : engine_(std::move(engine)), line_(std::move(line)), depth_(depth), observer_(std::move(observer)) {}
 
 MainlineReview::~MainlineReview() = default;
 
-engine::SearchRequest MainlineReview::searchRequest(const std::string& fen, int depth) {
-  engine::SearchRequest request;
-  request.fen = fen;
+engine::SearchRequest MainlineReview::searchRequest(const ReviewLine& line, std::size_t index, int depth) {
+  engine::SearchRequest request = line.request(index);
   request.go.depth = depth;
   request.options = {{"MultiPV", "2"}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}};
   return request;
@@ -36,21 +32,20 @@ void MainlineReview::cancel() {
 
 void MainlineReview::advance() {
   std::weak_ptr<bool> alive = alive_;
-  while (next_ < fens_.size()) {
+  while (next_ < line_.size()) {
     if (cancelRequested_) return end(ReviewEnd::Cancelled);
     if (!engine_.ready || !engine_.ready()) return end(ReviewEnd::EngineLost);
-    const std::string& fen = fens_[next_];
-    if (const std::optional<chess::Score> decided = chess::terminalScore(fen)) {
+    if (const std::optional<chess::Score>& decided = line_.decided(next_)) {
       const std::size_t index = next_++;
       if (observer_.evaluated) observer_.evaluated(index, game::Evaluation{*decided, depth_});
       if (!alive.lock()) return;
-      if (observer_.progress) observer_.progress(next_, fens_.size());
+      if (observer_.progress) observer_.progress(next_, line_.size());
       if (!alive.lock()) return;
       continue;
     }
     first_.reset();
     second_.reset();
-    engine::SearchRequest request = searchRequest(fen, depth_);
+    engine::SearchRequest request = searchRequest(line_, next_, depth_);
     request.onInfo = [this, alive](const engine::SearchInfo& info) {
       if (!alive.lock()) return;
       if (info.multipv == 1) {
@@ -82,7 +77,7 @@ void MainlineReview::onResult(const engine::SearchResult& result) {
     if (observer_.evaluated) observer_.evaluated(index, evaluation);
     if (!alive.lock()) return;
   }
-  if (observer_.progress) observer_.progress(next_, fens_.size());
+  if (observer_.progress) observer_.progress(next_, line_.size());
   if (!alive.lock()) return;
   advance();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The full review's search loop: every position of a game's main line, root first, evaluated at one fixed
-// depth, one search at a time. A position already decided on the board (mate, stalemate, dead draw) gets
-// its score from the rules without a search. The loop only reports evaluations and progress; the caller
-// stores them, and classifies the main line once the loop ends complete (see mainline_classification.h).
+// depth, one search at a time, each sent with the moves that led to it. A position the rules have already
+// decided (mate, stalemate, dead draw, threefold repetition, fifty moves) gets its score from the rules
+// without a search. The loop only reports evaluations and progress; the caller stores them, and
+// classifies the main line once the loop ends complete (see mainline_classification.h).
 //
 // Usage (the window passes its engine jobs' direct search, the command line an engine controller):
 //
@@ -14,7 +15,7 @@
 //           },
 //           [&] { engine.stop(); },
 //           [&] { return engine.phase() != engine::EnginePhase::Dead; }},
-//       fens, 14,
+//       ReviewLine(tree.mainline(), chess960), 14,
 //       ReviewObserver{[&](std::size_t i, const game::Evaluation& e) { /* store on node i */ },
 //                      [&](std::size_t done, std::size_t total) { /* progress */ },
 //                      [&](ReviewEnd end) { /* classify when complete */ }});
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/review_line.h"
 #include "engine/engine_controller.h"
 #include "game/game_node.h"
 
@@ -67,8 +69,7 @@ class MainlineReview {
   static constexpr int kMaxDepth = 30;
   static constexpr int kDefaultDepth = 14;
 
-  // `fens`: the main line's positions, root first (bare FENs: each is searched without move history).
-  MainlineReview(ReviewEngine engine, std::vector<std::string> fens, int depth, ReviewObserver observer);
+  MainlineReview(ReviewEngine engine, ReviewLine line, int depth, ReviewObserver observer);
   ~MainlineReview();
   MainlineReview(const MainlineReview&) = delete;
   MainlineReview& operator=(const MainlineReview&) = delete;
@@ -80,11 +81,11 @@ class MainlineReview {
 
   bool running() const { return running_; }
   std::size_t done() const { return next_; }
-  std::size_t total() const { return fens_.size(); }
+  std::size_t total() const { return line_.size(); }
   int depth() const { return depth_; }
 
-  // The search asked for one position: fixed depth, two lines, full strength.
-  static engine::SearchRequest searchRequest(const std::string& fen, int depth);
+  // The search asked for position `index` of the line: fixed depth, two lines, full strength.
+  static engine::SearchRequest searchRequest(const ReviewLine& line, std::size_t index, int depth);
 
  private:
   void advance();
@@ -92,7 +93,7 @@ class MainlineReview {
   void end(ReviewEnd how);
 
   ReviewEngine engine_;
-  std::vector<std::string> fens_;
+  ReviewLine line_;
   int depth_;
   ReviewObserver observer_;
   std::size_t next_ = 0;

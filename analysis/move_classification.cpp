@@ -9,6 +9,7 @@
 #include "chess/chess960.h"
 #include "chess/notation.h"
 #include "game/game_state.h"
+#include "game/pgn_glyphs.h"
 
 namespace quorvel::analysis {
 namespace {
@@ -25,17 +26,6 @@ constexpr double kBrilliantMinAfter = 45;
 constexpr double kBrilliantMaxBefore = 95;
 constexpr double kGreatGap = 15;
 constexpr double kGreatMinAfter = 40;
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kLabels{{
-    {"brilliant", "Brillante"},
-    {"great", "Ottima"},
-    {"best", "Migliore"},
-    {"good", "Buona"},
-    {"inaccuracy", "Imprecisione"},
-    {"mistake", "Errore"},
-    {"miss", "Mancata vittoria"},
-    {"blunder", "Svista"},
-}};
 
 double captureValue(char piece) {
   switch (piece) {
@@ -193,10 +183,8 @@ std::optional<std::size_t> categoryIndex(std::string_view category) {
 }
 
 std::string_view categoryLabel(std::string_view category) {
-  for (const auto& [name, label] : kLabels) {
-    if (name == category) return label;
-  }
-  return {};
+  const game::CategoryMark* mark = game::categoryMark(category);
+  return mark ? mark->label : std::string_view();
 }
 
 }  // namespace quorvel::analysis

@@ -1,6 +1,7 @@
 #include "analysis/training_puzzles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chess/notation.h"
 
@@ -10,10 +11,24 @@ bool isTrainingCategory(const std::optional<std::string>& category) {
   return category == "mistake" || category == "miss" || category == "blunder";
 }
 
+std::optional<chess::Chess960Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci) {
+  auto read =
+      chess::Chess960Position::fromFen(puzzle.startFen, chess::Chess960Options{.chess960 = puzzle.chess960});
+  auto* position = std::get_if<chess::Chess960Position>(&read);
+  if (position == nullptr) return std::nullopt;
+  for (const std::string& uci : puzzle.moves) {
+    if (!chess::playUci(*position, uci)) return std::nullopt;
+  }
+  if (!chess::playUci(*position, answerUci)) return std::nullopt;
+  return std::move(*position);
+}
+
 std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960) {
   std::vector<Puzzle> puzzles;
+  std::vector<std::string> moves;  // from the root to the node's parent
   for (const game::GameNode* node : tree.mainline()) {
     const game::GameNode* parent = node->parent();
+    if (parent != nullptr && parent->parent() != nullptr) moves.push_back(parent->uci);
     if (parent == nullptr || !isTrainingCategory(node->category)) continue;
     if (!parent->eval || !parent->eval->bestUci || *parent->eval->bestUci == node->uci) continue;
     const std::string& best = *parent->eval->bestUci;
@@ -24,6 +39,8 @@ std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960) {
     puzzle.key = std::to_string(parent->ply()) + "|" + parent->fen;
     puzzle.nodeId = node->id();
     puzzle.fen = parent->fen;
+    puzzle.startFen = tree.rootFen();
+    puzzle.moves = moves;
     puzzle.mover = node->color;
     puzzle.playedLabel = std::to_string(node->moveNumber) + (node->color == 'w' ? ". " : "... ") + node->san;
     puzzle.playedUci = node->uci;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "chess/chess960.h"
 #include "chess/score.h"
 #include "game/move_tree.h"
 
@@ -21,6 +22,9 @@ struct Puzzle {
   std::string key;  // "{ply of the position}|{its FEN}": names the puzzle in stored results
   int nodeId = 0;   // the move that was played there
   std::string fen;  // the position to solve
+  // The game's root and the moves from it to `fen`: the engine judges an answer knowing the repetitions.
+  std::string startFen;
+  std::vector<std::string> moves;
   char mover = 'w';
   std::string playedLabel;  // "12. Nf3" or "12... Nf6"
   std::string playedUci;
@@ -35,6 +39,10 @@ struct Puzzle {
 
 // The game's puzzles in main-line order; a stored best move that is not legal gives none.
 std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960);
+
+// The position after `answerUci` (coordinate form), reached by the game's moves and the answer, so that
+// it knows its repetitions; none when they do not replay.
+std::optional<chess::Chess960Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci);
 
 // Whether a category is serious enough to train on.
 bool isTrainingCategory(const std::optional<std::string>& category);

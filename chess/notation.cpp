@@ -90,15 +90,29 @@ DestMap legalDests(const Position& position) {
   return dests;
 }
 
+std::optional<Score> terminalScore(const Position& position) {
+  if (position.isCheckmate()) return Score::mateIn(0, position.turn() == 'w' ? 'b' : 'w');
+  if (position.isStalemate() || position.isInsufficientMaterial() || position.isDrawByFiftyMoves() ||
+      position.isThreefoldRepetition()) {
+    return Score::centipawns(0);
+  }
+  return std::nullopt;
+}
+
 std::optional<Score> terminalScore(std::string_view fen) {
   const auto read = Chess960Position::fromFen(fen);
   const auto* position = std::get_if<Chess960Position>(&read);
   if (position == nullptr) return std::nullopt;
-  if (position->isCheckmate()) return Score::mateIn(0, position->turn() == 'w' ? 'b' : 'w');
-  if (position->isStalemate() || position->isInsufficientMaterial() || position->isDrawByFiftyMoves()) {
-    return Score::centipawns(0);
-  }
-  return std::nullopt;
+  return terminalScore(*position);
+}
+
+bool playUci(Position& position, std::string_view uci) {
+  MoveList legal;
+  position.legalMoves(legal);
+  const auto found = position.findMove(parseUci(uci), legal);
+  if (!found) return false;
+  position.play(*found);
+  return true;
 }
 
 char sideToMove(std::string_view fen) {

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "chess/notation.h"
 #include "chess/setup.h"
+#include "game/game_state.h"
 
 namespace quorvel::game {
 
@@ -37,6 +39,12 @@ std::optional<GameStatus> rulesEnding(const chess::Position& position) {
     return std::nullopt;
   }
   return status;
+}
+
+std::optional<chess::Score> rulesScore(const GameState& state, const GameNode& node) {
+  if (&node == &state.current()) return chess::terminalScore(state.chess());
+  const auto position = positionAt(state.tree(), node, state.chess960());
+  return position ? chess::terminalScore(*position) : chess::terminalScore(node.fen);
 }
 
 GameStatus manualEnding(const ManualResult& manual) {

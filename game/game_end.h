@@ -7,9 +7,13 @@
 #include <string_view>
 
 #include "chess/position.h"
+#include "chess/score.h"
 #include "game/game_status.h"
 
 namespace quorvel::game {
+
+class GameNode;
+class GameState;
 
 // "Bianco" or "Nero".
 std::string_view sideName(char side);
@@ -20,6 +24,10 @@ constexpr char otherSide(char side) {
 // The ending the rules see in the position (checkmate, stalemate, insufficient material, threefold
 // repetition over its history, fifty-move rule), or none.
 std::optional<GameStatus> rulesEnding(const chess::Position& position);
+
+// The rules' score of a node's position as the game's moves reach it (a threefold repetition shows only
+// over them): mate 0 with its winner, 0.00 for a draw; none while the game goes on there.
+std::optional<chess::Score> rulesScore(const GameState& state, const GameNode& node);
 
 // The status a recorded resignation or loss on time gives.
 GameStatus manualEnding(const ManualResult& manual);

@@ -8,6 +8,11 @@ namespace quorvel::game {
 namespace {
 
 constexpr std::string_view kClockCommand = "[%clk";
+constexpr std::string_view kEvalCommand = "[%eval";
+// Beyond these an evaluation is noise: a thousand pawns, a mate in ten thousand moves, depth 999.
+constexpr std::size_t kMaxPawnDigits = 4;
+constexpr std::size_t kMaxMateDigits = 4;
+constexpr std::size_t kMaxDepthDigits = 3;
 // Beyond this a clock time is not a time but noise (and would not fit the arithmetic).
 constexpr double kMaxClockMs = 9007199254740992.0;  // 2^53
 
@@ -73,7 +78,79 @@ std::optional<double> clockAt(std::string_view text, std::size_t start) {
   return (hours * 3600 + minutes * 60 + seconds) * 1000;
 }
 
+int intOf(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// The evaluation of an evaluation command whose "[%eval" starts at `start`, when the rest has the form.
+std::optional<Evaluation> evaluationAt(std::string_view text, std::size_t start) {
+  std::size_t pos = skipWhiteSpace(text, start + kEvalCommand.size());
+  if (pos == start + kEvalCommand.size() || pos >= text.size()) return std::nullopt;
+  const bool mate = text[pos] == '#';
+  if (mate) ++pos;
+  int sign = 1;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) sign = text[pos++] == '-' ? -1 : 1;
+  const std::size_t wholeEnd = skipDigits(text, pos);
+  const std::string_view whole = text.substr(pos, wholeEnd - pos);
+  pos = wholeEnd;
+  chess::Score score;
+  if (mate) {
+    if (whole.empty() || whole.size() > kMaxMateDigits || intOf(whole) == 0) return std::nullopt;
+    score = chess::Score::mateIn(sign * intOf(whole));
+  } else {
+    std::string_view fraction;
+    if (pos < text.size() && text[pos] == '.') {
+      const std::size_t fractionEnd = skipDigits(text, pos + 1);
+      fraction = text.substr(pos + 1, fractionEnd - pos - 1);
+      pos = fractionEnd;
+    }
+    if ((whole.empty() && fraction.empty()) || whole.size() > kMaxPawnDigits) return std::nullopt;
+    // Centipawns, the third decimal rounding the second.
+    int centipawns = intOf(whole) * 100;
+    for (std::size_t i = 0; i < 3 && i < fraction.size(); ++i) {
+      const int digit = fraction[i] - '0';
+      if (i == 0) centipawns += digit * 10;
+      if (i == 1) centipawns += digit;
+      if (i == 2 && digit >= 5) ++centipawns;
+    }
+    score = chess::Score::centipawns(sign * centipawns);
+  }
+  int depth = 0;
+  if (pos < text.size() && text[pos] == ',') {
+    const std::size_t depthEnd = skipDigits(text, pos + 1);
+    if (depthEnd == pos + 1 || depthEnd - pos - 1 > kMaxDepthDigits) return std::nullopt;
+    depth = intOf(text.substr(pos + 1, depthEnd - pos - 1));
+    pos = depthEnd;
+  }
+  pos = skipWhiteSpace(text, pos);
+  if (pos >= text.size() || text[pos] != ']') return std::nullopt;
+  return Evaluation{score, depth};
+}
+
 }  // namespace
+
+std::optional<std::string> formatEval(const chess::Score& score) {
+  if (score.kind == chess::Score::Kind::Mate) {
+    if (score.mate == 0) return std::nullopt;
+    return "[%eval #" + std::to_string(score.mate) + "]";
+  }
+  const long long magnitude = score.cp < 0 ? -static_cast<long long>(score.cp) : score.cp;
+  std::string text = score.cp < 0 ? "[%eval -" : "[%eval ";
+  text += std::to_string(magnitude / 100) + '.';
+  text += static_cast<char>('0' + magnitude % 100 / 10);
+  text += static_cast<char>('0' + magnitude % 10);
+  return text + ']';
+}
+
+std::optional<Evaluation> findEvaluation(std::string_view comment) {
+  for (std::size_t start = comment.find(kEvalCommand); start != std::string_view::npos;
+       start = comment.find(kEvalCommand, start + 1)) {
+    if (auto evaluation = evaluationAt(comment, start)) return evaluation;
+  }
+  return std::nullopt;
+}
 
 std::string formatClock(long long milliseconds) {
   const long long tenths = milliseconds > 0 ? milliseconds / 100 : 0;

@@ -3,6 +3,7 @@
 // adds for a move classification.
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,14 +26,37 @@ constexpr std::optional<int> nagOfSuffix(std::string_view suffix) {
   return std::nullopt;
 }
 
+// The review's categories with their Italian labels and the NAG a classified move is written with
+// (none for `best` and `good`). A move the program marked carries, besides that NAG, the label and a full
+// stop as the first words of its comment ("Mancata vittoria."), so that a person reading the file tells
+// `mistake` from `miss`, and a reader tells the program's marks from a person's.
+struct CategoryMark {
+  std::string_view category;
+  std::string_view label;
+  std::optional<int> nag;
+};
+inline constexpr std::array<CategoryMark, 8> kCategoryMarks{{
+    {"brilliant", "Brillante", 3},
+    {"great", "Ottima", 1},
+    {"best", "Migliore", std::nullopt},
+    {"good", "Buona", std::nullopt},
+    {"inaccuracy", "Imprecisione", 6},
+    {"mistake", "Errore", 2},
+    {"miss", "Mancata vittoria", 2},
+    {"blunder", "Svista", 4},
+}};
+
+constexpr const CategoryMark* categoryMark(std::string_view category) {
+  for (const CategoryMark& mark : kCategoryMarks) {
+    if (mark.category == category) return &mark;
+  }
+  return nullptr;
+}
+
 // The NAG written for a classified move without a move-quality NAG of its own.
 constexpr std::optional<int> nagOfCategory(std::string_view category) {
-  if (category == "brilliant") return 3;
-  if (category == "great") return 1;
-  if (category == "inaccuracy") return 6;
-  if (category == "mistake" || category == "miss") return 2;
-  if (category == "blunder") return 4;
-  return std::nullopt;
+  const CategoryMark* mark = categoryMark(category);
+  return mark ? mark->nag : std::nullopt;
 }
 
 // The reader's rule: a move-quality NAG replaces the one already there; no NAG is held twice.

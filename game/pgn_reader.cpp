@@ -79,6 +79,24 @@ void addNagTo(GameNode& node, int nag) {
   addNag(*node.nags, nag);
 }
 
+// A move's first comment words that are a category's label and a full stop, on a move holding that
+// category's NAG, are the program's mark (see pgn_glyphs.h): the move gets its category back, and the NAG
+// and the words go, since the writer writes both from the category. A person's NAG has no such words.
+void takeProgramMark(GameNode& node, std::string& text) {
+  if (node.category || node.comment || !node.nags) return;
+  for (const CategoryMark& mark : kCategoryMarks) {
+    if (!mark.nag || std::find(node.nags->begin(), node.nags->end(), *mark.nag) == node.nags->end()) continue;
+    if (!text.starts_with(mark.label)) continue;
+    const std::string_view rest = std::string_view(text).substr(mark.label.size());
+    if (rest != "." && !rest.starts_with(". ")) continue;
+    node.category = std::string(mark.category);
+    std::erase(*node.nags, *mark.nag);
+    if (node.nags->empty()) node.nags.reset();
+    text.erase(0, std::min(text.size(), mark.label.size() + 2));
+    return;
+  }
+}
+
 // Reads one movetext into a tree. A single rules position follows the line being read and is only
 // rebuilt from a node's FEN when reading jumps (into or out of a variation).
 class MovetextReader {
@@ -129,7 +147,9 @@ class MovetextReader {
   void comment(std::string_view body) {
     if (current_->isRoot()) return;
     if (const auto clock = findClock(body)) current_->clk = *clock;
+    if (auto evaluation = findEvaluation(body)) current_->eval = std::move(*evaluation);
     std::string text = commentText(body);
+    takeProgramMark(*current_, text);
     if (text.empty()) return;
     if (current_->comment) {
       *current_->comment += ' ';

@@ -85,11 +85,22 @@ class MovetextBuilder {
     const std::vector<int> noNags;
     const std::vector<int>& nags = node.nags ? *node.nags : noNags;
     for (int nag : nags) word("$" + std::to_string(nag));
-    if (node.category && std::none_of(nags.begin(), nags.end(), isMoveQualityNag)) {
-      if (const auto nag = nagOfCategory(*node.category)) word("$" + std::to_string(*nag));
-    }
     std::string comment;
-    if (node.clk) comment = "[%clk " + formatClock(*node.clk) + "]";
+    const auto add = [&comment](std::string_view text) {
+      if (!comment.empty()) comment += ' ';
+      comment += text;
+    };
+    if (node.clk) add("[%clk " + formatClock(*node.clk) + "]");
+    if (node.eval) {
+      if (const auto command = formatEval(node.eval->score)) add(*command);
+    }
+    if (node.category && std::none_of(nags.begin(), nags.end(), isMoveQualityNag)) {
+      const CategoryMark* mark = categoryMark(*node.category);
+      if (mark && mark->nag) {
+        word("$" + std::to_string(*mark->nag));
+        add(std::string(mark->label) + ".");
+      }
+    }
     if (node.comment) {
       std::string cleaned;
       for (char c : *node.comment) {

@@ -28,20 +28,18 @@ using namespace quorvel;
 constexpr int kPlies = 120;
 constexpr int kDepth = 10;
 
-// The main line of the sample's first game of at least 60 moves, cut at 60 moves: root first.
-std::vector<std::string> sampleGame() {
+// The main line of the sample's first game of at least 60 moves, cut at 60 moves.
+std::optional<analysis::ReviewLine> sampleGame() {
   std::ifstream in(QUORVEL_SHARED_DIR "/data/pgn/lichess-sample.pgn", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto read = game::readGames(text, 1000);
-  if (!std::holds_alternative<game::ReadGamesResult>(read)) return {};
+  if (!std::holds_alternative<game::ReadGamesResult>(read)) return std::nullopt;
   for (const game::ReadGame& candidate : std::get<game::ReadGamesResult>(read).games) {
     const auto line = candidate.tree.mainline();
     if (line.size() <= kPlies) continue;
-    std::vector<std::string> fens;
-    for (int i = 0; i <= kPlies; ++i) fens.push_back(line[i]->fen);
-    return fens;
+    return analysis::ReviewLine(std::vector(line.begin(), line.begin() + kPlies + 1), false);
   }
-  return {};
+  return std::nullopt;
 }
 
 void runUntil(const bool& done) {
@@ -50,8 +48,8 @@ void runUntil(const bool& done) {
 }
 
 void BM_FullReviewOverhead(benchmark::State& state) {
-  const std::vector<std::string> fens = sampleGame();
-  if (fens.empty()) return state.SkipWithError("no game of 60 moves in the sample");
+  const std::optional<analysis::ReviewLine> line = sampleGame();
+  if (!line) return state.SkipWithError("no game of 60 moves in the sample");
   host::LogicGate gate;
   host::GlibScheduler scheduler(gate);
   host::ProcessEngineChannelFactory factory(
@@ -93,21 +91,21 @@ void BM_FullReviewOverhead(benchmark::State& state) {
                                },
                                [&] { engine.stop(); },
                                [&] { return engine.phase() != engine::EnginePhase::Dead; }},
-        fens, kDepth, analysis::ReviewObserver{{}, {}, [&](analysis::ReviewEnd how) {
-                                                 end = how;
-                                                 finished = true;
-                                               }});
+        *line, kDepth, analysis::ReviewObserver{{}, {}, [&](analysis::ReviewEnd how) {
+                                                  end = how;
+                                                  finished = true;
+                                                }});
     const gint64 startedAt = g_get_monotonic_time();
     review.start();
     runUntil(finished);
     wallMs = static_cast<double>(g_get_monotonic_time() - startedAt) / 1000.0;
   }
   if (end != analysis::ReviewEnd::Complete) return state.SkipWithError("the review did not complete");
-  state.counters["positions"] = static_cast<double>(fens.size());
+  state.counters["positions"] = static_cast<double>(line->size());
   state.counters["wall_ms"] = wallMs;
   state.counters["engine_ms"] = engineMs;
   state.counters["overhead_ms"] = wallMs - engineMs;
-  state.counters["overhead_per_position_ms"] = (wallMs - engineMs) / static_cast<double>(fens.size());
+  state.counters["overhead_per_position_ms"] = (wallMs - engineMs) / static_cast<double>(line->size());
 }
 BENCHMARK(BM_FullReviewOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "core/engine/game_clock.h"
 #include "core/storage/storage_keys.h"
 #include "engine/time_control.h"
+#include "game/game_end.h"
 
 namespace quorvel::core {
 namespace {
@@ -205,8 +206,9 @@ EngineJob EngineJobs::baseJob(const game::GameNode& node, std::string kind) cons
 }
 
 void EngineJobs::fillRuleEvaluations(const game::GameNode& node) {
-  if (node.eval) return;
-  if (const std::optional<chess::Score> score = chess::terminalScore(node.fen)) {
+  if (node.eval && node.eval->depth >= kRuleDepth) return;
+  // Also over an engine's evaluation: searched at its root, a third repetition is not scored as the draw.
+  if (const std::optional<chess::Score> score = game::rulesScore(controller_.state(), node)) {
     controller_.state().setEval(node, game::Evaluation{*score, kRuleDepth});
   }
 }

@@ -39,11 +39,7 @@ void GameReview::runFullAnalysis() {
   }
   gameId_ = state.gameId();
   nodeIds_.clear();
-  std::vector<std::string> fens;
-  for (const game::GameNode* node : mainline) {
-    nodeIds_.push_back(node->id());
-    fens.push_back(node->fen);
-  }
+  for (const game::GameNode* node : mainline) nodeIds_.push_back(node->id());
   state_ = FullAnalysisState{true, 0, mainline.size(), std::nullopt};
   // With the review running the job decision wants nothing: the job in progress stops and its lines go.
   jobs_.sync();
@@ -52,7 +48,7 @@ void GameReview::runFullAnalysis() {
                                return jobs_.searchDirect(std::move(request), std::move(done)).has_value();
                              },
                              [this] { jobs_.stopSearch(); }, [this] { return jobs_.engineReady(); }},
-      std::move(fens), controller_.settings().get().fullDepth,
+      analysis::ReviewLine(mainline, state.chess960()), controller_.settings().get().fullDepth,
       analysis::ReviewObserver{
           [this](std::size_t index, const game::Evaluation& evaluation) { onEvaluated(index, evaluation); },
           [this](std::size_t done, std::size_t total) { onProgress(done, total); },

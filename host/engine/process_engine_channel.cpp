@@ -98,6 +98,7 @@ struct ProcessEngineChannel::State {
   core::EngineChannelHandlers handlers;
   LineSplitter splitter;
   std::weak_ptr<State> self;
+  std::shared_ptr<std::size_t> unreaped;  // the factory's count of processes not reaped yet
 
   pid_t pid = 0;
   int input = -1, output = -1, errors = -1;
@@ -162,11 +163,13 @@ void ProcessEngineChannel::State::begin(SpawnedEngine spawned) {
         state->readErrors();
         return state->errorWatch != 0 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
       });
+  ++*unreaped;
   childWatch = g_child_watch_add_full(
       G_PRIORITY_DEFAULT, pid,
       +[](GPid, int status, void* data) {
         const Handle state = *static_cast<Handle*>(data);
         state->childWatch = 0;
+        --*state->unreaped;
         state->onExit(status);
       },
       new Handle(handle()), &dropHandle);
@@ -365,6 +368,7 @@ std::unique_ptr<ProcessEngineChannel> ProcessEngineChannelFactory::startProcess(
     const std::vector<std::string>& arguments, core::EngineChannelHandlers handlers) {
   auto state = std::make_shared<ProcessEngineChannel::State>(dispatch_, limits_, std::move(handlers));
   state->self = state;
+  state->unreaped = unreaped_;
   auto spawned = spawnEngine(arguments);
   if (auto* engine = std::get_if<SpawnedEngine>(&spawned)) {
     state->begin(*engine);

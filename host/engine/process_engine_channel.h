@@ -62,9 +62,15 @@ class ProcessEngineChannelFactory final : public core::EngineChannelFactory {
   std::unique_ptr<ProcessEngineChannel> startProcess(const std::vector<std::string>& arguments,
                                                      core::EngineChannelHandlers handlers);
 
+  // Processes started here and not reaped yet. The main loop reaps each one as it exits; a terminated
+  // channel's process exits within the kill grace. A program that stops its loop early runs the main
+  // context until this is 0, so that no engine is left a zombie and its CPU time counts as the program's.
+  std::size_t unreapedProcesses() const { return *unreaped_; }
+
  private:
   LogicDispatch dispatch_;
   ProcessChannelLimits limits_;
+  std::shared_ptr<std::size_t> unreaped_ = std::make_shared<std::size_t>(0);
 };
 
 namespace engine_text {

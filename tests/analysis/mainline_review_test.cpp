@@ -4,8 +4,10 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "analysis/mainline_classification.h"
+#include "chess/notation.h"
 #include "review_test_tree.h"
 
 namespace quorvel::analysis {
@@ -100,24 +102,23 @@ struct Recorder {
   }
 };
 
-std::vector<std::string> fensOf(const std::vector<std::string>& ucis) {
+ReviewLine lineOf(const std::vector<std::string>& ucis) {
   game::MoveTree tree(kStart);
   playLine(tree, ucis);
-  std::vector<std::string> fens;
-  for (const game::GameNode* node : tree.mainline()) fens.push_back(node->fen);
-  return fens;
+  return ReviewLine(std::as_const(tree).mainline(), false);
 }
 
 TEST(MainlineReview, SearchesEachPositionAndScoresDecidedOnesByTheRules) {
   HandEngine engine;
   Recorder recorder;
-  const std::vector<std::string> fens = fensOf(kFoolsMate);
-  MainlineReview review(engine.port(), fens, 8, recorder.observer());
+  const ReviewLine line = lineOf(kFoolsMate);
+  MainlineReview review(engine.port(), line, 8, recorder.observer());
   review.start();
   ASSERT_EQ(engine.searches.size(), 1u);
   const engine::SearchRequest& request = engine.searches[0].request;
-  EXPECT_EQ(request.fen, fens[0]);
-  EXPECT_FALSE(request.moves);
+  EXPECT_EQ(request.fen, line.fen(0));
+  EXPECT_EQ(request.startFen, kStart);
+  EXPECT_EQ(request.moves, std::vector<std::string>{});
   EXPECT_EQ(request.go.depth, 8);
   EXPECT_EQ(request.options,
             (engine::OptionValues{{"MultiPV", "2"}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}}));
@@ -137,6 +138,9 @@ TEST(MainlineReview, SearchesEachPositionAndScoresDecidedOnesByTheRules) {
   EXPECT_EQ(recorder.evaluations.at(1),
             (game::Evaluation{Score::centipawns(-40), 8, "e7e5", Score::centipawns(-60)}));
 
+  // Each position goes with the moves that led to it.
+  EXPECT_EQ(engine.searches.back().request.moves, (std::vector<std::string>{"f2f3", "e7e5"}));
+  EXPECT_EQ(engine.searches.back().request.fen, line.fen(2));
   engine.finish("e7e5");  // the engine said nothing: the position keeps what it had
   EXPECT_FALSE(recorder.evaluations.contains(2));
   engine.info(8, 1, -9990);
@@ -151,10 +155,36 @@ TEST(MainlineReview, SearchesEachPositionAndScoresDecidedOnesByTheRules) {
   EXPECT_FALSE(review.running());
 }
 
+// The knights go out and back twice: the start position stands for the third time after the last move.
+// The engine, which searches a position, never scores it as the draw it is; the rules do.
+TEST(MainlineReview, AThirdRepetitionIsADrawWithoutASearch) {
+  const std::vector<std::string> knights = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
+  const ReviewLine line = lineOf(knights);
+  ASSERT_EQ(line.size(), 9u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_FALSE(line.decided(i)) << i;
+  EXPECT_EQ(line.decided(8), Score::centipawns(0));
+  EXPECT_FALSE(chess::terminalScore(line.fen(8))) << "its FEN alone does not show the repetition";
+
+  HandEngine engine;
+  Recorder recorder;
+  MainlineReview review(engine.port(), line, 8, recorder.observer());
+  review.start();
+  for (std::size_t i = 0; i < 8; ++i) {
+    ASSERT_EQ(engine.searches.size(), i + 1);
+    EXPECT_EQ(engine.searches[i].request.moves,
+              std::vector<std::string>(knights.begin(), knights.begin() + i));
+    engine.info(8, 1, 900);
+    engine.finish("d2d4");
+  }
+  EXPECT_EQ(engine.searches.size(), 8u);
+  EXPECT_EQ(recorder.evaluations.at(8), (game::Evaluation{Score::centipawns(0), 8}));
+  EXPECT_EQ(recorder.end, ReviewEnd::Complete);
+}
+
 TEST(MainlineReview, CancellingStopsTheSearchAndKeepsWhatWasDone) {
   HandEngine engine;
   Recorder recorder;
-  MainlineReview review(engine.port(), fensOf(kFoolsMate), 8, recorder.observer());
+  MainlineReview review(engine.port(), lineOf(kFoolsMate), 8, recorder.observer());
   review.start();
   engine.info(8, 1, 20);
   engine.finish("e2e4");
@@ -175,7 +205,7 @@ TEST(MainlineReview, EngineLossEndsTheReviewIncomplete) {
     // A search comes back cancelled although nobody cancelled: the engine failed.
     HandEngine engine;
     Recorder recorder;
-    MainlineReview review(engine.port(), fensOf(kFoolsMate), 8, recorder.observer());
+    MainlineReview review(engine.port(), lineOf(kFoolsMate), 8, recorder.observer());
     review.start();
     engine.finish(std::nullopt, true);
     EXPECT_EQ(recorder.end, ReviewEnd::EngineLost);
@@ -184,7 +214,7 @@ TEST(MainlineReview, EngineLossEndsTheReviewIncomplete) {
     // The engine is no longer ready when the next position comes.
     HandEngine engine;
     Recorder recorder;
-    MainlineReview review(engine.port(), fensOf(kFoolsMate), 8, recorder.observer());
+    MainlineReview review(engine.port(), lineOf(kFoolsMate), 8, recorder.observer());
     review.start();
     engine.ready = false;
     engine.finish("e2e4");
@@ -196,7 +226,7 @@ TEST(MainlineReview, EngineLossEndsTheReviewIncomplete) {
 TEST(MainlineReview, LateResultsAfterTheReviewIsGoneAreIgnored) {
   HandEngine engine;
   Recorder recorder;
-  auto review = std::make_unique<MainlineReview>(engine.port(), fensOf(kFoolsMate), 8, recorder.observer());
+  auto review = std::make_unique<MainlineReview>(engine.port(), lineOf(kFoolsMate), 8, recorder.observer());
   review->start();
   review.reset();
   engine.info(8, 1, 20);

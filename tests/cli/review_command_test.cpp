@@ -2,6 +2,7 @@
 // engine for the failures.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,7 +68,8 @@ TEST_F(ReviewWithTheRealEngine, ClassifiesTheBlunderAndWritesPgnThatReadsBack) {
   EXPECT_EQ(miniature.result, "1-0");
   const auto* knight = mainlineNode(miniature, 6);
   ASSERT_EQ(knight->san, "Nf6");
-  EXPECT_EQ(knight->nags, std::vector<int>{4});  // the blunder's "??"
+  EXPECT_EQ(knight->category, "blunder");  // "$4 {[%eval #1] Svista.}"
+  EXPECT_FALSE(knight->nags);
   for (const char* tag : {"WhiteAccuracy", "BlackAccuracy", "WhiteACPL", "BlackACPL"}) {
     EXPECT_TRUE(miniature.headers.contains(tag)) << tag;
   }
@@ -88,6 +90,25 @@ TEST_F(ReviewWithTheRealEngine, ClassifiesTheBlunderAndWritesPgnThatReadsBack) {
   EXPECT_EQ(d4->clk, 300000);
   EXPECT_EQ(d4->comment, "Solida");
   EXPECT_EQ(evalsIn(result.out.substr(result.out.find("[Event \"Apertura\""))).size(), 3u);
+}
+
+// White, a queen up, lets the start position (Black to move) stand for the third time with 5. Kg1. Each
+// position goes to the engine with the moves before it, and the last one is the rules' draw.
+TEST_F(ReviewWithTheRealEngine, TheMoveThatAllowsARepetitionLosesTheWin) {
+  const std::string game =
+      "[Event \"Ripetizione\"]\n[SetUp \"1\"]\n[FEN \"6k1/5pp1/7p/8/8/8/5PPP/3Q2K1 b - - 0 1\"]\n"
+      "[Result \"1/2-1/2\"]\n\n1... Kh7 2. Kh1 Kg8 3. Kg1 Kh7 4. Kh1 Kg8 5. Kg1 1/2-1/2\n";
+  const auto result = runProcess(QUORVEL_CLI_PATH, {"review", "-", "--depth", "6"}, game);
+  ASSERT_EQ(result.status, 0) << result.err;
+  auto read = quorvel::game::readGames(result.out, 1);
+  ASSERT_TRUE(std::holds_alternative<quorvel::game::ReadGamesResult>(read)) << result.out;
+  const auto& reviewed = std::get<quorvel::game::ReadGamesResult>(read).games.front();
+  const auto* last = reviewed.tree.mainline().back();
+  ASSERT_EQ(last->san, "Kg1");
+  ASSERT_TRUE(last->eval) << result.out;
+  EXPECT_EQ(last->eval->score, quorvel::chess::Score::centipawns(0)) << result.out;
+  EXPECT_TRUE(last->category == "miss" || last->category == "blunder") << result.out;
+  EXPECT_GT(last->parent()->eval->score.cp, 500) << result.out;
 }
 
 TEST_F(ReviewWithTheRealEngine, TwoEnginesWriteWhatOneWrites) {
@@ -144,8 +165,8 @@ class ScriptedEngine : public ::testing::Test {
 };
 
 TEST_F(ScriptedEngine, AGameThatKillsTheEngineIsReportedAndTheOthersAreReviewed) {
-  // Dies when asked about the position after 1. h4 (the second game only).
-  setenv("SCRIPTED_UCI_CRASH_ON", "rnbqkbnr/pppppppp/8/8/7P/8/PPPPPPP1/RNBQKBNR b", 1);
+  // Dies when asked about a position after 1. h4 (the second game only).
+  setenv("SCRIPTED_UCI_CRASH_ON", " moves h2h4", 1);
   const std::string games =
       "[Event \"uno\"]\n\n1. e4 e5 *\n\n[Event \"due\"]\n\n1. h4 h5 *\n\n"
       "[Event \"tre\"]\n\n1. d4 d5 *\n";
@@ -186,6 +207,57 @@ TEST_F(ScriptedEngine, AnOutputFileAppearsOnlyWhenSomethingWasReviewed) {
 
   unlink(input.c_str());
   rmdir(folder.c_str());
+}
+
+// A review replaces the marks of the one before, which carry their labels; a bare glyph is a person's and
+// stays, also in a reviewed game.
+TEST_F(ScriptedEngine, ReviewingAgainReplacesTheEarlierMarks) {
+  const std::string games =
+      "[Event \"etichette\"]\n\n1. e4 $2 {Mancata vittoria. Peccato} e5 $1 2. Nf3 $2 *\n\n"
+      "[Event \"senza etichette\"]\n[WhiteAccuracy \"80.0\"]\n\n"
+      "1. e4 $2 {[%eval 0.17]} e5 $4 {[%eval 0.17]} 2. Nf3 $1 *\n";
+  // The scripted engine scores every position alike: no move earns a glyph of its own.
+  const auto first = runProcess(QUORVEL_CLI_PATH, {"review", "-", "--engine", QUORVEL_SCRIPTED_UCI}, games);
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto read = quorvel::game::readGames(first.out, 10);
+  ASSERT_TRUE(std::holds_alternative<quorvel::game::ReadGamesResult>(read)) << first.out;
+  const auto& reviewed = std::get<quorvel::game::ReadGamesResult>(read).games;
+  ASSERT_EQ(reviewed.size(), 2u);
+  using Nags = std::optional<std::vector<int>>;
+  const std::vector<std::vector<Nags>> expected = {{std::nullopt, std::vector<int>{1}, std::vector<int>{2}},
+                                                   {std::vector<int>{2}, std::vector<int>{4}, std::vector<int>{1}}};
+  for (std::size_t g = 0; g < 2; ++g) {
+    for (std::size_t ply = 1; ply <= 3; ++ply) {
+      const auto* node = mainlineNode(reviewed[g], ply);
+      EXPECT_EQ(node->nags, expected[g][ply - 1]) << "game " << g + 1 << " ply " << ply << "\n" << first.out;
+      EXPECT_FALSE(node->category) << first.out;
+      EXPECT_TRUE(node->eval) << first.out;
+    }
+  }
+  EXPECT_EQ(mainlineNode(reviewed[0], 1)->comment, "Peccato");
+  const auto second =
+      runProcess(QUORVEL_CLI_PATH, {"review", "-", "--engine", QUORVEL_SCRIPTED_UCI}, first.out);
+  EXPECT_EQ(second.out, first.out);
+}
+
+// The engines are waited for: their processor time counts as the command's, as `time` shows it.
+TEST(QuorvelReview, EnginesAreReaped) {
+  setenv("SCRIPTED_UCI_MODE", "busy", 1);
+  rusage before{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  const auto result =
+      runProcess(QUORVEL_CLI_PATH, {"review", "-", "--engine", QUORVEL_SCRIPTED_UCI, "--jobs", "2"},
+                 "[Event \"uno\"]\n\n1. e4 *\n\n[Event \"due\"]\n\n1. d4 *\n");
+  unsetenv("SCRIPTED_UCI_MODE");
+  rusage after{};
+  getrusage(RUSAGE_CHILDREN, &after);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto ms = [](const rusage& usage) {
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+  };
+  // Two engines, 300 ms each.
+  EXPECT_GE(ms(after) - ms(before), 550) << "the engines' time is missing: they were not waited for";
 }
 
 TEST(QuorvelReview, UsageErrors) {

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
+#include "chess/chess960.h"
+#include "chess/notation.h"
 #include "controller_fixture.h"
 #include "core/bridge/engine_parts.h"
 #include "core/bridge/review_parts.h"
+#include "core/engine/engine_jobs.h"
 #include "support/scripted_engine.h"
 
 namespace quorvel::core {
@@ -16,6 +20,17 @@ namespace {
 
 // 1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6?? 4. Qxf7#: the last position is mate and needs no search.
 const std::vector<std::string> kScholarsMate = {"e2e4", "e7e5", "d1h5", "b8c6", "f1c4", "g8f6", "h5f7"};
+
+// The FEN of the position a "position fen F [moves …]" line names.
+std::string positionOf(std::string_view line) {
+  line.remove_prefix(std::string_view("position fen ").size());
+  const std::size_t moves = line.find(" moves");
+  if (moves == std::string_view::npos) return std::string(line);
+  chess::Chess960Position position{std::string(line.substr(0, moves))};
+  std::istringstream words{std::string(line.substr(moves + 6))};
+  for (std::string uci; words >> uci;) chess::playUci(position, uci);
+  return position.fen();
+}
 
 class GameReviewTest : public ControllerTest {
  protected:
@@ -33,7 +48,7 @@ class GameReviewTest : public ControllerTest {
       if (line == "uci") return {"id name Scripted", "uciok"};
       if (line == "isready") return {"readyok"};
       if (line == "stop") return {"bestmove 0000"};
-      if (line.starts_with("position fen ")) lastFen = std::string(line.substr(13));
+      if (line.starts_with("position fen ")) lastFen = positionOf(line);
       if (!line.starts_with("go")) return {};
       ++searches;
       if (searches > answerLimit) return {};
@@ -107,11 +122,13 @@ TEST_F(GameReviewTest, ReviewEvaluatesClassifiesAndSumsUpTheMainLine) {
   const FullAnalysisState& review = app.review()->fullAnalysis();
   EXPECT_FALSE(review.running);
   EXPECT_EQ(review.done, 8u);
-  // Seven searches: the final mate is scored by the rules. Each searches the bare position.
+  // Seven searches: the final mate is scored by the rules. Each position goes with the moves before it.
   EXPECT_EQ(sentGoLines(), std::vector<std::string>(7, "go depth 8"));
   const std::vector<std::string>& sent = factory.last()->sent();
   EXPECT_NE(std::find(sent.begin(), sent.end(), "setoption name MultiPV value 2"), sent.end());
-  EXPECT_NE(std::find(sent.begin(), sent.end(), "position fen " + mainline()[3]->fen), sent.end());
+  EXPECT_NE(
+      std::find(sent.begin(), sent.end(), "position fen " + mainline()[0]->fen + " moves e2e4 e7e5 d1h5"),
+      sent.end());
 
   const std::vector<const game::GameNode*> line = mainline();
   EXPECT_EQ(line[7]->eval, (game::Evaluation{chess::Score::mateIn(0, 'w'), 8}));
@@ -128,6 +145,21 @@ TEST_F(GameReviewTest, ReviewEvaluatesClassifiesAndSumsUpTheMainLine) {
   EXPECT_TRUE(toasts.empty());
   EXPECT_TRUE(app.saveDue());
   EXPECT_FALSE(app.fullReviewRunning());
+}
+
+// The knights go out and back twice: the start position stands for the third time. Neither the live
+// review nor the full review asks the engine about it: the rules have drawn the game.
+TEST_F(GameReviewTest, AThirdRepetitionIsTheRulesDraw) {
+  AppController& app = startWithEngine(StoredJson{{"liveReview", true}});
+  userMoves({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"});
+  scheduler.runReady();
+  EXPECT_EQ(mainline().back()->eval, (game::Evaluation{chess::Score::centipawns(0), EngineJobs::kRuleDepth}));
+
+  const int before = searches;
+  app.review()->runFullAnalysis();
+  scheduler.runReady();
+  EXPECT_EQ(searches - before, 8);
+  EXPECT_EQ(mainline().back()->eval, (game::Evaluation{chess::Score::centipawns(0), 8}));
 }
 
 TEST_F(GameReviewTest, CancellingKeepsTheEvaluationsButClassifiesNothing) {

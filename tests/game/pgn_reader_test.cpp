@@ -235,6 +235,57 @@ TEST(PgnReader, CommentsAndClockTimes) {
   EXPECT_EQ(mainlineSans(readOk("1. e4 ; commento e5\n%d4 escape\n e5").tree), "e4 e5");
 }
 
+TEST(PgnReader, EvaluationCommands) {
+  const std::vector<std::pair<std::string, std::optional<Evaluation>>> cases = {
+      {"{[%eval 0.3]}", Evaluation{chess::Score::centipawns(30), 0}},
+      {"{[%eval -1.256]}", Evaluation{chess::Score::centipawns(-126), 0}},
+      {"{[%eval +12]}", Evaluation{chess::Score::centipawns(1200), 0}},
+      {"{[%eval .5,22]}", Evaluation{chess::Score::centipawns(50), 22}},
+      {"{[%clk 0:01:00] [%eval  #-4 ] dopo}", Evaluation{chess::Score::mateIn(-4), 0}},
+      {"{[%eval #+2]}", Evaluation{chess::Score::mateIn(2), 0}},
+      {"{[%eval x] [%eval 1.0]}", Evaluation{chess::Score::centipawns(100), 0}},
+      {"{[%eval #0]}", std::nullopt},
+      {"{[%eval 99999.0]}", std::nullopt},
+      {"{[%eval -]}", std::nullopt},
+      {"{[%eval 0.3,]}", std::nullopt},
+      {"{[%evaluation 0.3]}", std::nullopt},
+  };
+  for (const auto& [comment, evaluation] : cases) {
+    const ReadGame game = readOk("1. e4 " + comment);
+    EXPECT_EQ(game.tree.root().children().front()->eval, evaluation) << comment;
+  }
+}
+
+// The program's mark is its category's NAG with the label and a full stop opening the comment; anything
+// else is a person's NAG or text and stays as it was.
+TEST(PgnReader, ReviewMarksBecomeCategories) {
+  struct Case {
+    std::string movetext;
+    std::optional<std::string> category;
+    std::optional<std::vector<int>> nags;
+    std::optional<std::string> comment;
+  };
+  const std::vector<Case> cases = {
+      {"1. e4 $2 {Mancata vittoria.}", "miss", std::nullopt, std::nullopt},
+      {"1. e4 $2 {[%eval 0.3] Errore. Troppo presto}", "mistake", std::nullopt, "Troppo presto"},
+      {"1. e4 $14 $4 {Svista.}", "blunder", std::vector<int>{14}, std::nullopt},
+      {"1. e4? {Errore.}", "mistake", std::nullopt, std::nullopt},
+      {"1. e4 $2", std::nullopt, std::vector<int>{2}, std::nullopt},
+      {"1. e4 $2 {Errore}", std::nullopt, std::vector<int>{2}, "Errore"},
+      {"1. e4 $4 {Errore.}", std::nullopt, std::vector<int>{4}, "Errore."},
+      {"1. e4 {Errore.} $2", std::nullopt, std::vector<int>{2}, "Errore."},
+      {"1. e4 $2 {Prima} {Errore.}", std::nullopt, std::vector<int>{2}, "Prima Errore."},
+      {"1. e4 $2 {Errore.} {Errore.}", "mistake", std::nullopt, "Errore."},
+  };
+  for (const auto& c : cases) {
+    const ReadGame game = readOk(c.movetext);
+    const GameNode& e4 = *game.tree.root().children().front();
+    EXPECT_EQ(e4.category, c.category) << c.movetext;
+    EXPECT_EQ(e4.nags, c.nags) << c.movetext;
+    EXPECT_EQ(e4.comment, c.comment) << c.movetext;
+  }
+}
+
 TEST(PgnReader, ResultIsTheLastMarkerElseTheHeader) {
   const ReadGame joined = readOk("1. e4 e5 1-0 1. d4");
   EXPECT_EQ(mainlineSans(joined.tree), "e4 e5 d4");

@@ -145,12 +145,13 @@ TEST(PgnWriter, NagsAndClassificationGlyphs) {
     std::string tokens;
   };
   const std::vector<Case> cases = {
-      {std::vector<int>{14}, "blunder", "1. e4 $14 $4 *\n"},
+      {std::vector<int>{14}, "blunder", "1. e4 $14 $4 {Svista.} *\n"},
       {std::vector<int>{2}, "blunder", "1. e4 $2 *\n"},
       {std::vector<int>{14, 5}, "brilliant", "1. e4 $14 $5 *\n"},
-      {std::nullopt, "great", "1. e4 $1 *\n"},
-      {std::nullopt, "inaccuracy", "1. e4 $6 *\n"},
-      {std::nullopt, "miss", "1. e4 $2 *\n"},
+      {std::nullopt, "great", "1. e4 $1 {Ottima.} *\n"},
+      {std::nullopt, "inaccuracy", "1. e4 $6 {Imprecisione.} *\n"},
+      {std::nullopt, "mistake", "1. e4 $2 {Errore.} *\n"},
+      {std::nullopt, "miss", "1. e4 $2 {Mancata vittoria.} *\n"},
       {std::nullopt, "best", "1. e4 *\n"},
       {std::nullopt, "good", "1. e4 *\n"},
   };
@@ -161,6 +162,41 @@ TEST(PgnWriter, NagsAndClassificationGlyphs) {
     e4.category = c.category;
     EXPECT_EQ(movetextOf(writePgn(tree, Headers{})), c.tokens) << c.category.value_or("");
   }
+}
+
+// Clock, evaluation, the program's mark and the person's comment share one comment, in that order; a
+// reader takes each back where it came from.
+TEST(PgnWriter, EvaluationsAndReviewMarksReadBack) {
+  MoveTree tree(chess::kStartFen);
+  GameNode& e4 = playLine(tree, {"e4"});
+  e4.clk = 65000;
+  e4.eval = Evaluation{chess::Score::centipawns(-35), 14, "e7e5"};
+  e4.category = "miss";
+  e4.comment = "Qui vinceva";
+  GameNode& e5 = playLine(tree, {"e5"}, &e4);
+  e5.eval = Evaluation{chess::Score::mateIn(-3), 14};
+  e5.category = "mistake";
+  e5.nags = std::vector<int>{1};  // a person's own judgement: no mark of the program
+  GameNode& mate = playLine(tree, {"Qh5", "Nc6", "Bc4", "Nf6", "Qxf7#"}, &e5);
+  mate.eval = Evaluation{chess::Score::mateIn(0, 'w'), 14};
+  const std::string written = writePgn(tree, Headers{});
+  EXPECT_EQ(movetextOf(written),
+            "1. e4 $2 {[%clk 0:01:05] [%eval -0.35] Mancata vittoria. Qui vinceva} 1... e5 $1\n"
+            "{[%eval #-3]} 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# *\n");
+
+  auto read = readGames(written, 1);
+  const ReadGame& game = std::get<ReadGamesResult>(read).games.front();
+  const GameNode& first = *game.tree.root().children().front();
+  EXPECT_EQ(first.eval, (Evaluation{chess::Score::centipawns(-35), 0}));
+  EXPECT_EQ(first.category, "miss");
+  EXPECT_FALSE(first.nags);
+  EXPECT_EQ(first.comment, "Qui vinceva");
+  EXPECT_EQ(first.clk, 65000);
+  const GameNode& second = *first.children().front();
+  EXPECT_EQ(second.eval, (Evaluation{chess::Score::mateIn(-3), 0}));
+  EXPECT_FALSE(second.category);
+  EXPECT_EQ(second.nags, std::vector<int>{1});
+  EXPECT_EQ(writePgn(game.tree, Headers{}), written);
 }
 
 TEST(PgnWriter, ClockTimes) {

@@ -125,7 +125,8 @@ int reviewCommand(const Args& args, Streams io) {
   }
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  ReviewRunner runner(
+  std::optional<ReviewRunner> runner;
+  runner.emplace(
       factory, scheduler,
       ReviewRunnerSetup{std::get<engine::LaunchPlan>(plan).arguments, options.depth, options.jobs},
       ReviewRunnerEvents{
@@ -153,10 +154,14 @@ int reviewCommand(const Args& args, Streams io) {
   Interruption interruption{loop, false};
   const guint onInterrupt = g_unix_signal_add(SIGINT, &Interruption::handle, &interruption);
   const guint onTerminate = g_unix_signal_add(SIGTERM, &Interruption::handle, &interruption);
-  runner.run(std::move(jobs));
+  runner->run(std::move(jobs));
   g_main_loop_run(loop);
   g_source_remove(onInterrupt);
   g_source_remove(onTerminate);
+  // The engines still running are told to end; every one is waited for, so that none is left behind
+  // as a zombie and `time` counts their work.
+  runner.reset();
+  while (factory.unreapedProcesses() > 0) g_main_context_iteration(nullptr, TRUE);
   g_main_loop_unref(loop);
   progress.finish();
   if (interruption.interrupted) {

@@ -94,21 +94,7 @@ Json moveJson(const game::GameNode& node) {
 
 }  // namespace
 
-std::optional<std::string> evalCommand(const chess::Score& score) {
-  if (score.kind == chess::Score::Kind::Mate) {
-    if (score.mate == 0) return std::nullopt;
-    return "[%eval #" + std::to_string(score.mate) + "]";
-  }
-  return "[%eval " + fixed(score.cp / 100.0, 2) + "]";
-}
-
 std::string reviewedPgn(game::ReadGame& game, const ReviewSummary& summary) {
-  for (game::GameNode* node : game.tree.mainline()) {
-    if (node->isRoot() || !node->eval) continue;
-    const auto command = evalCommand(node->eval->score);
-    if (!command) continue;
-    node->comment = node->comment && !node->comment->empty() ? *command + " " + *node->comment : *command;
-  }
   setOrErase(game.headers, kWhiteAccuracyTag, summary.white.accuracy, 1);
   setOrErase(game.headers, kBlackAccuracyTag, summary.black.accuracy, 1);
   setOrErase(game.headers, kWhiteAcplTag, summary.white.avgCpLoss, 0);

@@ -1,8 +1,9 @@
 #pragma once
-// What `quorvel review` writes: each reviewed game as PGN, its moves carrying the categories' NAGs and
-// an evaluation comment in the widely read form [%eval 0.35] / [%eval #-3] (White's point of view), and
-// the headers WhiteAccuracy, BlackAccuracy (0 to 100, one decimal) and WhiteACPL, BlackACPL (average
-// centipawn loss, whole centipawns); or, with --json, the same figures as one JSON document.
+// What `quorvel review` writes: each reviewed game as PGN, its moves carrying the categories' NAGs with
+// their labels ("Errore.", "Mancata vittoria.") and an evaluation comment in the widely read form
+// [%eval 0.35] / [%eval #-3] (White's point of view), all written by the PGN writer, and the headers
+// WhiteAccuracy, BlackAccuracy (0 to 100, one decimal) and WhiteACPL, BlackACPL (average centipawn loss,
+// whole centipawns); or, with --json, the same figures as one JSON document.
 
 #include <optional>
 #include <string>
@@ -16,10 +17,6 @@ inline constexpr const char* kWhiteAccuracyTag = "WhiteAccuracy";
 inline constexpr const char* kBlackAccuracyTag = "BlackAccuracy";
 inline constexpr const char* kWhiteAcplTag = "WhiteACPL";
 inline constexpr const char* kBlackAcplTag = "BlackACPL";
-
-// "[%eval 0.35]", "[%eval -1.20]", "[%eval #3]", "[%eval #-3]"; none for a delivered mate, which the
-// move's "#" and the result already say.
-std::optional<std::string> evalCommand(const chess::Score& score);
 
 // The game as PGN text (a final line feed included). The game's tree and headers are changed in place.
 std::string reviewedPgn(game::ReadGame& game, const ReviewSummary& summary);

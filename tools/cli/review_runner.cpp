@@ -77,8 +77,6 @@ class ReviewRunner::Engine {
     reviewToken_ = std::make_shared<bool>(true);
     std::weak_ptr<bool> reviewToken = reviewToken_;
     line_ = job_->game.tree.mainline();
-    std::vector<std::string> fens;
-    for (const game::GameNode* node : line_) fens.push_back(node->fen);
     engine::EngineController& controller = *controller_;
     review_ = std::make_unique<analysis::MainlineReview>(
         analysis::ReviewEngine{
@@ -88,7 +86,7 @@ class ReviewRunner::Engine {
             },
             [&controller] { controller.stop(); },
             [&controller] { return controller.phase() != engine::EnginePhase::Dead; }},
-        std::move(fens), runner_.setup_.depth,
+        analysis::ReviewLine(std::as_const(job_->game.tree).mainline(), chess960_), runner_.setup_.depth,
         analysis::ReviewObserver{[this, reviewToken](std::size_t index, const game::Evaluation& evaluation) {
                                    if (!reviewToken.lock()) return;
                                    if (index < line_.size()) line_[index]->eval = evaluation;

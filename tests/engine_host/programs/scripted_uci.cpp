@@ -10,6 +10,7 @@
 //   stubborn   like normal, but ignores SIGTERM and the end of its input
 //   silentout  closes its standard output and keeps running
 //   crashon T  like normal, but dies from SIGSEGV in a search of a "position" line that contains T
+//   busy       like normal, after spending 300 ms of processor time first
 // Without arguments the mode (and T) come from SCRIPTED_UCI_MODE (and SCRIPTED_UCI_CRASH_ON), for
 // programs that start an engine by its path alone.
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -106,6 +108,11 @@ int main(int argc, char** argv) {
     return 3;
   }
   if (mode == "stubborn") signal(SIGTERM, SIG_IGN);
+  if (mode == "busy") {
+    const std::clock_t until = std::clock() + CLOCKS_PER_SEC * 3 / 10;
+    volatile unsigned spin = 0;
+    while (std::clock() < until) spin = spin + 1;
+  }
   if (mode == "endless") writeAll(std::string(10 * 1024 * 1024, 'y'));
   if (mode == "silentout") close(STDOUT_FILENO);
 
