@@ -77,12 +77,20 @@ test(
       assert.ok(link.startsWith(`${server.origin}/#g=`), link);
       assert.ok(!link.includes(server.key), 'the key stays out of the link');
 
+      // The game goes on here, so the tab opened from the link must bring back the copied game.
+      await selectTab(page, 'Gioca');
+      await playMoves(page, [['g1', 'f3']]);
+      await waitMainLine(page, ['e4', 'e5', 'Nf3']);
+
       const opened = await page.context().newPage();
       const errors = [];
       opened.on('pageerror', (error) => errors.push(error.message));
       await opened.goto(link);
       await pageReady(opened);
       assert.equal(await opened.locator('#connection-alert').isHidden(), true);
+      // Replacing the game in progress is asked first.
+      const question = opened.getByRole('dialog').getByRole('button', { name: 'OK', exact: true });
+      await question.click();
       await waitMainLine(opened, ['e4', 'e5']);
       assert.deepEqual(errors, []);
     },

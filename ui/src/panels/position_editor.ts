@@ -85,8 +85,9 @@ export function createPositionEditor(store: Store): PositionEditor {
 
   let board: Api | null = null;
   let fields: EditorFields | null = null;
-  // Only the answer to the latest check is shown.
+  // Only the answer to the latest check is shown, and none from before the latest reading.
   let checks = 0;
+  let readings = 0;
   let tool: Tool = { kind: 'move' };
   const paletteButtons: Array<{ tool: Tool; element: HTMLButtonElement }> = [];
   const appearance = createBoardAppearance(dialog);
@@ -152,17 +153,18 @@ export function createPositionEditor(store: Store): PositionEditor {
     const asked = shown();
     if (!asked) return;
     const ticket = ++checks;
+    const reading = readings;
     try {
       const answer = await store.call<CheckAnswer>('editorCheck', { ...asked, castling: asked.castling.map(({ on, rook }) => ({ on, rook })) });
-      if (ticket === checks && board) showFields(answer.position, false);
+      if (ticket === checks && reading === readings && board) showFields(answer.position, false);
     } catch {
       // The next change asks again; "Usa questa posizione" checks on its own.
     }
   };
   const read = async (args: Record<string, unknown>) => {
-    const ticket = ++checks;
+    const reading = ++readings;
     const answer = await store.call<ReadAnswer>('editorRead', args);
-    if (ticket !== checks || !board) return;
+    if (reading !== readings || !board) return;
     if (answer.position) {
       showFields(answer.position, true);
       message.textContent = '';
@@ -202,7 +204,7 @@ export function createPositionEditor(store: Store): PositionEditor {
     board?.destroy();
     board = null;
     fields = null;
-    checks++;
+    readings++;
     boardHolder.replaceChildren();
     if (dialog.open) dialog.close();
   };
@@ -214,7 +216,7 @@ export function createPositionEditor(store: Store): PositionEditor {
     try {
       error = await store.call<string | null>('startFromPosition', { ...asked, castling: asked.castling.map(({ on, rook }) => ({ on, rook })) });
     } catch {
-      error = 'Posizione non valida.';
+      error = 'FEN non valida.';
     }
     if (error) {
       message.textContent = error;
