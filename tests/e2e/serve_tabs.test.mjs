@@ -39,9 +39,9 @@ test(
   withApp(() => browser, async ({ page, server }) => {
     await selectTab(page, 'Gioca');
     await chooseSegment(page, 'Modalità', 'Analisi libera');
+    await playMoves(page, [['e2', 'e4']]);
     await selectTab(page, 'Analisi');
     await waitValue(page, () => document.querySelector('#setting-analysisOn')?.checked, null, true, 'analysis on');
-    await playMoves(page, [['e2', 'e4']]);
     await waitLinesNumbered(page, '1...');
 
     const second = await page.context().newPage();
@@ -77,7 +77,8 @@ test(
       assert.ok(link.startsWith(`${server.origin}/#g=`), link);
       assert.ok(!link.includes(server.key), 'the key stays out of the link');
 
-      // The game goes on here, so the tab opened from the link must bring back the copied game.
+      // The game goes on here (and goes to the archive when the link is opened), so the new tab must bring
+      // back the copied game.
       await selectTab(page, 'Gioca');
       await playMoves(page, [['g1', 'f3']]);
       await waitMainLine(page, ['e4', 'e5', 'Nf3']);
@@ -88,9 +89,6 @@ test(
       await opened.goto(link);
       await pageReady(opened);
       assert.equal(await opened.locator('#connection-alert').isHidden(), true);
-      // Replacing the game in progress is asked first.
-      const question = opened.getByRole('dialog').getByRole('button', { name: 'OK', exact: true });
-      await question.click();
       await waitMainLine(opened, ['e4', 'e5']);
       assert.deepEqual(errors, []);
     },
