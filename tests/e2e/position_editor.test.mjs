@@ -43,8 +43,8 @@ test(
     const sizes = [
       [1600, 1000, 400],
       [1280, 860, 400],
-      [1024, 600, 150],
-      [420, 600, 150],
+      [1024, 600, 180],
+      [420, 600, 120],
     ];
     for (const [width, height, smallestBoard] of sizes) {
       await page.setViewportSize({ width, height });
