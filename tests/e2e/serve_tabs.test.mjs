@@ -47,8 +47,10 @@ test(
     const second = await page.context().newPage();
     await second.goto(server.url);
     await pageReady(second);
-    // Leaving the page reports it hidden, as closing the tab does.
-    await second.goto('about:blank');
+    // Closing a tab reports it hidden first; give that report time to reach the core before the first
+    // tab moves (with one visibility for all pages, it would pause the analysis for good).
+    await second.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await second.waitForTimeout(1000);
     await second.close();
 
     await page.locator('#nav-back').click();
