@@ -62,7 +62,8 @@ struct ServeServer::Impl {
     }
   }
 
-  // The run's key in the request's query or, for a page opened without it, in the run's cookie.
+  // The run's key in the request's query or, for a page opened without one, in the run's cookie.
+  static bool namesKey(GHashTable* query) { return query != nullptr && g_hash_table_contains(query, "k"); }
   bool keyInQuery(GHashTable* query) const { return runtime != nullptr && hasRunKey(query, runtime->key()); }
   bool keyInCookie(SoupServerMessage* msg) const {
     const std::optional<std::string_view> given =
@@ -86,7 +87,8 @@ struct ServeServer::Impl {
     if (!requested.starts_with(kBridgePath)) return;
     if (requested != kBridgePath) return refuse(msg, SOUP_STATUS_NOT_FOUND);
     const std::string origin = "http://" + std::string(host);
-    if (headerValue(msg, "Origin") != origin || !(self.keyInQuery(query) || self.keyInCookie(msg))) {
+    const bool keyed = namesKey(query) ? self.keyInQuery(query) : self.keyInCookie(msg);
+    if (headerValue(msg, "Origin") != origin || !keyed) {
       refuse(msg, SOUP_STATUS_FORBIDDEN);
     }
   }
@@ -129,9 +131,9 @@ struct ServeServer::Impl {
     // A page let in by the cookie learns the key its messages must carry, before anything else.
     const char* rawQuery = g_uri_get_query(soup_server_message_get_uri(msg));
     GHashTable* query = rawQuery != nullptr ? soup_form_decode(rawQuery) : nullptr;
-    const bool keyed = self.keyInQuery(query);
+    const bool byCookie = !namesKey(query);
     if (query != nullptr) g_hash_table_unref(query);
-    if (!keyed) {
+    if (byCookie) {
       soup_websocket_connection_send_text(connection, core::formatKeyMessage(self.runtime->key()).c_str());
     }
     // A whole PGN collection may come as one message. A larger one reaches the core, which refuses it,

@@ -73,6 +73,7 @@ test('the bridge accepts only its own page: key, origin and exact path', async (
     // The run's cookie stands in for the key, with every other check as before.
     { name: 'own cookie', path: '/bridge', origin: own, cookie: `a=b; ${cookieName}=${key}`, status: 101 },
     { name: 'wrong cookie', path: '/bridge', origin: own, cookie: `${cookieName}=${otherKey(key)}`, status: 403 },
+    { name: 'wrong key, own cookie', path: `/bridge?k=${otherKey(key)}`, origin: own, cookie: `${cookieName}=${key}`, status: 403 },
     { name: 'cookie of another port', path: '/bridge', origin: own, cookie: `quorvel-key-${server.port + 1}=${key}`, status: 403 },
     { name: 'cookie, foreign origin', path: '/bridge', origin: 'http://example.com', cookie: `${cookieName}=${key}`, status: 403 },
     { name: 'cookie, rebound host name', path: '/bridge', host: rebound, origin: `http://${rebound}`, cookie: `${cookieName}=${key}`, status: 403 },
