@@ -29,9 +29,35 @@ struct Setup {
   char at(int file, int rankIndex) const { return cells[rankIndex * 8 + file]; }
 };
 
-// The rules' own reason for refusing a FEN (English; never shown to the user as it stands).
+// The screen's checks, in the order they are made; the first that fails refuses the FEN.
+enum class FenErrorCode {
+  FieldCount,
+  MoveNumber,
+  HalfMoveClock,
+  EnPassantSquare,
+  CastlingField,
+  SideToMove,
+  RowCount,
+  ConsecutiveNumber,
+  InvalidPiece,
+  RowSquares,
+  IllegalEnPassant,
+  MissingWhiteKing,
+  TooManyWhiteKings,
+  MissingBlackKing,
+  TooManyBlackKings,
+  PawnsOnEdgeRows,
+};
+
+// The rules' own English text for a code (never shown to the user as it stands).
+std::string_view fenErrorMessage(FenErrorCode code);
+
+// The rules' reason for refusing a FEN: a code for the callers that choose their own words, and its
+// English message.
 struct FenError {
+  FenErrorCode code;
   std::string message;
+  explicit FenError(FenErrorCode code) : code(code), message(fenErrorMessage(code)) {}
   bool operator==(const FenError&) const = default;
 };
 

@@ -31,11 +31,12 @@ BridgeSession::BridgeSession(BridgeSessionPorts ports)
       viewState_(ports.controller, ports.sound),
       commands_(ports.controller,
                 CommandHooks{[this, alive = std::weak_ptr<bool>(alive_)](ImportProgress progress) {
-                  // The reading job may outlive the session.
-                  if (!alive.lock()) return;
-                  viewState_.noteImportProgress(progress);
-                  sendPendingChanges(bridge_event::kImport);
-                }}) {
+                               // The reading job may outlive the session.
+                               if (!alive.lock()) return;
+                               viewState_.noteImportProgress(progress);
+                               sendPendingChanges(bridge_event::kImport);
+                             },
+                             [this](bool hidden) { setHidden(hidden); }}) {
   for (std::string_view name : kControllerEvents) {
     subscriptions_.push_back(controller_->events().on(
         std::string(name),
@@ -66,6 +67,8 @@ BridgeSession::BridgeSession(BridgeSessionPorts ports)
 BridgeSession::~BridgeSession() {
   if (questions_ != nullptr) questions_->removeListener(settledListener_);
   for (auto& unsubscribe : subscriptions_) unsubscribe();
+  // Last: what the controller does when no page is left visible reaches the other pages only.
+  if (visibilityPage_) controller_->removePage(*visibilityPage_);
 }
 
 void BridgeSession::connect() {
@@ -101,7 +104,8 @@ bool BridgeSession::receive(std::string_view text) {
     return true;
   }
   if (const auto* hello = std::get_if<HelloMessage>(&message)) {
-    if (hello->hidden) controller_->onVisibilityChange(*hello->hidden);
+    // A page that does not say is taken as visible when it first connects.
+    if (hello->hidden || !visibilityPage_) setHidden(hello->hidden.value_or(false));
     connect();
     return true;
   }
@@ -167,6 +171,14 @@ void BridgeSession::deliver(std::string message) {
   try {
     send_(std::move(message));
   } catch (const std::exception&) {
+  }
+}
+
+void BridgeSession::setHidden(bool hidden) {
+  if (visibilityPage_) {
+    controller_->onVisibilityChange(*visibilityPage_, hidden);
+  } else {
+    visibilityPage_ = controller_->addPage(hidden);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ class BridgeSession {
   // Sends one message; a transport that throws loses the message, nothing more.
   void deliver(std::string message);
   void sendPendingChanges(std::string_view eventName);
+  // This page's visibility; it counts for the controller from its first report on.
+  void setHidden(bool hidden);
 
   AppController* controller_;
   PageQuestions* questions_;
@@ -69,6 +72,7 @@ class BridgeSession {
   // before the command table, whose hooks hold it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool greeted_ = false;
+  std::optional<PageVisibility::Page> visibilityPage_;
   ViewState viewState_;
   CommandTable commands_;
   std::deque<CallMessage> waiting_;

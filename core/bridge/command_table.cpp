@@ -11,6 +11,7 @@ CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
   addRecordCommands(handlers_, controller, hooks);
   addEngineCommands(handlers_, controller);
   addMovesTabCommands(handlers_, controller);
+  addEditorCommands(handlers_, controller);
   addReviewCommands(handlers_, controller);
   addTrainingCommands(handlers_, controller);
 }

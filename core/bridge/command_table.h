@@ -30,6 +30,8 @@ using Reply = std::function<void(CommandResult)>;
 struct CommandHooks {
   // Told of every step of a PGN import the page started.
   std::function<void(ImportProgress)> importProgress;
+  // The calling page is now hidden or visible; without it the call is refused.
+  std::function<void(bool hidden)> visibility;
 };
 
 class CommandTable {
@@ -55,6 +57,7 @@ void addGameCommands(HandlerMap& handlers, AppController& controller);
 void addRecordCommands(HandlerMap& handlers, AppController& controller, const CommandHooks& hooks);
 void addEngineCommands(HandlerMap& handlers, AppController& controller);
 void addMovesTabCommands(HandlerMap& handlers, AppController& controller);
+void addEditorCommands(HandlerMap& handlers, AppController& controller);
 void addReviewCommands(HandlerMap& handlers, AppController& controller);
 void addTrainingCommands(HandlerMap& handlers, AppController& controller);
 void addOnlineCommands(HandlerMap& handlers, OnlineImport& box, PictureExport& pictures);

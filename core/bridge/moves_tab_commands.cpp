@@ -1,11 +1,10 @@
-// Commands of the moves tab: the move context menu, annotations, header fields, a position set up by
-// hand, the archive's removal and export, and the toasts the page raises for its own copies.
+// Commands of the moves tab: the move context menu, annotations, header fields, the archive's removal
+// and export, and the toasts the page raises for its own copies.
 
 #include <climits>
 #include <optional>
 #include <string>
 
-#include "chess/chess960.h"
 #include "core/bridge/command_reply.h"
 #include "core/bridge/file_reply.h"
 #include "core/controller/header_fields.h"
@@ -83,21 +82,6 @@ void addMovesTabCommands(HandlerMap& handlers, AppController& controller) {
     }
     c.editHeader(tag, value);
     reply(StoredJson());
-  };
-  handlers["startFromPosition"] = [&c](const StoredJson& args, const Reply& reply) {
-    if (refuseOtherArgs(args, {"fen"}, reply)) return;
-    std::string fen;
-    if (!take(textArg(args, "fen"), fen, reply)) return;
-    c.startFromPosition(fen, [reply](std::optional<std::string> error) {
-      reply(error ? StoredJson(std::move(*error)) : StoredJson());
-    });
-  };
-  // The starting FEN of a Chess960 position by its number.
-  handlers["chess960Fen"] = [](const StoredJson& args, const Reply& reply) {
-    if (refuseOtherArgs(args, {"id"}, reply)) return;
-    std::int64_t id = 0;
-    if (!take(intArg(args, "id", 0, 959), id, reply)) return;
-    reply(StoredJson(chess::chess960StartFen(id)));
   };
   // Both ask the user first.
   handlers["removeArchived"] = [&c](const StoredJson& args, const Reply& reply) {

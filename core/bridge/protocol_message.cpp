@@ -103,6 +103,10 @@ std::string formatErrorReply(std::string_view key, std::int64_t id, std::string_
   return dumpMessage(message);
 }
 
+std::string formatKeyMessage(std::string_view key) {
+  return dumpMessage(withKey(key, "key"));
+}
+
 std::string formatEvent(std::string_view key, std::string_view name, const StoredJson& state) {
   StoredJson message = withKey(key, "event");
   message["name"] = name;

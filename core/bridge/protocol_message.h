@@ -1,9 +1,9 @@
 #pragma once
 // The messages between the core and the page, as JSON text. Page to core: `hello` (loaded, send me
 // everything), `call` (an operation with arguments) and `answer` (to a confirmation question). Core to page:
-// `reply`, `event` and `confirm`. Every message carries the per-run key in "k"; a message without the
-// expected key is refused before anything else in it is looked at. Pure functions: no transport, nothing
-// thrown.
+// `reply`, `event`, `confirm`, and `key` to a serve-mode page that opened its socket by cookie. Every message
+// carries the per-run key in "k"; a message without the expected key is refused before anything else in it is
+// looked at. Pure functions: no transport, nothing thrown.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,5 +61,8 @@ std::string formatEvent(std::string_view key, std::string_view name, const Store
 // `focus` cancel: the page's dialog starts on "Annulla".
 std::string formatConfirm(std::string_view key, std::int64_t id, std::string_view text,
                           QuestionFocus focus = QuestionFocus::Ok);
+// Serve mode, first on a socket the page opened without the key in its address (let in by the run's
+// cookie): `{"t":"key","k":KEY}`, the key its messages must carry.
+std::string formatKeyMessage(std::string_view key);
 
 }  // namespace quorvel::core

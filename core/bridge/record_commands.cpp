@@ -118,11 +118,17 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
     if (node != nullptr) reply(StoredJson(c.exportPgnUpTo(*node)));
   };
 
-  handlers["onVisibilityChange"] = [&c](const StoredJson& args, const Reply& reply) {
+  // Whether the page is hidden belongs to the page that calls: another tab may still show the game.
+  handlers["onVisibilityChange"] = [visibility = hooks.visibility](const StoredJson& args,
+                                                                   const Reply& reply) {
     if (refuseOtherArgs(args, {"hidden"}, reply)) return;
     bool hidden = false;
     if (!take(boolArg(args, "hidden"), hidden, reply)) return;
-    c.onVisibilityChange(hidden);
+    if (!visibility) {
+      reply(CommandError{"no page to be hidden"});
+      return;
+    }
+    visibility(hidden);
     reply(StoredJson());
   };
   handlers["setTab"] = [&c](const StoredJson& args, const Reply& reply) {

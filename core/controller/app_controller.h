@@ -25,6 +25,7 @@
 #include "core/controller/openings_book.h"
 #include "core/controller/page_appearance.h"
 #include "core/controller/page_services.h"
+#include "core/controller/page_visibility.h"
 #include "core/controller/pgn_import.h"
 #include "core/controller/sound_player.h"
 #include "core/controller/user_actions.h"
@@ -91,7 +92,8 @@ class AppController {
   char humanColor() const { return humanColor_; }
   Orientation orientation() const { return orientation_; }
   bool importing() const { return import_.running(); }
-  bool pageHidden() const { return pageHidden_; }
+  // No connected page is visible: the analysis pauses.
+  bool pageHidden() const { return visibility_.hidden(); }
   bool resetting() const { return autosave_.stopped(); }
   bool autosaveWarned() const { return autosave_.warned(); }
   // Milliseconds since the epoch at which the pending autosave falls due.
@@ -158,10 +160,6 @@ class AppController {
   // The FEN's error message, or the kept-game message when the user keeps the current game.
   void loadFen(std::string_view text, TextDone done);
 
-  // A position set up by hand: checked without forcing Chess960 (the check decides from the position and
-  // its rights), then a new game from it. Its error message, or the kept-game message.
-  void startFromPosition(std::string_view fen, TextDone done);
-
   // The game record as the page edits it. A header value loses its line breaks and control characters,
   // its blanks at both ends and whatever exceeds `kMaxHeaderValueBytes`.
   static constexpr std::size_t kMaxHeaderValueBytes = 255;
@@ -191,7 +189,10 @@ class AppController {
   // Saving. The host also calls `saveNow` when the window is closed or hidden for good.
   void scheduleSave(std::int64_t delayMs = Autosave::kDefaultDelayMs);
   void saveNow();
-  void onVisibilityChange(bool hidden);
+  // Each connected page says whether it is hidden; a page that becomes hidden has the game saved at once.
+  PageVisibility::Page addPage(bool hidden);
+  void onVisibilityChange(PageVisibility::Page page, bool hidden);
+  void removePage(PageVisibility::Page page);
   // Erases everything stored and starts over; nothing is saved any more in this run.
   void resetAllData();
 
@@ -254,7 +255,7 @@ class AppController {
   char humanColor_ = 'w';
   Orientation orientation_ = Orientation::White;
   PageAppearance appearance_;
-  bool pageHidden_ = false;
+  PageVisibility visibility_;
   // Game ends already handled: "{gameId}|{node id}|{result}".
   std::set<std::string, std::less<>> endHandled_;
   Autosave autosave_;

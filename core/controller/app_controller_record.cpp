@@ -1,9 +1,7 @@
-// The game record as the moves tab edits it: header fields, a position set up by hand, and the archive
-// exported as one PGN file.
+// The game record as the moves tab edits it: header fields, and the archive exported as one PGN file.
 
 #include <string>
 
-#include "chess/fen.h"
 #include "core/controller/app_controller.h"
 #include "game/pgn_writer.h"
 
@@ -48,18 +46,6 @@ void AppController::editHeader(std::string_view tag, std::string_view text) {
   std::string value = cleanHeaderValue(text);
   if (state_.headers().get(tag).value_or("") == value) return;
   state_.setHeader(tag, value);
-}
-
-void AppController::startFromPosition(std::string_view fen, TextDone done) {
-  // The check decides from the position and the rights whether it is a Chess960 position.
-  const chess::FenCheckResult check = chess::checkFen(fen, chess::FenCheckOptions{.chess960 = false});
-  if (!check.ok) {
-    if (done) done(check.error);
-    return;
-  }
-  startNewGame(check.fen, check.chess960, [done = std::move(done)](bool started) {
-    if (done) done(started ? std::nullopt : std::optional<std::string>(kKeptCurrentGameText));
-  });
 }
 
 std::string AppController::exportArchivePgn() const {

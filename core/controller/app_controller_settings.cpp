@@ -53,11 +53,24 @@ void AppController::saveNow() {
   autosave_.saveNow();
 }
 
-void AppController::onVisibilityChange(bool hidden) {
-  if (hidden == pageHidden_) return;
-  pageHidden_ = hidden;
+PageVisibility::Page AppController::addPage(bool hidden) {
+  const bool wasHidden = pageHidden();
+  const PageVisibility::Page page = visibility_.add(hidden);
+  if (pageHidden() != wasHidden && seams_.engine) seams_.engine->sync();
+  return page;
+}
+
+void AppController::onVisibilityChange(PageVisibility::Page page, bool hidden) {
+  const bool wasHidden = pageHidden();
+  if (!visibility_.set(page, hidden)) return;
   if (hidden) saveNow();
-  if (seams_.engine) seams_.engine->sync();
+  if (pageHidden() != wasHidden && seams_.engine) seams_.engine->sync();
+}
+
+void AppController::removePage(PageVisibility::Page page) {
+  const bool wasHidden = pageHidden();
+  visibility_.remove(page);
+  if (pageHidden() != wasHidden && seams_.engine) seams_.engine->sync();
 }
 
 void AppController::resetAllData() {

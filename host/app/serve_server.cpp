@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/bridge/protocol_message.h"
+#include "host/app/run_key_cookie.h"
 
 namespace quorvel::host {
 namespace {
@@ -61,6 +62,15 @@ struct ServeServer::Impl {
     }
   }
 
+  // The run's key in the request's query or, for a page opened without one, in the run's cookie.
+  static bool namesKey(GHashTable* query) { return query != nullptr && g_hash_table_contains(query, "k"); }
+  bool keyInQuery(GHashTable* query) const { return runtime != nullptr && hasRunKey(query, runtime->key()); }
+  bool keyInCookie(SoupServerMessage* msg) const {
+    const std::optional<std::string_view> given =
+        cookieValue(headerValue(msg, "Cookie"), runKeyCookieName(port));
+    return runtime != nullptr && given && core::sameKey(*given, runtime->key());
+  }
+
   bool ownHost(std::string_view host) const {
     const std::string port = ":" + std::to_string(this->port);
     return host == "127.0.0.1" + port || host == "localhost" + port;
@@ -77,13 +87,14 @@ struct ServeServer::Impl {
     if (!requested.starts_with(kBridgePath)) return;
     if (requested != kBridgePath) return refuse(msg, SOUP_STATUS_NOT_FOUND);
     const std::string origin = "http://" + std::string(host);
-    if (self.runtime == nullptr || headerValue(msg, "Origin") != origin ||
-        !hasRunKey(query, self.runtime->key())) {
+    const bool keyed = namesKey(query) ? self.keyInQuery(query) : self.keyInCookie(msg);
+    if (headerValue(msg, "Origin") != origin || !keyed) {
       refuse(msg, SOUP_STATUS_FORBIDDEN);
     }
   }
 
-  static void serveFile(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer data) {
+  static void serveFile(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable* query,
+                        gpointer data) {
     auto& self = *static_cast<Impl*>(data);
     const std::string_view method = soup_server_message_get_method(msg);
     if (std::string_view(path) == kBridgePath) return refuse(msg, SOUP_STATUS_BAD_REQUEST);
@@ -98,6 +109,11 @@ struct ServeServer::Impl {
     for (const HeaderField& field : answer.headers) {
       soup_message_headers_replace(headers, field.name.c_str(), field.value.c_str());
     }
+    // Opened with the key: later pages of this browser (a copied share link) get in by the cookie.
+    if (self.keyInQuery(query)) {
+      soup_message_headers_append(headers, "Set-Cookie",
+                                  runKeyCookie(self.port, self.runtime->key()).c_str());
+    }
     soup_server_message_set_status(msg, static_cast<guint>(answer.status), nullptr);
     soup_server_message_set_response(msg, answer.contentType.c_str(), SOUP_MEMORY_COPY, answer.body.data(),
                                      answer.body.size());
@@ -108,10 +124,18 @@ struct ServeServer::Impl {
     }
   }
 
-  static void openSocket(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* connection,
-                         gpointer data) {
+  static void openSocket(SoupServer*, SoupServerMessage* msg, const char*,
+                         SoupWebsocketConnection* connection, gpointer data) {
     auto& self = *static_cast<Impl*>(data);
     if (self.runtime == nullptr) return;
+    // A page let in by the cookie learns the key its messages must carry, before anything else.
+    const char* rawQuery = g_uri_get_query(soup_server_message_get_uri(msg));
+    GHashTable* query = rawQuery != nullptr ? soup_form_decode(rawQuery) : nullptr;
+    const bool byCookie = !namesKey(query);
+    if (query != nullptr) g_hash_table_unref(query);
+    if (byCookie) {
+      soup_websocket_connection_send_text(connection, core::formatKeyMessage(self.runtime->key()).c_str());
+    }
     // A whole PGN collection may come as one message. A larger one reaches the core, which refuses it,
     // instead of closing the connection.
     soup_websocket_connection_set_max_incoming_payload_size(connection, core::kMaxMessageBytes + (1 << 20));

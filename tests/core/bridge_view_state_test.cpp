@@ -198,6 +198,23 @@ TEST_F(BridgeTest, PageSaysHelloThenReadyAndTheTabIsRemembered) {
   EXPECT_EQ((*snapshot)["shell"]["tab"], "moves");
 }
 
+TEST_F(BridgeTest, EachPageSaysWhetherItIsHiddenAndTheGameIsHiddenOnlyWhenNoPageIsVisible) {
+  startBridge();
+  session->receive(StoredJson{{"k", kKey}, {"t", "hello"}, {"hidden", false}}.dump());
+  auto other = std::make_unique<BridgeSession>(
+      BridgeSessionPorts{*controller, latestSound, &questions, std::string(kKey), [](std::string) {}});
+  other->receive(StoredJson{{"k", kKey}, {"t", "hello"}}.dump());
+  // The second tab is closed: it reports itself hidden, then goes; the first still shows the game.
+  other->receive(StoredJson{
+      {"k", kKey}, {"t", "call"}, {"id", 1}, {"op", "onVisibilityChange"}, {"args", {{"hidden", true}}}}
+                     .dump());
+  EXPECT_FALSE(controller->pageHidden());
+  other.reset();
+  EXPECT_FALSE(controller->pageHidden());
+  EXPECT_EQ(reply(call("onVisibilityChange", {{"hidden", true}}))["value"], nullptr);
+  EXPECT_TRUE(controller->pageHidden());
+}
+
 TEST_F(BridgeTest, HelloCarriesThePagesVisibilityAndTheSnapshotHasTheEngineParts) {
   startBridge();
   sent.clear();

@@ -36,21 +36,32 @@ TEST_F(SavingTest, MovesWithinTheDelayShareOneSaveThatIsNeverPostponed) {
   EXPECT_EQ(currentGameWrites(), 2u) << "an earlier request replaces a later pending one";
 }
 
-TEST_F(SavingTest, HidingSavesAtOnceAndOnlyOnTheChange) {
+TEST_F(SavingTest, APageHidingSavesAtOnceAndTheEngineHearsOnlyWhenNoPageIsLeftVisible) {
   putSettings({{"mode", "two"}});
   RecordingSeams seams;
   AppController& app = start(seams.all());
   userMoves({"e2e4"});
   seams.take();
-  app.onVisibilityChange(true);
+  const PageVisibility::Page first = app.addPage(false);
+  const PageVisibility::Page second = app.addPage(false);
+  // A second tab hides and closes: saved at once, while the first tab still shows the game.
+  app.onVisibilityChange(second, true);
   EXPECT_EQ(currentGameWrites(), 1u);
   EXPECT_FALSE(app.saveDue()) << "the pending save was the one just written";
-  EXPECT_EQ(seams.take(), std::vector<std::string>{"engine.sync"});
-  app.onVisibilityChange(true);
-  app.onVisibilityChange(false);
+  app.onVisibilityChange(second, true);
+  app.removePage(second);
   EXPECT_EQ(currentGameWrites(), 1u);
+  EXPECT_TRUE(seams.take().empty());
+  EXPECT_FALSE(app.pageHidden());
+
+  app.onVisibilityChange(first, true);
+  EXPECT_EQ(seams.take(), std::vector<std::string>{"engine.sync"});
+  EXPECT_TRUE(app.pageHidden());
+  app.onVisibilityChange(first, false);
   EXPECT_EQ(seams.take(), std::vector<std::string>{"engine.sync"});
   EXPECT_FALSE(app.pageHidden());
+  app.removePage(first);
+  EXPECT_TRUE(app.pageHidden()) << "no page is left to show the analysis";
 }
 
 TEST_F(SavingTest, RecordHoldsGameOrientationSideAndTheLiveClock) {
@@ -110,7 +121,7 @@ TEST_F(SavingTest, ResetAllDataErasesEveryKeyAndSavesNothingMore) {
   scheduler.advance(1000);
   app.flip();
   app.saveNow();
-  app.onVisibilityChange(true);
+  app.onVisibilityChange(app.addPage(false), true);
   scheduler.advance(1000);
   EXPECT_TRUE(storage.values().empty());
   EXPECT_TRUE(app.resetting());

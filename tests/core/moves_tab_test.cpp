@@ -1,5 +1,5 @@
-// The moves tab through the bridge: the move menu's rules, annotations, header fields, a position set up
-// by hand, and the archive's removal and export.
+// The moves tab through the bridge: the move menu's rules, annotations, header fields, and the archive's
+// removal and export.
 
 #include <gtest/gtest.h>
 
@@ -148,35 +148,6 @@ TEST_F(MovesTabTest, DownloadNamesKeepOnlyPlainCharacters) {
     game::Headers headers;
     for (const auto& [tag, text] : c.headers) headers.set(tag, text);
     EXPECT_EQ(pgnFileName(headers), c.name);
-  }
-}
-
-TEST_F(MovesTabTest, ASetUpPositionIsCheckedWithoutForcingChess960) {
-  startTwoPlayers();
-  struct Case {
-    std::string fen;
-    bool accepted;
-    std::string rootFen;
-  };
-  const Case cases[] = {
-      {"8/8/8/8/8/8/8/8 w - - 0 1", false, ""},
-      {"4k3/8/8/8/8/8/8/4K2R w KQkq - 0 1", true, "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
-      {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", false, ""},
-      // The counters are read as leading numbers; what the game keeps is the FEN the rules write.
-      {std::string("4k3/8/8/8/8/8/8/4K3 w - - 0 1\0\x01", 32), true, "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 \u00e8", false, ""},
-      {"rk6/8/8/8/8/8/8/RK6 w Qq - 0 1", true, ""},
-  };
-  for (const Case& c : cases) {
-    StoredJson answer = value("startFromPosition", StoredJson{{"fen", c.fen}});
-    EXPECT_EQ(answer.is_null(), c.accepted) << c.fen << " " << answer.dump();
-    if (c.accepted) {
-      if (!c.rootFen.empty()) EXPECT_EQ(controller->state().rootFen(), c.rootFen);
-      // A castling king and rook away from their standard squares make a Chess960 game.
-      EXPECT_EQ(controller->state().chess960(), c.rootFen.empty()) << c.fen;
-    } else {
-      EXPECT_TRUE(answer.is_string() && !answer.get<std::string>().empty());
-    }
   }
 }
 

@@ -153,7 +153,7 @@ test(
     const editor = page.locator('#position-editor');
     await editor.getByRole('button', { name: 'Svuota', exact: true }).click();
     await editor.getByRole('button', { name: 'Usa questa posizione', exact: true }).click();
-    await waitValue(page, () => document.getElementById('editor-message')?.textContent ?? '', null, /\S/, 'editor message');
+    await waitValue(page, () => document.getElementById('editor-message')?.textContent ?? '', null, 'FEN non valida: manca il re bianco.', 'editor message');
 
     const place = async (label, square) => {
       await editor.getByRole('button', { name: label, exact: true }).click();

@@ -22,9 +22,10 @@ after(async () => {
 });
 
 // Sends one request and resolves with its status: 101 when a WebSocket upgrade was accepted.
-function request({ path, host, origin, upgrade }) {
+function request({ path, host, origin, cookie, upgrade }) {
   const headers = { Host: host ?? server.host };
   if (origin !== undefined) headers.Origin = origin;
+  if (cookie !== undefined) headers.Cookie = cookie;
   if (upgrade) {
     Object.assign(headers, {
       Connection: 'Upgrade',
@@ -41,7 +42,7 @@ function request({ path, host, origin, upgrade }) {
     });
     sent.on('response', (response) => {
       response.resume();
-      resolve({ status: response.statusCode, type: response.headers['content-type'] });
+      resolve({ status: response.statusCode, type: response.headers['content-type'], cookies: response.headers['set-cookie'] ?? [] });
     });
     sent.on('error', reject);
     sent.end();
@@ -58,6 +59,7 @@ test('the bridge accepts only its own page: key, origin and exact path', async (
   const otherPort = `http://127.0.0.1:${server.port + 1}`;
   // A name of the attacker's that resolves to 127.0.0.1.
   const rebound = `attacker.example:${server.port}`;
+  const cookieName = `quorvel-key-${server.port}`;
   const cases = [
     { name: 'own page', path: `/bridge?k=${key}`, origin: own, status: 101 },
     { name: 'no key', path: '/bridge', origin: own, status: 403 },
@@ -68,12 +70,23 @@ test('the bridge accepts only its own page: key, origin and exact path', async (
     { name: 'origin on another port', path: `/bridge?k=${key}`, origin: otherPort, status: 403 },
     { name: 'no origin', path: `/bridge?k=${key}`, status: 403 },
     { name: 'rebound host name', path: `/bridge?k=${key}`, host: rebound, origin: `http://${rebound}`, status: 403 },
+    // The run's cookie stands in for the key, with every other check as before.
+    { name: 'own cookie', path: '/bridge', origin: own, cookie: `a=b; ${cookieName}=${key}`, status: 101 },
+    { name: 'wrong cookie', path: '/bridge', origin: own, cookie: `${cookieName}=${otherKey(key)}`, status: 403 },
+    { name: 'wrong key, own cookie', path: `/bridge?k=${otherKey(key)}`, origin: own, cookie: `${cookieName}=${key}`, status: 403 },
+    { name: 'cookie of another port', path: '/bridge', origin: own, cookie: `quorvel-key-${server.port + 1}=${key}`, status: 403 },
+    { name: 'cookie, foreign origin', path: '/bridge', origin: 'http://example.com', cookie: `${cookieName}=${key}`, status: 403 },
+    { name: 'cookie, rebound host name', path: '/bridge', host: rebound, origin: `http://${rebound}`, cookie: `${cookieName}=${key}`, status: 403 },
   ];
   for (const { name, status, ...how } of cases) {
     assert.equal((await request({ ...how, upgrade: true })).status, status, name);
   }
   const below = await request({ path: `/bridge/x?k=${key}`, origin: own, upgrade: true });
   assert.ok(below.status >= 400 && below.status < 500, `/bridge/x answered ${below.status}`);
+  // Only the keyed address sets the cookie: host-only, HttpOnly and SameSite=Strict.
+  assert.deepEqual((await request({ path: `/?k=${key}` })).cookies, [`${cookieName}=${key}; Path=/; HttpOnly; SameSite=Strict`]);
+  assert.deepEqual((await request({ path: '/' })).cookies, []);
+  assert.deepEqual((await request({ path: `/?k=${otherKey(key)}` })).cookies, []);
 });
 
 test('a request naming another host is refused', async () => {

@@ -20,8 +20,9 @@ export class BridgeSession {
   private connected = false;
   private everConnected = false;
   private readonly pending = new Map<number, PendingCall>();
-  // Messages written while there is no connection (the first calls, answers); sent after the next hello.
-  private readonly outbox: string[] = [];
+  // Messages made while there is no connection (the first calls, answers); written and sent after the next
+  // hello, when the key is known (a page let in by the run's cookie learns it on connecting).
+  private readonly outbox: Array<() => string> = [];
   private readonly openQuestions = new Set<number>();
   // The core asks open questions again after a reconnection; one the user already settled is
   // answered again without asking.
@@ -49,17 +50,18 @@ export class BridgeSession {
     // dropped rather than replayed later on a state the user no longer sees.
     if (this.everConnected && !this.connected) return Promise.reject(new Error('not connected to the core'));
     const id = this.nextId++;
-    const text = callMessage(this.transport.key, id, op, args);
+    const text = () => callMessage(this.transport.key, id, op, args);
     // Refused here, where the caller hears of it: the core would drop it unanswered.
-    if (text.length * 3 > MAX_MESSAGE_BYTES && new Blob([text]).size > MAX_MESSAGE_BYTES) return Promise.reject(new Error('message too large'));
+    const written = text();
+    if (written.length * 3 > MAX_MESSAGE_BYTES && new Blob([written]).size > MAX_MESSAGE_BYTES) return Promise.reject(new Error('message too large'));
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
-      this.send(text);
+      this.send(this.connected ? () => written : text);
     });
   }
 
-  private send(text: string): void {
-    if (this.connected) this.transport.send(text);
+  private send(text: () => string): void {
+    if (this.connected) this.transport.send(text());
     else this.outbox.push(text);
   }
 
@@ -68,7 +70,7 @@ export class BridgeSession {
     this.connected = true;
     this.everConnected = true;
     this.transport.send(helloMessage(this.transport.key, document.hidden));
-    for (const text of this.outbox.splice(0)) this.transport.send(text);
+    for (const text of this.outbox.splice(0)) this.transport.send(text());
   }
 
   // Calls in flight on a lost connection will never be answered.
@@ -110,7 +112,7 @@ export class BridgeSession {
   private question(id: number, text: string, focus: 'ok' | 'cancel'): void {
     const earlier = this.answered.get(id);
     if (earlier !== undefined) {
-      this.send(answerMessage(this.transport.key, id, earlier));
+      this.send(() => answerMessage(this.transport.key, id, earlier));
       return;
     }
     if (this.openQuestions.has(id)) return;
@@ -118,7 +120,7 @@ export class BridgeSession {
     this.ask(text, focus).then((value) => {
       this.openQuestions.delete(id);
       this.answered.set(id, value);
-      this.send(answerMessage(this.transport.key, id, value));
+      this.send(() => answerMessage(this.transport.key, id, value));
     });
   }
 }

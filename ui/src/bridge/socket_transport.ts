@@ -9,9 +9,20 @@ export function keyFromLocation(search: string): string {
   return new URLSearchParams(search).get('k') ?? '';
 }
 
+// Without a key in the page's address (a copied share link) the run's cookie lets the page in, and the
+// core's first message tells it the key.
 export function bridgeUrl(location: Location, key: string): string {
   const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
-  return `${scheme}://${location.host}/bridge?k=${encodeURIComponent(key)}`;
+  return `${scheme}://${location.host}/bridge${key ? `?k=${encodeURIComponent(key)}` : ''}`;
+}
+
+function grantedKey(text: string): string | null {
+  try {
+    const message = JSON.parse(text) as { t?: unknown; k?: unknown };
+    return message.t === 'key' && typeof message.k === 'string' ? message.k : null;
+  } catch {
+    return null;
+  }
 }
 
 // Serve mode: a WebSocket to the core, reopened after a loss with a growing pause.
@@ -21,11 +32,15 @@ export class SocketTransport implements Transport {
   private listener: TransportListener | null = null;
   private everOpened = false;
   private lostSince: number | null = null;
+  // Let in by the cookie: every connection starts with the core's key message.
+  private readonly byCookie: boolean;
 
   constructor(
-    readonly key: string,
+    public key: string,
     private readonly url: string,
-  ) {}
+  ) {
+    this.byCookie = key === '';
+  }
 
   start(listener: TransportListener): void {
     this.listener = listener;
@@ -39,14 +54,27 @@ export class SocketTransport implements Transport {
   private connect(): void {
     const socket = new WebSocket(this.url);
     this.socket = socket;
-    socket.addEventListener('open', () => {
+    let keyKnown = !this.byCookie;
+    const opened = () => {
       this.retryMs = FIRST_RETRY_MS;
       this.everOpened = true;
       this.lostSince = null;
       this.listener?.opened();
+    };
+    socket.addEventListener('open', () => {
+      if (keyKnown) opened();
     });
     socket.addEventListener('message', (event: MessageEvent) => {
-      if (typeof event.data === 'string') this.listener?.received(event.data);
+      if (typeof event.data !== 'string') return;
+      if (!keyKnown) {
+        const key = grantedKey(event.data);
+        if (key === null) return;
+        this.key = key;
+        keyKnown = true;
+        opened();
+        return;
+      }
+      this.listener?.received(event.data);
     });
     socket.addEventListener('close', () => {
       if (this.socket !== socket) return;

@@ -7,15 +7,38 @@ import type { Store } from '../store';
 
 type Tool = { kind: 'move' } | { kind: 'piece'; role: Role; color: Color } | { kind: 'erase' };
 
+// The editor's fields as the core reads, checks and writes them; the page keeps the last ones it was sent
+// and changes only what the user changes. `allowed` says which castling boxes the board allows.
+interface CastlingBox {
+  right: string;
+  on: boolean;
+  allowed: boolean;
+  rook: string | null;
+}
+interface EditorFields {
+  placement: string;
+  side: 'w' | 'b';
+  castling: CastlingBox[];
+  enPassant: string;
+  chess960: boolean;
+}
+interface ReadAnswer {
+  position?: EditorFields;
+  error?: string;
+}
+interface CheckAnswer {
+  position: EditorFields;
+}
+
 const EMPTY_PLACEMENT = '8/8/8/8/8/8/8/8';
 const START_PLACEMENT = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR';
 const ROLES: Role[] = ['king', 'queen', 'rook', 'bishop', 'knight', 'pawn'];
-const CASTLING: ReadonlyArray<[string, string]> = [
-  ['K', 'O-O Bianco'],
-  ['Q', 'O-O-O Bianco'],
-  ['k', 'O-O Nero'],
-  ['q', 'O-O-O Nero'],
-];
+const CASTLING_LABELS: Readonly<Record<string, string>> = {
+  K: 'O-O Bianco',
+  Q: 'O-O-O Bianco',
+  k: 'O-O Nero',
+  q: 'O-O-O Nero',
+};
 
 function pieceElement(role: Role, color: Color): HTMLElement {
   const piece = document.createElement('piece');
@@ -39,10 +62,17 @@ export function createPositionEditor(store: Store): PositionEditor {
     h('option', { value: 'w' }, 'Muove il Bianco'),
     h('option', { value: 'b' }, 'Muove il Nero'),
   );
-  const castling = CASTLING.map(([letter, label]) => {
+  const castling = Object.entries(CASTLING_LABELS).map(([letter, label]) => {
     const box = h('input', { type: 'checkbox', id: `editor-castle-${letter === letter.toUpperCase() ? 'w' : 'b'}${letter.toLowerCase()}` });
     return { letter, box, label: h('label', { class: 'editor-check' }, box, label) };
   });
+  const chess960Box = h('input', { type: 'checkbox', id: 'editor-chess960' });
+  const chess960Label = h(
+    'label',
+    { class: 'editor-check', title: "Gioca la posizione come partita Chess960 (l'arrocco segue le regole Chess960)" },
+    chess960Box,
+    'Arrocco Chess960',
+  );
   const chess960Number = h('input', {
     type: 'number',
     id: 'editor-960',
@@ -54,6 +84,10 @@ export function createPositionEditor(store: Store): PositionEditor {
   });
 
   let board: Api | null = null;
+  let fields: EditorFields | null = null;
+  // Only the answer to the latest check is shown, and none from before the latest reading.
+  let checks = 0;
+  let readings = 0;
   let tool: Tool = { kind: 'move' };
   const paletteButtons: Array<{ tool: Tool; element: HTMLButtonElement }> = [];
   const appearance = createBoardAppearance(dialog);
@@ -89,8 +123,58 @@ export function createPositionEditor(store: Store): PositionEditor {
     paletteButton({ kind: 'erase' }, 'Gomma', 'Gomma', document.createTextNode('⌫')),
   );
 
+  // The fields on screen, as the core will read them.
+  const shown = (): EditorFields | null => {
+    if (!board || !fields) return null;
+    return {
+      placement: board.getFen(),
+      side: side.value === 'b' ? 'b' : 'w',
+      castling: fields.castling.map((entry) => ({
+        ...entry,
+        on: castling.find((box) => box.letter === entry.right)?.box.checked ?? false,
+      })),
+      enPassant: fields.enPassant,
+      chess960: chess960Box.checked,
+    };
+  };
+  const showFields = (next: EditorFields, withPlacement: boolean) => {
+    fields = next;
+    if (withPlacement) board?.set({ fen: next.placement, lastMove: undefined });
+    side.value = next.side;
+    chess960Box.checked = next.chess960;
+    for (const entry of castling) {
+      const box = next.castling.find((candidate) => candidate.right === entry.letter);
+      entry.box.checked = box?.on ?? false;
+      entry.box.disabled = !box?.allowed;
+    }
+  };
+  // After every change the core says which castling rights the board still allows.
+  const recheck = async () => {
+    const asked = shown();
+    if (!asked) return;
+    const ticket = ++checks;
+    const reading = readings;
+    try {
+      const answer = await store.call<CheckAnswer>('editorCheck', { ...asked, castling: asked.castling.map(({ on, rook }) => ({ on, rook })) });
+      if (ticket === checks && reading === readings && board) showFields(answer.position, false);
+    } catch {
+      // The next change asks again; "Usa questa posizione" checks on its own.
+    }
+  };
+  const read = async (args: Record<string, unknown>) => {
+    const reading = ++readings;
+    const answer = await store.call<ReadAnswer>('editorRead', args);
+    if (reading !== readings || !board) return;
+    if (answer.position) {
+      showFields(answer.position, true);
+      message.textContent = '';
+    } else {
+      message.textContent = answer.error ?? '';
+    }
+  };
   const setPlacement = (placement: string) => {
     board?.set({ fen: placement, lastMove: undefined });
+    void recheck();
   };
 
   // A press with a piece or the eraser changes the one square under the pointer.
@@ -108,24 +192,29 @@ export function createPositionEditor(store: Store): PositionEditor {
       const diff = new Map<Key, { role: Role; color: Color } | undefined>();
       diff.set(key, tool.kind === 'piece' ? { role: tool.role, color: tool.color } : undefined);
       board.setPieces(diff);
+      void recheck();
     },
     true,
   );
+  side.addEventListener('change', () => void recheck());
+  chess960Box.addEventListener('change', () => void recheck());
+  for (const entry of castling) entry.box.addEventListener('change', () => void recheck());
 
   const close = () => {
     board?.destroy();
     board = null;
+    fields = null;
+    readings++;
     boardHolder.replaceChildren();
     if (dialog.open) dialog.close();
   };
 
   const use = async () => {
-    if (!board) return;
-    const rights = castling.filter((entry) => entry.box.checked).map((entry) => entry.letter).join('') || '-';
-    const fen = `${board.getFen()} ${side.value} ${rights} - 0 1`;
+    const asked = shown();
+    if (!asked) return;
     let error: string | null;
     try {
-      error = await store.call<string | null>('startFromPosition', { fen });
+      error = await store.call<string | null>('startFromPosition', { ...asked, castling: asked.castling.map(({ on, rook }) => ({ on, rook })) });
     } catch {
       error = 'FEN non valida.';
     }
@@ -137,13 +226,8 @@ export function createPositionEditor(store: Store): PositionEditor {
   };
 
   const useChess960 = async () => {
-    const id = Number(chess960Number.value);
     try {
-      const fen = await store.call<string>('chess960Fen', { id });
-      setPlacement(fen.split(' ')[0]);
-      side.value = 'w';
-      for (const entry of castling) entry.box.checked = true;
-      message.textContent = '';
+      await read({ chess960Id: Number(chess960Number.value) });
     } catch {
       message.textContent = 'Numero Chess960 non valido: da 0 a 959.';
     }
@@ -153,23 +237,24 @@ export function createPositionEditor(store: Store): PositionEditor {
     h('h2', { id: 'editor-title', class: 'editor-title' }, 'Editor di posizione'),
     h('p', { class: 'hint' }, 'Scegli un pezzo e clicca sulle case per piazzarlo; con "Sposta" trascini i pezzi (fuori scacchiera = elimina).'),
     palette,
-    boardHolder,
-    h('div', { class: 'editor-row' }, side, ...castling.map((entry) => entry.label)),
+    h('div', { class: 'editor-board-area' }, boardHolder),
+    h('div', { class: 'editor-row' }, side, h('div', { class: 'editor-castling' }, ...castling.map((entry) => entry.label))),
     h(
       'div',
       { class: 'editor-row' },
       button('Posizione iniziale', {
         id: 'editor-start',
         onClick: () => {
-          setPlacement(START_PLACEMENT);
           side.value = 'w';
+          chess960Box.checked = false;
           for (const entry of castling) entry.box.checked = true;
+          setPlacement(START_PLACEMENT);
         },
       }),
       button('Svuota', { id: 'editor-clear', onClick: () => setPlacement(EMPTY_PLACEMENT) }),
       button('Gira', { id: 'editor-flip', onClick: () => board?.toggleOrientation() }),
     ),
-    h('div', { class: 'editor-row' }, chess960Number, button('Chess960', { id: 'editor-960-set', title: 'Posizione di partenza Chess960 per numero', onClick: () => void useChess960() })),
+    h('div', { class: 'editor-row' }, chess960Label, chess960Number, button('Chess960', { id: 'editor-960-set', title: 'Posizione di partenza Chess960 per numero', onClick: () => void useChess960() })),
     message,
     h(
       'div',
@@ -194,14 +279,11 @@ export function createPositionEditor(store: Store): PositionEditor {
 
   return {
     open() {
-      const fields = String(store.state.position?.fen ?? `${START_PLACEMENT} w KQkq - 0 1`).split(' ');
-      side.value = fields[1] === 'b' ? 'b' : 'w';
-      for (const entry of castling) entry.box.checked = (fields[2] ?? '').includes(entry.letter);
       message.textContent = '';
       appearance.apply(store.state.appearance);
       dialog.showModal();
       board = Chessground(boardHolder, {
-        fen: fields[0],
+        fen: EMPTY_PLACEMENT,
         orientation: store.state.position?.orientation === 'black' ? 'black' : 'white',
         coordinates: true,
         animation: { enabled: false },
@@ -211,8 +293,13 @@ export function createPositionEditor(store: Store): PositionEditor {
         draggable: { enabled: true, deleteOnDropOff: true, showGhost: true },
         selectable: { enabled: true },
         drawable: { enabled: false },
+        events: { change: () => void recheck() },
       });
       chooseTool({ kind: 'move' });
+      // The current game's position, side to move, castling rights and rules.
+      read({}).catch(() => {
+        message.textContent = 'Posizione non disponibile.';
+      });
     },
   };
 }
