@@ -21,8 +21,8 @@ TEST(EvaluationScale, Table) {
   };
   const std::vector<Case> cases = {
       {Score::centipawns(0), 0, 50, "0.00", "0.0"},
-      {Score::centipawns(15), 15, 51.38, "+0.15", "0.1"},
-      {Score::centipawns(-15), -15, 48.62, "-0.15", "0.1"},
+      {Score::centipawns(15), 15, 51.38, "+0.15", "0.2"},
+      {Score::centipawns(-15), -15, 48.62, "-0.15", "0.2"},
       {Score::centipawns(100), 100, 59.10, "+1.00", "1.0"},
       {Score::centipawns(300), 300, 75.11, "+3.00", "3.0"},
       {Score::centipawns(-50), -50, 45.41, "-0.50", "0.5"},

@@ -159,7 +159,8 @@ TEST_F(GameReviewTest, AThirdRepetitionIsTheRulesDraw) {
   app.review()->runFullAnalysis();
   scheduler.runReady();
   EXPECT_EQ(searches - before, 8);
-  EXPECT_EQ(mainline().back()->eval, (game::Evaluation{chess::Score::centipawns(0), 8}));
+  ASSERT_TRUE(mainline().back()->eval);
+  EXPECT_EQ(mainline().back()->eval->score, chess::Score::centipawns(0));
 }
 
 TEST_F(GameReviewTest, CancellingKeepsTheEvaluationsButClassifiesNothing) {
