@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:?usage: make_corpus.sh OUT [SHARED_DATA_DIR]}
 data=${2:-$here/../shared/data}
-targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge online_import)
+targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge bridge_message online_import)
 
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
@@ -15,6 +15,10 @@ for target in "${targets[@]}"; do
     [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f ! -name '.*' -exec cp -t "$out/$target/" {} +
   done
 done
+
+# Every message of the bridge's seeds on its own, for the message decoder.
+find "$out/bridge" -maxdepth 1 -type f -print0 | xargs -0 -r awk -v out="$out/bridge_message" \
+  'NF { file = out "/line-" ++n; printf "%s", $0 > file; close(file) }'
 
 if [ ! -d "$data" ]; then
   echo "no shared data in $data: committed seeds only" >&2
