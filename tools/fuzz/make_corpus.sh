@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the seed corpus of every fuzz target in OUT/<target>/: the committed seeds and regression inputs,
-# plus inputs made from the shared data (perft positions, the PGN sample, the opening list).
+# Builds the seed corpus of every fuzz target in OUT/<target>/: the committed seeds, regression inputs and
+# the corpus earlier campaigns minimised (fuzz/corpus/), plus inputs made from the shared data (perft
+# positions, the PGN sample, the opening list).
 # Usage: tools/fuzz/make_corpus.sh OUT [SHARED_DATA_DIR]
 set -euo pipefail
 
@@ -11,7 +12,7 @@ targets=(fen move_text pgn share_link stored_game settings archive uci_line engi
 
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
-  for folder in "$here/fuzz/seeds/$target" "$here/fuzz/regressions/$target"; do
+  for folder in "$here/fuzz/seeds/$target" "$here/fuzz/regressions/$target" "$here/fuzz/corpus/$target"; do
     [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f ! -name '.*' -exec cp -t "$out/$target/" {} +
   done
 done
