@@ -14,7 +14,8 @@ import { startVirtualDisplay, tempFolder } from './common.mjs';
 const [build = 'build', shared = '../shared'] = process.argv.slice(2);
 const program = join(build, 'host/app/quorvel-gui');
 const sample = join(shared, 'data/pgn/lichess-sample.pgn');
-const SETTLE_MS = 12000;
+// On a busy machine the engine may need longer to be ready: QUORVEL_SETTLE_MS waits longer.
+const SETTLE_MS = Number(process.env.QUORVEL_SETTLE_MS ?? 12000);
 
 function processInfo(pid) {
   try {
