@@ -12,7 +12,8 @@ import { join } from 'node:path';
 import { startVirtualDisplay, tempFolder } from './common.mjs';
 
 const [build = 'build', shared = '../shared'] = process.argv.slice(2);
-const program = join(build, 'host/app/quorvel-gui');
+// QUORVEL_GUI measures another build of the program (a baseline) with this build's tools.
+const program = process.env.QUORVEL_GUI ?? join(build, 'host/app/quorvel-gui');
 const sample = join(shared, 'data/pgn/lichess-sample.pgn');
 // On a busy machine the engine may need longer to be ready: QUORVEL_SETTLE_MS waits longer.
 const SETTLE_MS = Number(process.env.QUORVEL_SETTLE_MS ?? 12000);
