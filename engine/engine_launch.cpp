@@ -43,8 +43,8 @@ bool safeRelative(const std::string& file) {
 
 // node runs the built-in engine with one V8 worker thread instead of one per processor: the engine's work
 // is WebAssembly, which those threads only compile in the background, and each of them costs the process
-// memory (about 15 MB at ready in all). It plays the same; a smaller JavaScript heap saved nothing
-// measurable.
+// memory (5 to 20 MB of PSS in all once the engine has searched). It plays the same; a smaller JavaScript
+// heap saved nothing measurable.
 constexpr std::string_view kRunnerOptions[] = {"--v8-pool-size=1"};
 
 constexpr std::string_view kBadManifestPrefix = "File dell'engine non valido: ";

@@ -8,7 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:?usage: make_corpus.sh OUT [SHARED_DATA_DIR]}
 data=${2:-$here/../shared/data}
-targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge bridge_message online_import)
+targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge bridge_message
+         online_import)
 
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"

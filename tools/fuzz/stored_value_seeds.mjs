@@ -29,7 +29,11 @@ client.close();
 await server.stop();
 
 const folder = join(dataHome, 'quorvel-gui');
-const seeds = { settings: ['qvgui.settings'], stored_game: ['qvgui.current'], archive: ['qvgui.archive', 'qvgui.puzzles'] };
+const seeds = {
+  settings: ['qvgui.settings'],
+  stored_game: ['qvgui.current'],
+  archive: ['qvgui.archive', 'qvgui.puzzles'],
+};
 for (const [target, prefixes] of Object.entries(seeds)) {
   mkdirSync(join(out, target), { recursive: true });
   for (const file of readdirSync(folder)) {
