@@ -30,8 +30,12 @@ std::variant<ExplorerDb, DbError> ExplorerDb::open(const std::string& path, bool
   std::optional<Connection> connection = Connection::open(path, create, false, error);
   if (!connection) return DbError{DbErrorCode::Open, error};
   ExplorerDb db(std::move(*connection));
-  // An index kept up to date (the archive's) is read on one thread while a worker writes it.
-  if (create) db.db_.exec("PRAGMA journal_mode=WAL");
+  // An index kept up to date (the archive's) is read on one thread while a worker writes it; the worker
+  // may wait for the one before it (a run that was restarted), readers never wait.
+  if (create) {
+    db.db_.exec("PRAGMA journal_mode=WAL");
+    db.db_.setBusyTimeout(kWriterWaitMs);
+  }
   if (!exists) {
     if (!db.db_.exec("BEGIN") || !db.db_.exec(kIndexSchema))
       return DbError{DbErrorCode::Write, db.db_.lastError()};

@@ -67,8 +67,10 @@ class ExplorerDb {
  public:
   // Runs an index kept up to date may gather before they are merged into one.
   static constexpr std::int64_t kMaxRuns = 8;
+  static constexpr int kWriterWaitMs = 5000;
 
-  // Opens an index; `create` makes an empty one when the file is missing.
+  // Opens an index; `create` makes an empty one when the file is missing, for a writer that keeps it
+  // up to date.
   static std::variant<ExplorerDb, DbError> open(const std::string& path, bool create);
 
   // The moves played from the position, most played first (ties by move code).

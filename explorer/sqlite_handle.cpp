@@ -46,6 +46,10 @@ std::string Connection::lastError() const {
   return sqlite3_errmsg(db_.get());
 }
 
+void Connection::setBusyTimeout(int milliseconds) {
+  sqlite3_busy_timeout(db_.get(), milliseconds);
+}
+
 std::int64_t Connection::lastRowId() const {
   return sqlite3_last_insert_rowid(db_.get());
 }

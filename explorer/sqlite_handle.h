@@ -26,6 +26,8 @@ class Connection {
   std::optional<Statement> prepare(std::string_view sql);
   std::string lastError() const;
   std::int64_t lastRowId() const;
+  // How long a write waits for another connection's write to end; 0 (the default) fails at once.
+  void setBusyTimeout(int milliseconds);
   sqlite3* raw() const { return db_.get(); }
 
  private:

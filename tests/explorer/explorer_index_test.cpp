@@ -120,24 +120,26 @@ TEST_F(ExplorerIndex, PlayerFilterBySide) {
   ExplorerDb db = open();
   const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   struct Case {
-    PlayerFilter filter;
+    std::string_view name;
+    PlayerSide side;
     std::vector<std::pair<std::string, std::uint32_t>> expected;  // san, games
   };
   const Case cases[] = {
-      {{"Anna", PlayerSide::Either}, {{"Nf3", 1}, {"e4", 1}}},
-      {{"Anna", PlayerSide::White}, {{"e4", 1}}},
-      {{"Anna", PlayerSide::Black}, {{"Nf3", 1}}},
-      {{"Bruno", PlayerSide::Either}, {{"e4", 2}, {"Nf3", 1}}},
-      {{"Carla", PlayerSide::Black}, {}},
-      {{"Nessuno", PlayerSide::Either}, {}},
+      {"Anna", PlayerSide::Either, {{"Nf3", 1}, {"e4", 1}}},
+      {"Anna", PlayerSide::White, {{"e4", 1}}},
+      {"Anna", PlayerSide::Black, {{"Nf3", 1}}},
+      {"Bruno", PlayerSide::Either, {{"e4", 2}, {"Nf3", 1}}},
+      {"Carla", PlayerSide::Black, {}},
+      {"Nessuno", PlayerSide::Either, {}},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, std::uint32_t>> got;
-    for (const auto& move : explorerMoves(db, start, c.filter)) got.emplace_back(move.san, move.stats.games);
+    const PlayerFilter filter{std::string(c.name), c.side};
+    for (const auto& move : explorerMoves(db, start, filter)) got.emplace_back(move.san, move.stats.games);
     std::sort(got.begin(), got.end());
     auto expected = c.expected;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(got, expected) << c.filter.name << " side " << static_cast<int>(c.filter.side);
+    EXPECT_EQ(got, expected) << c.name << " side " << static_cast<int>(c.side);
   }
   const auto players = db.commonPlayers(2);
   ASSERT_EQ(players.size(), 2u);
