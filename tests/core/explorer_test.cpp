@@ -55,7 +55,7 @@ class ExplorerTest : public ControllerTest {
 };
 
 TEST_F(ExplorerTest, ArchiveIndexFollowsTheArchive) {
-  start();
+  start().setMode("analysis");
   EXPECT_EQ(explorer().lookup().status, Explorer::Status::Reading);
   settle();
   EXPECT_EQ(explorer().lookup().status, Explorer::Status::NoGames);
@@ -78,7 +78,7 @@ TEST_F(ExplorerTest, ArchiveIndexFollowsTheArchive) {
 }
 
 TEST_F(ExplorerTest, PgnDatabaseReadByAWorkerThenOpenedAtItsPosition) {
-  start();
+  start().setMode("analysis");
   settle();
   ASSERT_EQ(explorer().importUpload("sociale.pgn", kTwoGames), std::nullopt);
   ASSERT_TRUE(explorer().reading());
@@ -100,6 +100,8 @@ TEST_F(ExplorerTest, PgnDatabaseReadByAWorkerThenOpenedAtItsPosition) {
   EXPECT_EQ(stored(Explorer::kStorageKey)->at("side"), "black");
 
   userMoves({"d2d4"});
+  EXPECT_TRUE(explorer().gamesThrough("d7d5").empty());  // Anna had White there
+  explorer().setPlayer("Anna", explorer::PlayerSide::White);
   const auto games = explorer().gamesThrough("d7d5");
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].white, "Anna");
