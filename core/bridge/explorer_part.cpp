@@ -110,8 +110,7 @@ StoredJson explorerPart(Explorer& explorer, const AppController& controller) {
       {"reading", std::move(reading)},
       {"lastImport", std::move(lastImport)},
       {"status", statusName(lookup.status)},
-      {"message", explorerStatusText(lookup.status, explorer.selected() == Explorer::kArchiveSource,
-                                     player.has_value())},
+      {"message", explorerStatusText(lookup.status, explorer.selected() == Explorer::kArchiveSource)},
       {"canMove", controller.canUserMove()},
       {"moves", std::move(moves)}};
 }

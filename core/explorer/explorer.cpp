@@ -53,10 +53,10 @@ std::optional<explorer::ExplorerDb> openExisting(const std::string& path) {
 
 }  // namespace
 
-std::string_view explorerStatusText(Explorer::Status status, bool archive, bool playerFiltered) {
+std::string_view explorerStatusText(Explorer::Status status, bool archive) {
   switch (status) {
     case Explorer::Status::NoGames:
-      return playerFiltered ? explorer_text::kNoGamesForPlayer : explorer_text::kNoGames;
+      return explorer_text::kNoGames;
     case Explorer::Status::NotReached:
       return explorer_text::kNotReached;
     case Explorer::Status::Reading:
@@ -153,6 +153,14 @@ void Explorer::loadDatabases() {
     database.games = db->gameCount();
     database.db = std::make_unique<explorer::ExplorerDb>(std::move(*db));
     databases_.emplace(stem, std::move(database));
+  }
+  // The copy of an uploaded file whose reading never finished.
+  for (const auto& file : fs::directory_iterator(ports_.folder, error)) {
+    const std::string stem = file.path().stem().string();
+    if (file.path().extension() == ".pgn" && stem.starts_with(kDatabasePrefix) &&
+        !databases_.contains(stem)) {
+      fs::remove(file.path(), error);
+    }
   }
   if (selected_ != kArchiveSource && !databases_.contains(selected_)) selected_ = std::string(kArchiveSource);
 }

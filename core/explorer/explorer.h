@@ -157,6 +157,7 @@ class Explorer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-std::string_view explorerStatusText(Explorer::Status status, bool archive, bool playerFiltered);
+// The text shown instead of the moves; empty for `Ready`.
+std::string_view explorerStatusText(Explorer::Status status, bool archive);
 
 }  // namespace quorvel::core

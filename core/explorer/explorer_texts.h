@@ -7,7 +7,6 @@ namespace quorvel::core::explorer_text {
 
 inline constexpr std::string_view kArchiveName = "Archivio";
 inline constexpr std::string_view kNoGames = "Nessuna partita in questa fonte.";
-inline constexpr std::string_view kNoGamesForPlayer = "Nessuna partita di questo giocatore in questa fonte.";
 inline constexpr std::string_view kNotReached = "Nessuna partita ha raggiunto questa posizione.";
 inline constexpr std::string_view kArchiveReading = "Indicizzazione dell'archivio in corso…";
 inline constexpr std::string_view kDatabaseReading = "Database in lettura…";

@@ -59,7 +59,7 @@ TEST_F(ExplorerTest, ArchiveIndexFollowsTheArchive) {
   EXPECT_EQ(explorer().lookup().status, Explorer::Status::Reading);
   settle();
   EXPECT_EQ(explorer().lookup().status, Explorer::Status::NoGames);
-  EXPECT_EQ(explorerStatusText(Explorer::Status::NoGames, true, false), "Nessuna partita in questa fonte.");
+  EXPECT_EQ(explorerStatusText(Explorer::Status::NoGames, true), "Nessuna partita in questa fonte.");
 
   userMoves({"e2e4", "e7e5", "g1f3"});
   controller->saveToArchive();
