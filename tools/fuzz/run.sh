@@ -16,14 +16,14 @@ shift || true
 build=${BUILD_DIR:-$here/build-fuzz}
 jobs=${JOBS:-2}
 all_targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge
-             bridge_message online_import)
+             bridge_message online_import explorer_pgn)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 # The longest input worth trying per target, and its dictionary.
 declare -A max_len=([fen]=256 [move_text]=2048 [pgn]=8192 [share_link]=8192 [stored_game]=16384
                     [settings]=4096 [archive]=16384 [uci_line]=4096 [engine_controller]=8192 [bridge]=8192
-                    [bridge_message]=4096 [online_import]=16384)
-declare -A dict=([pgn]=pgn [share_link]=pgn [move_text]=pgn [uci_line]=uci [engine_controller]=uci
+                    [bridge_message]=4096 [online_import]=16384 [explorer_pgn]=8192)
+declare -A dict=([pgn]=pgn [explorer_pgn]=pgn [share_link]=pgn [move_text]=pgn [uci_line]=uci [engine_controller]=uci
                  [bridge]=bridge [bridge_message]=bridge [stored_game]=json [settings]=json [archive]=json
                  [online_import]=json)
 
