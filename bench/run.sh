@@ -34,6 +34,12 @@ if [ -x "$build/bench/quorvel_review_bench" ]; then
   "$build/bench/quorvel_review_bench"
 fi
 
+# The explorer's index over 100,000 games: reading speed, memory, size and cold lookups.
+if [ -x "$build/bench/quorvel_explorer_bench" ]; then
+  echo
+  bench/explorer_bench.sh "$build"
+fi
+
 # quorvel review of 20 games: two engines side by side against one.
 if [ -x "$build/tools/cli/quorvel" ]; then
   echo

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
+
 namespace quorvel::engine {
 namespace {
 
@@ -38,6 +40,12 @@ bool safeRelative(const std::string& file) {
   }
   return true;
 }
+
+// node runs the built-in engine with one V8 worker thread instead of one per processor: the engine's work
+// is WebAssembly, which those threads only compile in the background, and each of them costs the process
+// memory (5 to 20 MB of PSS in all once the engine has searched). It plays the same; a smaller JavaScript
+// heap saved nothing measurable.
+constexpr std::string_view kRunnerOptions[] = {"--v8-pool-size=1"};
 
 constexpr std::string_view kBadManifestPrefix = "File dell'engine non valido: ";
 constexpr std::string_view kCustomMissingPrefix = "Motore UCI non trovato: ";
@@ -94,7 +102,10 @@ LaunchOutcome planBuiltInLaunch(const BuiltInEngine& engine, const FileProbe& pr
     if (moduleKind != FileKind::Regular && moduleKind != FileKind::Executable)
       return missingEngineFileText(module);
   }
-  return LaunchPlan{{engine.node, script}, chosen.build, chosen.fallbackFrom, true};
+  std::vector<std::string> arguments{engine.node};
+  arguments.insert(arguments.end(), std::begin(kRunnerOptions), std::end(kRunnerOptions));
+  arguments.push_back(script);
+  return LaunchPlan{std::move(arguments), chosen.build, chosen.fallbackFrom, true};
 }
 
 LaunchOutcome planCustomLaunch(const std::string& executable, const FileProbe& probe) {

@@ -5,7 +5,8 @@
 // QUORVEL_ENGINE variable): that executable is started directly, never through a shell.
 //
 // Checks, in order, for the built-in engine: the manifest exists and is a file; it reads as a manifest;
-// the chosen build's script exists and is a file; then the script is run as `node SCRIPT`.
+// the chosen build's script exists and is a file; then the script is run as `node OPTIONS SCRIPT`, the
+// options keeping node's own share of the engine's memory small.
 
 #include <functional>
 #include <optional>

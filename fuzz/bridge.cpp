@@ -1,6 +1,6 @@
 // Messages from the page (serve mode: any program on the machine may connect): each input line is one
 // message text, parsed on its own and handed to a bridge session over a controller on fake ports. Every
-// message the core sends back must be valid JSON.
+// message the core sends back must be valid JSON. The decoder alone, much faster, is bridge_message.
 
 #include <nlohmann/json.hpp>
 
@@ -41,8 +41,9 @@ struct Rig {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The session is connected by the input's own "hello", as a page does: sending the whole view state
+  // for every input, also those that say nothing, took most of the time of a run.
   Rig rig;
-  rig.session.connect();
   rig.scheduler.runReady();
   int messages = 0;
   for (std::string_view text : fuzz::splitOn(fuzz::asText(data, size), '\n')) {

@@ -2,7 +2,9 @@
 // program's own process, the web view's processes and the engine apart. First with a restored game of 160
 // moves, then with the same game and an archive of 1,000 games, to give the cost per 1,000 archived games.
 // RSS counts every shared library page the process touched, so the program's own process is also given as
-// PSS (shared pages divided among the processes that map them), private (USS) and anonymous memory.
+// PSS (shared pages divided among the processes that map them), private (USS) and anonymous memory. PSS
+// is also given for every process and in total (the goal is the total): the program, the web view's web
+// and network processes, and the engine.
 // Usage: node bench/window/memory.mjs BUILD_DIR SHARED_DIR
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
@@ -10,9 +12,11 @@ import { join } from 'node:path';
 import { startVirtualDisplay, tempFolder } from './common.mjs';
 
 const [build = 'build', shared = '../shared'] = process.argv.slice(2);
-const program = join(build, 'host/app/quorvel-gui');
+// QUORVEL_GUI measures another build of the program (a baseline) with this build's tools.
+const program = process.env.QUORVEL_GUI ?? join(build, 'host/app/quorvel-gui');
 const sample = join(shared, 'data/pgn/lichess-sample.pgn');
-const SETTLE_MS = 12000;
+// On a busy machine the engine may need longer to be ready: QUORVEL_SETTLE_MS waits longer.
+const SETTLE_MS = Number(process.env.QUORVEL_SETTLE_MS ?? 12000);
 
 function processInfo(pid) {
   try {
@@ -63,6 +67,23 @@ function residentByMapping(pid, count = 12) {
   );
 }
 
+// PSS of one process in MB (0 once it is gone).
+function pssMb(pid) {
+  try {
+    const kb = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+    return kb ? Number(kb[1]) / 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+function groupOf(pid, root, info) {
+  if (pid === root) return 'program';
+  if (info.name === 'node' || info.name.startsWith('stockfish')) return 'engine';
+  if (info.name.startsWith('WebKitNetwork')) return 'network';
+  return 'web';
+}
+
 // Memory of the program and of every process below it, grouped.
 function measure(root) {
   const all = new Map();
@@ -80,16 +101,30 @@ function measure(root) {
       }
     }
   }
+  const round = (value) => Math.round(value * 10) / 10;
   const groups = { programMb: 0, webMb: 0, engineMb: 0 };
+  const pss = { program: 0, web: 0, network: 0, engine: 0 };
+  const pssByProcess = [];
   for (const pid of members) {
     const info = all.get(pid);
     if (!info) continue;
-    if (pid === root) groups.programMb += info.mb;
-    else if (info.name === 'node' || info.name.startsWith('stockfish')) groups.engineMb += info.mb;
-    else groups.webMb += info.mb;
+    const group = groupOf(pid, root, info);
+    groups[group === 'network' ? 'webMb' : `${group}Mb`] += info.mb;
+    const mb = pssMb(pid);
+    pss[group] += mb;
+    pssByProcess.push({ pid, name: info.name, group, pssMb: round(mb) });
   }
-  for (const key of Object.keys(groups)) groups[key] = Math.round(groups[key] * 10) / 10;
-  return { ...groups, ...rollup(root), programByMappingMb: residentByMapping(root) };
+  for (const key of Object.keys(groups)) groups[key] = round(groups[key]);
+  for (const key of Object.keys(pss)) pss[key] = round(pss[key]);
+  const pssTotalMb = round(Object.values(pss).reduce((sum, mb) => sum + mb, 0));
+  return {
+    ...groups,
+    pssMb: pss,
+    pssTotalMb,
+    pssByProcess,
+    ...rollup(root),
+    programByMappingMb: residentByMapping(root),
+  };
 }
 
 async function run(display, dataHome) {
@@ -112,12 +147,13 @@ const archived = await run(display, withArchive);
 stop();
 console.log(
   JSON.stringify({
-    name: 'resident memory at ready (MB): program, web view, engine',
+    name: 'resident memory at ready (MB): program, web view, engine; PSS per process and in total',
     restoredGame: ready,
     withThousandArchived: archived,
     programPerThousandArchivedMb: Math.round((archived.programMb - ready.programMb) * 10) / 10,
     programPrivatePerThousandArchivedMb: Math.round((archived.programPrivateMb - ready.programPrivateMb) * 10) / 10,
     goalProgramMb: 100,
+    goalPssTotalMb: 250,
   }),
 );
 process.exit(0);

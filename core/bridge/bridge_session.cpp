@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/explorer/explorer.h"
 #include "core/export/picture_export.h"
 #include "core/online/online_import.h"
 
@@ -59,6 +60,18 @@ BridgeSession::BridgeSession(BridgeSessionPorts ports)
                                                              forward(view_part::kOnlineImport), this));
     subscriptions_.push_back(ports.pictures->events().on(std::string(PictureExport::kChangeEvent),
                                                          forward(view_part::kPictureExport), this));
+  }
+  if (ports.explorer != nullptr) {
+    commands_.addExplorerCommands(*ports.explorer);
+    viewState_.attachExplorer(*ports.explorer);
+    subscriptions_.push_back(ports.explorer->events().on(
+        std::string(Explorer::kChangeEvent),
+        [this](const auto&) {
+          StoredJson parts = viewState_.pendingChanges();
+          parts[std::string(view_part::kExplorer)] = viewState_.exportPart(view_part::kExplorer);
+          sendEvent(view_part::kExplorer, parts);
+        },
+        this));
   }
   // Whoever settled the question, the calls waiting behind it may run now.
   if (questions_ != nullptr) settledListener_ = questions_->onSettled([this] { drainWaitingCalls(); });

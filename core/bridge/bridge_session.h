@@ -36,6 +36,8 @@ struct BridgeSessionPorts {
   // The online import box and the picture exports, when the program has them (both or neither).
   OnlineImport* onlineImport = nullptr;
   PictureExport* pictures = nullptr;
+  // The opening explorer, when the program has it.
+  Explorer* explorer = nullptr;
 };
 
 class BridgeSession {

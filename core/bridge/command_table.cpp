@@ -20,6 +20,10 @@ void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures)
   core::addOnlineCommands(handlers_, box, pictures);
 }
 
+void CommandTable::addExplorerCommands(Explorer& explorer) {
+  core::addExplorerCommands(handlers_, explorer);
+}
+
 std::vector<std::string> CommandTable::names() const {
   std::vector<std::string> names;
   for (const auto& [name, handler] : handlers_) names.push_back(name);

@@ -17,6 +17,7 @@
 
 namespace quorvel::core {
 
+class Explorer;
 class OnlineImport;
 class PictureExport;
 
@@ -46,6 +47,8 @@ class CommandTable {
   std::vector<std::string> names() const;
   // Adds the commands of the online import box and the picture exports; both must outlive the table.
   void addOnlineCommands(OnlineImport& box, PictureExport& pictures);
+  // Adds the commands of the opening explorer, which must outlive the table.
+  void addExplorerCommands(Explorer& explorer);
 
  private:
   std::map<std::string, Handler, std::less<>> handlers_;
@@ -61,5 +64,6 @@ void addEditorCommands(HandlerMap& handlers, AppController& controller);
 void addReviewCommands(HandlerMap& handlers, AppController& controller);
 void addTrainingCommands(HandlerMap& handlers, AppController& controller);
 void addOnlineCommands(HandlerMap& handlers, OnlineImport& box, PictureExport& pictures);
+void addExplorerCommands(HandlerMap& handlers, Explorer& explorer);
 
 }  // namespace quorvel::core

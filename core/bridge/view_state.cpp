@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/bridge/engine_parts.h"
+#include "core/bridge/explorer_part.h"
 #include "core/bridge/game_part.h"
 #include "core/bridge/online_parts.h"
 #include "core/bridge/openings_part.h"
@@ -120,6 +121,7 @@ StoredJson ViewState::snapshot() {
   if (onlineImport_ != nullptr) {
     for (std::string_view name : {kOnlineImport, kPictureExport}) parts[std::string(name)] = exportPart(name);
   }
+  if (explorer_ != nullptr) parts[std::string(kExplorer)] = exportPart(kExplorer);
   // A sound chosen before the page connected is not played to it.
   parts[std::string(kSound)] = nullptr;
   return parts;
@@ -138,6 +140,7 @@ void ViewState::attachExports(OnlineImport& box, PictureExport& pictures) {
 StoredJson ViewState::exportPart(std::string_view name) const {
   if (name == kOnlineImport && onlineImport_ != nullptr) return onlineImportPart(*onlineImport_);
   if (name == kPictureExport && pictures_ != nullptr) return pictureExportPart(*pictures_);
+  if (name == kExplorer && explorer_ != nullptr) return explorerPart(*explorer_, *controller_);
   return nullptr;
 }
 

@@ -19,6 +19,7 @@
 
 namespace quorvel::core {
 
+class Explorer;
 class OnlineImport;
 class PictureExport;
 
@@ -49,6 +50,8 @@ inline constexpr std::string_view kTraining = "training";
 // The online import box and the picture exports (only when the program has them).
 inline constexpr std::string_view kOnlineImport = "onlineImport";
 inline constexpr std::string_view kPictureExport = "pictureExport";
+// The opening explorer's section of the moves tab (only when the program has it).
+inline constexpr std::string_view kExplorer = "explorer";
 // The review panel (state, progress, summary) and the review's views (bars, feedback, badge, chart).
 inline constexpr std::string_view kFullAnalysis = "fullAnalysis";
 inline constexpr std::string_view kReview = "review";
@@ -89,6 +92,8 @@ class ViewState {
   void noteImportProgress(ImportProgress progress);
   // Adds the online import and picture export parts; both must outlive this object.
   void attachExports(OnlineImport& box, PictureExport& pictures);
+  // Adds the explorer's part; it must outlive this object.
+  void attachExplorer(Explorer& explorer) { explorer_ = &explorer; }
   // The part named, for its own event.
   StoredJson exportPart(std::string_view name) const;
 
@@ -103,6 +108,7 @@ class ViewState {
   const LatestSound* sound_;
   OnlineImport* onlineImport_ = nullptr;
   PictureExport* pictures_ = nullptr;
+  Explorer* explorer_ = nullptr;
   std::optional<std::int64_t> sentGameVersion_;
   // Header edits change the game part without raising the version.
   std::optional<game::Headers> sentHeaders_;

@@ -50,6 +50,7 @@ CoreRuntime::CoreRuntime(RuntimePorts ports)
 
 CoreRuntime::~CoreRuntime() {
   pages_.clear();
+  explorer_.reset();
   onlineImport_.reset();
   pictures_.reset();
   controller_.reset();
@@ -72,6 +73,11 @@ void CoreRuntime::buildController() {
     onlineImport_ = std::make_unique<core::OnlineImport>(*controller_, *ports_.http, ports_.scheduler);
     pictures_ = std::make_unique<core::PictureExport>(*controller_, *ports_.files, ports_.scheduler);
   }
+  if (!ports_.explorerFolder.empty()) {
+    explorer_ = std::make_unique<core::Explorer>(
+        *controller_,
+        core::ExplorerPorts{ports_.scheduler, background_, ports_.explorerFolder, ports_.pickPgnFile});
+  }
 }
 
 std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
@@ -83,7 +89,7 @@ std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
                                    action(*controller_);
                                  if (onReady_) onReady_();
                                },
-                               onlineImport_.get(), pictures_.get()});
+                               onlineImport_.get(), pictures_.get(), explorer_.get()});
 }
 
 CoreRuntime::PageId CoreRuntime::openPage(Send send) {
@@ -130,6 +136,7 @@ void CoreRuntime::broadcast(const std::string& message) {
 void CoreRuntime::restart() {
   restartPending_ = false;
   for (auto& [id, page] : pages_) page->session.reset();
+  explorer_.reset();
   onlineImport_.reset();
   pictures_.reset();
   controller_.reset();

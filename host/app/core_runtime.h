@@ -16,6 +16,7 @@
 #include "core/bridge/latest_sound.h"
 #include "core/bridge/page_questions.h"
 #include "core/controller/app_controller.h"
+#include "core/explorer/explorer.h"
 #include "core/export/picture_export.h"
 #include "core/online/online_import.h"
 #include "core/ports/confirmation.h"
@@ -61,6 +62,10 @@ struct RuntimePorts {
   core::HttpClient* http = nullptr;
   // Saves the files the user exports (the window's save dialog); null where the pages download them.
   core::FileSaver* fileSaver = nullptr;
+  // The opening explorer's folder in the data folder; empty runs without the explorer.
+  std::string explorerFolder = {};
+  // The window's file chooser for a PGN database; null in serve mode, where the browser uploads it.
+  std::function<void(std::function<void(std::optional<std::string>)>)> pickPgnFile = {};
 };
 
 class CoreRuntime {
@@ -114,6 +119,7 @@ class CoreRuntime {
   std::unique_ptr<core::AppController> controller_;
   std::unique_ptr<core::OnlineImport> onlineImport_;
   std::unique_ptr<core::PictureExport> pictures_;
+  std::unique_ptr<core::Explorer> explorer_;
   std::map<PageId, std::unique_ptr<Page>> pages_;
   PageId nextPage_ = 1;
   std::function<void()> onReady_;

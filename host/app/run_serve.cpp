@@ -41,9 +41,9 @@ int runServe(StartupConfig& config, const CommandLine& options) {
   SystemRandom random;
   SoupHttpClient http(onlineImportOrigins(), scheduler);
   const AssetServer files(*config.files, server->socketOrigin());
-  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{storage, scheduler, gate, random, nullptr,
-                                                            config.key, server->origin(),
-                                                            engineSetupForHost(), config.files.get(), &http});
+  auto runtime = std::make_unique<CoreRuntime>(RuntimePorts{
+      storage, scheduler, gate, random, nullptr, config.key, server->origin(), engineSetupForHost(),
+      config.files.get(), &http, nullptr, (config.storageFolder / "explorer").string()});
   openFromCommandLine(*runtime, options, ".");
   server->attach(*runtime, files);
 

@@ -23,6 +23,7 @@
 #include "host/app/main_window.h"
 #include "host/app/memory_release.h"
 #include "host/app/opened_files.h"
+#include "host/app/pgn_file_chooser.h"
 #include "host/app/run_modes.h"
 #include "host/app/soup_http_client.h"
 #include "host/app/system_random.h"
@@ -203,7 +204,8 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
   GtkFileSaver saver(window->window(), gate);
   auto runtime = std::make_unique<CoreRuntime>(
       RuntimePorts{storage, scheduler, gate, random, &asker, config.key, std::string(kPageOrigin) + "/",
-                   std::move(engine), config.files.get(), &http, &saver});
+                   std::move(engine), config.files.get(), &http, &saver,
+                   (config.storageFolder / "explorer").string(), pgnFileChooser(window->window(), gate)});
   openFromCommandLine(*runtime, options, ".");
 
   HandoverTarget handover{window->window(), runtime.get(), &gate};

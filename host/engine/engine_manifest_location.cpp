@@ -19,7 +19,8 @@ std::filesystem::path engineManifestFor(const std::filesystem::path& program,
   const std::filesystem::path installed = engineManifestInstalled(program);
   if (exists(beside)) return beside;
   if (exists(installed)) return installed;
-  return program.parent_path().filename() == "bin" ? installed : beside;
+  const std::filesystem::path folder = program.parent_path().filename();
+  return folder == "games" || folder == "bin" ? installed : beside;
 }
 
 std::filesystem::path engineManifestPath() {

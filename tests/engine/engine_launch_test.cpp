@@ -45,8 +45,8 @@ TEST(EngineLaunch, BuiltInPlanAndItsChecks) {
   const LaunchOutcome outcome = planBuiltInLaunch(engine, files);
   ASSERT_TRUE(std::holds_alternative<LaunchPlan>(outcome));
   const LaunchPlan& plan = std::get<LaunchPlan>(outcome);
-  EXPECT_EQ(plan.arguments,
-            (std::vector<std::string>{"/usr/bin/node", "/opt/q/engine/stockfish-19-lite-single.js"}));
+  EXPECT_EQ(plan.arguments, (std::vector<std::string>{"/usr/bin/node", "--v8-pool-size=1",
+                                                      "/opt/q/engine/stockfish-19-lite-single.js"}));
   EXPECT_EQ(plan.build, "lite-single");
   EXPECT_EQ(plan.fallbackFrom, "lite");
 
@@ -68,7 +68,7 @@ TEST(EngineLaunch, BuiltInPlanAndItsChecks) {
           planBuiltInLaunch(engine, filesAt({{"/opt/q/engine/engine.json", FileKind::Regular},
                                              {"/opt/q/engine/stockfish-19-lite.js", FileKind::Regular}})))
           .arguments,
-      (std::vector<std::string>{"/usr/bin/node", "/opt/q/engine/stockfish-19-lite.js"}));
+      (std::vector<std::string>{"/usr/bin/node", "--v8-pool-size=1", "/opt/q/engine/stockfish-19-lite.js"}));
 }
 
 TEST(EngineLaunch, CustomEngine) {

@@ -38,13 +38,14 @@ TEST(EngineManifestLocation, AnInstalledProgramFindsTheManifestUnderItsPrefix) {
   };
   const Case cases[] = {
       {"/b/host/app/quorvel-gui", {"/b/host/app/engine/engine.json"}, "/b/host/app/engine/engine.json"},
-      {"/usr/bin/quorvel-gui",
+      {"/usr/games/quorvel-gui",
        {"/usr/share/quorvel-gui/engine/engine.json"},
        "/usr/share/quorvel-gui/engine/engine.json"},
       {"/usr/bin/quorvel-gui",
        {"/usr/bin/engine/engine.json", "/usr/share/quorvel-gui/engine/engine.json"},
        "/usr/bin/engine/engine.json"},
       // Nothing there: the message names the file this program should have.
+      {"/usr/local/games/quorvel-gui", {}, "/usr/local/share/quorvel-gui/engine/engine.json"},
       {"/usr/local/bin/quorvel-gui", {}, "/usr/local/share/quorvel-gui/engine/engine.json"},
       {"/b/host/app/quorvel-gui", {}, "/b/host/app/engine/engine.json"},
   };

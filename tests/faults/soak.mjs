@@ -26,6 +26,9 @@ const WARM_GAMES = Math.max(1, Math.floor(GAMES / 10));
 // Resident memory may grow by this much over the games after the warm-up: the archive, which the program
 // keeps in memory, gains a game with an evaluation for every move each time (about 110 KiB a game measured).
 const GROWTH_BOUND_KIB = 8 * 1024 + 256 * (GAMES - WARM_GAMES);
+// Under AddressSanitizer freed memory waits in the sanitizer's quarantine, so resident memory says nothing
+// about our own growth there: the bound holds for plain builds only (the growth is still reported).
+const SANITIZED = process.env.QUORVEL_SANITIZED === '1';
 const ANALYSIS_WAIT_MS = 3000;
 const STEP_MS = 60000;
 
@@ -109,8 +112,8 @@ console.log(
     rssAfterWarmUpMiB: Math.round(warmKiB / 102.4) / 10,
     rssAtEndMiB: Math.round(endKiB / 102.4) / 10,
     growthMiB: Math.round(growthKiB / 102.4) / 10,
-    boundMiB: Math.round(GROWTH_BOUND_KIB / 102.4) / 10,
+    boundMiB: SANITIZED ? null : Math.round(GROWTH_BOUND_KIB / 102.4) / 10,
   }),
 );
-check(growthKiB <= GROWTH_BOUND_KIB, `resident memory grew by ${growthKiB} KiB over ${GAMES} games`);
+check(SANITIZED || growthKiB <= GROWTH_BOUND_KIB, `resident memory grew by ${growthKiB} KiB over ${GAMES} games`);
 process.exit(0);

@@ -70,7 +70,7 @@ JS
 elsewhere="$stage/elsewhere"
 mkdir -p "$elsewhere"
 cd "$elsewhere"
-"$root/bin/quorvel-gui" --version | grep -q '^Quorvel GUI ' || fail "quorvel-gui --version"
-"$root/bin/quorvel" san 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1' e2e4 e7e5 |
+"$root/games/quorvel-gui" --version | grep -q '^Quorvel GUI ' || fail "quorvel-gui --version"
+"$root/games/quorvel" san 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1' e2e4 e7e5 |
   grep -q '1\. e4 e5' || fail "quorvel san"
-"$here/../window/smoke.sh" "$root/bin/quorvel-gui"
+"$here/../window/smoke.sh" "$root/games/quorvel-gui"

@@ -27,6 +27,7 @@ int linkCommand(const Args& args, Streams io);
 int imageCommand(const Args& args, Streams io);
 int gifCommand(const Args& args, Streams io);
 int reviewCommand(const Args& args, Streams io);
+int dbCommand(const Args& args, Streams io);
 
 // Reports a usage error for `command` and returns 2.
 int usageError(Streams io, const std::string& command, const std::string& problem);

@@ -17,7 +17,7 @@ constexpr Command kCommands[] = {
     {"perft", quorvel::cli::perftCommand}, {"fen-check", quorvel::cli::fenCheckCommand},
     {"san", quorvel::cli::sanCommand},     {"pgn", quorvel::cli::pgnCommand},
     {"link", quorvel::cli::linkCommand},   {"image", quorvel::cli::imageCommand},
-    {"gif", quorvel::cli::gifCommand},     {"review", quorvel::cli::reviewCommand},
+    {"gif", quorvel::cli::gifCommand},     {"review", quorvel::cli::reviewCommand}, {"db", quorvel::cli::dbCommand},
 };
 
 }  // namespace

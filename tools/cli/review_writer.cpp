@@ -36,9 +36,10 @@ void OrderedWriter::write(ReviewedGame& reviewed) {
     return;
   }
   if (reviewed.error || !reviewed.game || !reviewed.summary) return;
-  if (!firstWritten_) output_.write("\n");
-  firstWritten_ = false;
+  // Every game ends with a blank line, so that the outputs of runs over consecutive parts of a file,
+  // put one after the other (GNU parallel --keep-order), are the output of one run over the whole.
   output_.write(reviewedPgn(*reviewed.game, *reviewed.summary));
+  output_.write("\n");
 }
 
 }  // namespace quorvel::cli

@@ -23,6 +23,9 @@ inline constexpr const char* kUsage =
     "                                       PGN with categories as NAGs, [%eval] comments and the\n"
     "                                       headers WhiteAccuracy, BlackAccuracy, WhiteACPL, BlackACPL;\n"
     "                                       --json prints the figures instead; --jobs runs N engines\n"
+    "  db import FILE.pgn DB                read a PGN file into an explorer index (SQLite)\n"
+    "  db moves DB FEN [--player NAME [--as white|black|either]] [--json]\n"
+    "                                       the moves played from the position, with their results\n"
     "  --help                               show this help\n";
 
 }  // namespace quorvel::cli

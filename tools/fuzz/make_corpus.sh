@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Builds the seed corpus of every fuzz target in OUT/<target>/: the committed seeds and regression inputs,
-# plus inputs made from the shared data (perft positions, the PGN sample, the opening list).
+# Builds the seed corpus of every fuzz target in OUT/<target>/: the committed seeds, regression inputs and
+# the corpus earlier campaigns minimised (fuzz/corpus/), plus inputs made from the shared data (perft
+# positions, the PGN sample, the opening list).
 # Usage: tools/fuzz/make_corpus.sh OUT [SHARED_DATA_DIR]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:?usage: make_corpus.sh OUT [SHARED_DATA_DIR]}
 data=${2:-$here/../shared/data}
-targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge online_import)
+targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge bridge_message
+         online_import)
 
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
-  for folder in "$here/fuzz/seeds/$target" "$here/fuzz/regressions/$target"; do
+  for folder in "$here/fuzz/seeds/$target" "$here/fuzz/regressions/$target" "$here/fuzz/corpus/$target"; do
     [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f ! -name '.*' -exec cp -t "$out/$target/" {} +
   done
 done
+
+# Every message of the bridge's seeds on its own, for the message decoder.
+find "$out/bridge" -maxdepth 1 -type f -print0 | xargs -0 -r awk -v out="$out/bridge_message" \
+  'NF { file = out "/line-" ++n; printf "%s", $0 > file; close(file) }'
 
 if [ ! -d "$data" ]; then
   echo "no shared data in $data: committed seeds only" >&2

@@ -3,6 +3,9 @@
 # build-fuzz/, builds their seed corpus and runs each target in turn for SECONDS seconds.
 # Usage: tools/fuzz/run.sh [SECONDS] [TARGET...]   (default 60 seconds, every target)
 # NO_BUILD=1 runs the targets as they are built already.
+# CPU_SECONDS=N runs each target again (SECONDS at a time) until its runs have used N seconds of CPU: on a
+# shared machine a target gets less CPU than the seconds it runs. Run under `nice -n 19` there.
+# MERGE=1 then minimises what the campaign found into fuzz/corpus/<target>/ (kept in the repository).
 # Findings (crash-*, timeout-*, oom-*, leak-*) land in build-fuzz/findings/<target>/; a fixed finding is
 # kept in fuzz/regressions/<target>/, which the normal build's tests replay.
 set -uo pipefail
@@ -12,15 +15,17 @@ seconds=${1:-60}
 shift || true
 build=${BUILD_DIR:-$here/build-fuzz}
 jobs=${JOBS:-2}
-all_targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge online_import)
+all_targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge
+             bridge_message online_import explorer_pgn)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 # The longest input worth trying per target, and its dictionary.
 declare -A max_len=([fen]=256 [move_text]=2048 [pgn]=8192 [share_link]=8192 [stored_game]=16384
                     [settings]=4096 [archive]=16384 [uci_line]=4096 [engine_controller]=8192 [bridge]=8192
-                    [online_import]=16384)
-declare -A dict=([pgn]=pgn [share_link]=pgn [move_text]=pgn [uci_line]=uci [engine_controller]=uci
-                 [bridge]=bridge [stored_game]=json [settings]=json [archive]=json [online_import]=json)
+                    [bridge_message]=4096 [online_import]=16384 [explorer_pgn]=8192)
+declare -A dict=([pgn]=pgn [explorer_pgn]=pgn [share_link]=pgn [move_text]=pgn [uci_line]=uci [engine_controller]=uci
+                 [bridge]=bridge [bridge_message]=bridge [stored_game]=json [settings]=json [archive]=json
+                 [online_import]=json)
 
 if [ -z "${NO_BUILD:-}" ]; then
   if ! command -v clang++ >/dev/null; then
@@ -58,17 +63,34 @@ for target in "${targets[@]}"; do
   started=$(date +%s)
   cpu_before=$(children_cpu_ticks)
   marker=$(mktemp)
-  ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" "${options[@]}" "$build/corpus/$target" >"$log" 2>&1
-  status=$?
+  : >"$log"
+  runs=0
+  while true; do
+    ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" "${options[@]}" "$build/corpus/$target" >>"$log" 2>&1
+    status=$?
+    runs=$((runs + $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)))
+    cpu=$((($(children_cpu_ticks) - cpu_before) / $(getconf CLK_TCK)))
+    [ "$status" -ne 0 ] || [ "$cpu" -ge "${CPU_SECONDS:-0}" ] && break
+    echo "== $target: ${cpu} CPU seconds so far"
+    echo "-- again" >>"$log"
+  done
   elapsed=$(($(date +%s) - started))
-  cpu=$((($(children_cpu_ticks) - cpu_before) / $(getconf CLK_TCK)))
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  # Coverage (libFuzzer's count of covered edges) at the first start on the seed corpus and at the end.
+  cov_start=$(grep -m1 -o 'INITED cov: [0-9]*' "$log" | grep -o '[0-9]*$')
+  cov_end=$(grep -o ' cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+  if [ -n "${MERGE:-}" ] && [ "$status" -eq 0 ]; then
+    kept="$here/fuzz/corpus/$target"
+    mkdir -p "$kept"
+    "$build/fuzz/fuzz_$target" -merge=1 -max_len="${max_len[$target]:-8192}" "$kept" "$build/corpus/$target" \
+      >>"$log" 2>&1
+  fi
   found=$(find "$findings" -maxdepth 1 -type f -newer "$marker" \
              \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' -o -name 'slow-unit-*' \) | wc -l)
   rm -f "$marker"
   total_findings=$((total_findings + found))
   [ "$status" -ne 0 ] && grep -m3 -E 'ERROR|broken invariant|runtime error' "$log"
-  summary+=("$(printf '%-18s runs %10s  seconds %5s  CPU seconds %5s  findings %s (exit %s)' "$target" "${runs:-?}" "$elapsed" "$cpu" "$found" "$status")")
+  summary+=("$(printf '%-18s runs %10s  seconds %5s  CPU seconds %5s  coverage %5s -> %5s  findings %s (exit %s)' \
+    "$target" "${runs:-?}" "$elapsed" "$cpu" "${cov_start:-?}" "${cov_end:-?}" "$found" "$status")")
 done
 
 echo

@@ -11,7 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 apt_packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbrotli-dev libicu-dev nlohmann-json3-dev
+  zlib1g-dev libbrotli-dev libicu-dev nlohmann-json3-dev libsqlite3-dev parallel
   clang-format librsvg2-bin librsvg2-dev libcairo2-dev libgif-dev glib-networking
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   xvfb xauth chromium fonts-dejavu-core fonts-symbola

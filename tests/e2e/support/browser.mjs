@@ -1,6 +1,7 @@
 // Headless Chromium on the served page, and waits that report what they saw when they give up.
 
 import assert from 'node:assert/strict';
+import { appendFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { startServer } from './server.mjs';
 
@@ -30,12 +31,23 @@ export async function openPage(browser, server, { prepare } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
   await prepare?.(context);
   const page = await context.newPage();
+  recordMessages(page);
   page.setDefaultTimeout(WAIT_MS);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(server.url);
   await pageReady(page);
   return { page, context, errors };
+}
+
+// With QUORVEL_RECORD_MESSAGES=FILE every message the page sends to the core is appended to FILE, one a
+// line: the bridge's fuzz seeds are made from such a recording (tools/fuzz/page_message_seeds.mjs).
+function recordMessages(page) {
+  const file = process.env.QUORVEL_RECORD_MESSAGES;
+  if (!file) return;
+  page.on('websocket', (socket) => {
+    socket.on('framesent', ({ payload }) => appendFileSync(file, `${payload}\n`));
+  });
 }
 
 // The status bar's left part is empty until the first snapshot has been drawn.

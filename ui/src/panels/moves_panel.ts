@@ -3,12 +3,13 @@ import type { Store } from '../store';
 import { createAnnotationBox, createVariationRow } from './annotation_box';
 import { createMoveList } from './move_list';
 import { createOnlineImportSection, createPictureExportSection } from './online_panel';
+import { createExplorerSection } from './explorer_section';
 import { createBookMoves } from './openings_views';
 import { createPositionEditor } from './position_editor';
 import { createArchiveSection, createFenSection, createHeaderFields, createPgnSection } from './record_sections';
 
 
-// The "Mosse" tab, top to bottom: move list, annotation box, book moves, variation row, header fields,
+// The "Mosse" tab, top to bottom: move list, annotation box, book moves, explorer, variation row, header fields,
 // PGN, FEN, the image export, the online import, and the archive.
 export function createMovesPanel(store: Store): HTMLElement {
   const editor = createPositionEditor(store);
@@ -21,6 +22,7 @@ export function createMovesPanel(store: Store): HTMLElement {
     createMoveList(store, 'full', 'moves-move-list').element,
     createAnnotationBox(store),
     createBookMoves(store),
+    createExplorerSection(store),
     createVariationRow(store),
     createHeaderFields(store),
     pgn.element,
