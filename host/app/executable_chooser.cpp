@@ -1,55 +1,15 @@
 #include "host/app/executable_chooser.h"
 
-#include <cstdio>
-#include <exception>
-#include <memory>
-#include <optional>
-#include <string>
 #include <utility>
 
+#include "host/app/file_chooser.h"
+
 namespace quorvel::host {
-namespace {
-
-struct Pending {
-  core::EngineSetup::PickedPath done;
-  LogicGate* gate;
-};
-
-void chosen(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-  std::optional<std::string> path;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      path = name;
-      g_free(name);
-    }
-  }
-  g_object_unref(dialog);
-  // Released whatever the answer does, or every later event would wait for good; nothing may unwind
-  // through GTK.
-  struct Release {
-    LogicGate* gate;
-    ~Release() { gate->release(); }
-  } release{pending->gate};
-  try {
-    pending->done(std::move(path));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "quorvel-gui: choosing the engine failed: %s\n", error.what());
-  }
-}
-
-}  // namespace
 
 std::function<void(core::EngineSetup::PickedPath)> executableChooser(GtkWindow* parent, LogicGate& gate) {
   return [parent, gate = &gate](core::EngineSetup::PickedPath done) {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        "Scegli il motore UCI", parent, GTK_FILE_CHOOSER_ACTION_OPEN, "Scegli", "Annulla");
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
-    gate->hold();
-    auto pending = std::make_unique<Pending>(Pending{std::move(done), gate});
-    g_signal_connect(dialog, "response", G_CALLBACK(&chosen), pending.release());
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    chooseFile(parent, *gate, {"Scegli il motore UCI", "Scegli", "choosing the engine"}, nullptr,
+               std::move(done));
   };
 }
 
