@@ -148,22 +148,13 @@ std::vector<MoveStats> ExplorerDb::moves(std::uint64_t hash, const std::optional
   }
   const std::optional<std::vector<PlyRow>> rows = rowsAt(hash, player);
   if (!rows) return found;
-  // Rows come in game order within a run, and a game lives in one run: a game that passes the position
-  // twice with the same move counts once.
-  std::uint32_t lastGame = 0;
-  std::vector<MoveCode> movesOfGame;
-  for (const PlyRow& row : *rows) {
-    if (row.game != lastGame) {
-      lastGame = row.game;
-      movesOfGame.clear();
-    }
-    if (std::find(movesOfGame.begin(), movesOfGame.end(), row.move) != movesOfGame.end()) continue;
-    movesOfGame.push_back(row.move);
+  // Rows come in game order within a run, and a game lives in one run.
+  eachMoveOncePerGame(*rows, [&](const PlyRow& row) {
     auto it =
         std::find_if(found.begin(), found.end(), [&](const MoveStats& s) { return s.move == row.move; });
     if (it == found.end()) it = found.insert(found.end(), MoveStats{.move = row.move});
     count(*it, static_cast<GameResult>(row.result), row.date);
-  }
+  });
   std::sort(found.begin(), found.end(), [](const MoveStats& a, const MoveStats& b) {
     return a.games != b.games ? a.games > b.games : a.move < b.move;
   });

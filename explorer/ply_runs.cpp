@@ -83,15 +83,7 @@ std::vector<PlyRow> rowsWithHash(std::string_view blob, std::uint64_t hash) {
 
 void appendSummaries(std::string& out, std::span<const PlyRow> rows) {
   std::vector<MoveSummary> moves;
-  std::uint32_t lastGame = 0;
-  std::vector<MoveCode> movesOfGame;
-  for (const PlyRow& row : rows) {
-    if (row.game != lastGame) {
-      lastGame = row.game;
-      movesOfGame.clear();
-    }
-    if (std::find(movesOfGame.begin(), movesOfGame.end(), row.move) != movesOfGame.end()) continue;
-    movesOfGame.push_back(row.move);
+  eachMoveOncePerGame(rows, [&](const PlyRow& row) {
     auto it =
         std::find_if(moves.begin(), moves.end(), [&](const MoveSummary& m) { return m.move == row.move; });
     if (it == moves.end()) it = moves.insert(moves.end(), MoveSummary{.hash = row.hash, .move = row.move});
@@ -100,7 +92,7 @@ void appendSummaries(std::string& out, std::span<const PlyRow> rows) {
     if (row.result == 2) ++it->draws;
     if (row.result == 3) ++it->black;
     it->last = std::max(it->last, row.date);
-  }
+  });
   for (const MoveSummary& move : moves) {
     put(out, move.hash);
     put(out, move.move);

@@ -5,6 +5,7 @@
 // searches it; writing appends whole runs, so a large file is indexed in batches of bounded size and an
 // index kept up to date (the archive's) appends a small run per change, merging its runs now and then.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -66,8 +67,27 @@ PlyRow readRow(const char* bytes);
 std::vector<PlyRow> rowsWithHash(std::string_view blob, std::uint64_t hash);
 // Appends the summaries of the rows of one position (all with the same hash, sorted by game).
 void appendSummaries(std::string& out, std::span<const PlyRow> rows);
+// Calls `take(row)` for the rows in game order, each game's move from the position once: a game that
+// passes the position twice with the same move counts once.
+template <class Take>
+void eachMoveOncePerGame(std::span<const PlyRow> rows, Take&& take);
 // The summaries of a summary blob for `hash`.
 std::vector<MoveSummary> summariesWithHash(std::string_view blob, std::uint64_t hash);
+
+template <class Take>
+void eachMoveOncePerGame(std::span<const PlyRow> rows, Take&& take) {
+  std::uint32_t lastGame = 0;
+  std::vector<MoveCode> movesOfGame;
+  for (const PlyRow& row : rows) {
+    if (row.game != lastGame) {
+      lastGame = row.game;
+      movesOfGame.clear();
+    }
+    if (std::find(movesOfGame.begin(), movesOfGame.end(), row.move) != movesOfGame.end()) continue;
+    movesOfGame.push_back(row.move);
+    take(row);
+  }
+}
 
 template <class Write>
 void writeRun(std::vector<PlyRow>& rows, Write&& write) {
