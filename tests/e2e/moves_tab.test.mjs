@@ -71,7 +71,8 @@ test(
     await page.keyboard.press('Escape');
     await waitValue(page, () => document.getElementById('move-menu') === null, null, true, 'menu closed');
 
-    const pgn = await waitValue(page, boxValue, '#pgn-box', /2\. Nf3 \(2\. Nc3 \$5 \{la Viennese\}\)/, 'exported PGN');
+    // The live review's evaluation, when it came in first, is kept in the PGN beside the comment.
+    const pgn = await waitValue(page, boxValue, '#pgn-box', /2\. Nf3 \(2\. Nc3 \$5 \{(\[%eval [^\]]+\] )?la Viennese\}\)/, 'exported PGN');
 
     // Promote the variation from the context menu: Nc3 becomes the main line.
     await (await moveButton(page, 'Nc3')).click({ button: 'right' });
