@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "chess/outcome.h"
+#include "chess/text_fields.h"
+
 namespace quorvel::chess {
 
 namespace {
@@ -28,6 +31,7 @@ std::optional<MoveRecord> makeMoveRecord(Position& position, const MoveText& mov
       text ? position.playText(*text, strict) : position.playCoordinate(std::get<CoordinateMove>(move));
   if (!played) return std::nullopt;
   const Move& m = played->move;
+  record.move = m;
   record.color = m.color == 0 ? 'w' : 'b';
   record.san = std::move(played->san);
   record.uci = position.uciOf(m);
@@ -70,33 +74,47 @@ std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::s
   return line;
 }
 
-DestMap legalDests(const Position& position) {
-  DestMap dests;
-  auto add = [&](const std::string& from, const std::string& to) {
-    auto it =
-        std::find_if(dests.begin(), dests.end(), [&](const auto& entry) { return entry.first == from; });
-    if (it == dests.end()) {
-      dests.emplace_back(from, std::vector<std::string>{to});
-    } else if (std::find(it->second.begin(), it->second.end(), to) == it->second.end()) {
-      it->second.push_back(to);
-    }
-  };
+namespace {
+
+void addTarget(DestMap& map, const std::string& from, const std::string& to) {
+  auto it = std::find_if(map.begin(), map.end(), [&](const auto& entry) { return entry.first == from; });
+  if (it == map.end()) {
+    map.emplace_back(from, std::vector<std::string>{to});
+  } else if (std::find(it->second.begin(), it->second.end(), to) == it->second.end()) {
+    it->second.push_back(to);
+  }
+}
+
+}  // namespace
+
+LegalTargets legalTargets(const Position& position) {
+  LegalTargets targets;
   MoveList legal;
   position.legalMoves(legal);
-  for (const Move& m : legal) add(squareName(m.from), position.externalTo(m));
   for (const Move& m : legal) {
-    if (m.isCastle() && m.to != m.from) add(squareName(m.from), squareName(m.to));
+    const std::string from = squareName(m.from);
+    const std::string to = position.externalTo(m);
+    addTarget(targets.dests, from, to);
+    if (m.is(kPromotion)) addTarget(targets.promotions, from, to);
   }
-  return dests;
+  for (const Move& m : legal) {
+    if (m.isCastle() && m.to != m.from) addTarget(targets.dests, squareName(m.from), squareName(m.to));
+  }
+  return targets;
+}
+
+DestMap legalDests(const Position& position) {
+  return legalTargets(position).dests;
 }
 
 std::optional<Score> terminalScore(const Position& position) {
-  if (position.isCheckmate()) return Score::mateIn(0, position.turn() == 'w' ? 'b' : 'w');
-  if (position.isStalemate() || position.isInsufficientMaterial() || position.isDrawByFiftyMoves() ||
-      position.isThreefoldRepetition()) {
-    return Score::centipawns(0);
-  }
-  return std::nullopt;
+  const std::optional<Outcome> ending = outcome(position);
+  if (!ending) return std::nullopt;
+  return terminalScore(*ending);
+}
+
+Score terminalScore(const Outcome& ending) {
+  return ending.winner ? Score::mateIn(0, colorChar(*ending.winner)) : Score::centipawns(0);
 }
 
 std::optional<Score> terminalScore(std::string_view fen) {
@@ -116,8 +134,8 @@ bool playUci(Position& position, std::string_view uci) {
 }
 
 char sideToMove(std::string_view fen) {
-  const auto read = readFen(fen, FenReadOptions{.screen = false});
-  return colorChar(std::get<Setup>(read).turn);
+  const auto fields = text::splitFields(fen);
+  return fields.size() > 1 && fields[1] == "b" ? 'b' : 'w';
 }
 
 }  // namespace quorvel::chess

@@ -12,11 +12,13 @@
 
 #include "chess/chess960.h"
 #include "chess/move.h"
+#include "chess/outcome.h"
 #include "chess/score.h"
 
 namespace quorvel::chess {
 
 struct MoveRecord {
+  Move move{};  // as the position played it
   std::string san;
   std::string uci;
   std::string fen;  // after the move
@@ -48,13 +50,20 @@ std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::s
 // Origin square → target squares, origins in the order their first move is generated.
 using DestMap = std::vector<std::pair<std::string, std::vector<std::string>>>;
 DestMap legalDests(const Position& position);
+struct LegalTargets {
+  DestMap dests;
+  DestMap promotions;  // the destinations reached by promoting, by origin
+};
+LegalTargets legalTargets(const Position& position);
 // The score of a position the rules have decided: checkmate (mate 0, the winner named), or a draw (0.00)
 // by stalemate, insufficient material, the fifty-move rule or threefold repetition. Only a position
 // reached by its moves can see a repetition; one read from a FEN has no history.
 std::optional<Score> terminalScore(const Position& position);
+Score terminalScore(const Outcome& ending);
 std::optional<Score> terminalScore(std::string_view fen);
 // Plays a move in coordinate form; false, with the position unchanged, when it is not legal there.
 bool playUci(Position& position, std::string_view uci);
+// The side to move a FEN names ('w' unless its second field says 'b'), read without setting it up.
 char sideToMove(std::string_view fen);
 
 }  // namespace quorvel::chess

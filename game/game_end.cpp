@@ -1,9 +1,7 @@
 #include "game/game_end.h"
 
-#include <cctype>
-
 #include "chess/notation.h"
-#include "chess/setup.h"
+#include "chess/outcome.h"
 #include "game/game_state.h"
 
 namespace quorvel::game {
@@ -13,30 +11,40 @@ std::string_view sideName(char side) {
 }
 
 std::optional<GameStatus> rulesEnding(const chess::Position& position) {
+  const std::optional<chess::Outcome> ending = chess::outcome(position);
+  if (!ending) return std::nullopt;
+  return endingStatus(*ending, position.inCheck());
+}
+
+GameStatus endingStatus(const chess::Outcome& ending, bool check) {
   GameStatus status;
   status.over = true;
-  status.check = position.inCheck();
-  status.result = "1/2-1/2";
-  if (position.isCheckmate()) {
-    const char winner = otherSide(position.turn());
-    status.result = winner == 'w' ? "1-0" : "0-1";
-    status.reason = "checkmate";
-    status.winner = winner;
-    status.message = "Scacco matto! Vince il " + std::string(sideName(winner)) + ".";
-  } else if (position.isStalemate()) {
-    status.reason = "stalemate";
-    status.message = "Stallo: la partita è patta.";
-  } else if (position.isInsufficientMaterial()) {
-    status.reason = "insufficient";
-    status.message = "Patta per materiale insufficiente.";
-  } else if (position.isThreefoldRepetition()) {
-    status.reason = "threefold";
-    status.message = "Patta per triplice ripetizione.";
-  } else if (position.isDrawByFiftyMoves()) {
-    status.reason = "fifty";
-    status.message = "Patta per la regola delle 50 mosse.";
-  } else {
-    return std::nullopt;
+  status.check = check;
+  status.result = std::string(chess::resultText(ending));
+  switch (ending.reason) {
+    case chess::EndReason::Checkmate: {
+      const char winner = chess::colorChar(*ending.winner);
+      status.reason = "checkmate";
+      status.winner = winner;
+      status.message = "Scacco matto! Vince il " + std::string(sideName(winner)) + ".";
+      break;
+    }
+    case chess::EndReason::Stalemate:
+      status.reason = "stalemate";
+      status.message = "Stallo: la partita è patta.";
+      break;
+    case chess::EndReason::InsufficientMaterial:
+      status.reason = "insufficient";
+      status.message = "Patta per materiale insufficiente.";
+      break;
+    case chess::EndReason::ThreefoldRepetition:
+      status.reason = "threefold";
+      status.message = "Patta per triplice ripetizione.";
+      break;
+    case chess::EndReason::FiftyMoves:
+      status.reason = "fifty";
+      status.message = "Patta per la regola delle 50 mosse.";
+      break;
   }
   return status;
 }
@@ -71,39 +79,9 @@ GameStatus manualEnding(const ManualResult& manual) {
   return status;
 }
 
-bool hasMatingMaterial(std::string_view fen, char side) {
-  const chess::Placement cells = chess::readPlacement(fen.substr(0, fen.find(' ')));
-  int knights = 0;
-  int bishopsOnLight = 0;
-  int bishopsOnDark = 0;
-  for (int i = 0; i < 64; ++i) {
-    const char c = cells[i];
-    if (c == 0 || (std::isupper(static_cast<unsigned char>(c)) != 0) != (side == 'w')) continue;
-    switch (chess::pieceTypeFromLetter(c)) {
-      case chess::kPawn:
-      case chess::kRook:
-      case chess::kQueen:
-        return true;
-      case chess::kKnight:
-        ++knights;
-        break;
-      case chess::kBishop:
-        // a8 (rank index 0, file 0) is a light square.
-        ((i / 8 + i % 8) % 2 == 0 ? bishopsOnLight : bishopsOnDark)++;
-        break;
-      default:
-        break;
-    }
-  }
-  const int minors = knights + bishopsOnLight + bishopsOnDark;
-  if (minors < 2) return false;
-  const bool bishopsOfOneColour = bishopsOnLight == 0 || bishopsOnDark == 0;
-  return !(knights == 0 && bishopsOfOneColour);
-}
-
-ManualResult timeoutResult(std::string_view fen, char flagged) {
+ManualResult timeoutResult(const chess::Position& position, char flagged) {
   const char opponent = otherSide(flagged);
-  if (hasMatingMaterial(fen, opponent)) {
+  if (chess::hasMatingMaterial(position, opponent == 'w' ? chess::Color::White : chess::Color::Black)) {
     return ManualResult{opponent == 'w' ? "1-0" : "0-1", "timeout", std::nullopt};
   }
   return ManualResult{"1/2-1/2", "timeout", opponent};

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "chess/outcome.h"
 #include "chess/position.h"
 #include "chess/score.h"
 #include "game/game_status.h"
@@ -24,6 +25,8 @@ constexpr char otherSide(char side) {
 // The ending the rules see in the position (checkmate, stalemate, insufficient material, threefold
 // repetition over its history, fifty-move rule), or none.
 std::optional<GameStatus> rulesEnding(const chess::Position& position);
+// The status announcing an ending the rules decided; `check` tells whether the side to move is in check.
+GameStatus endingStatus(const chess::Outcome& ending, bool check);
 
 // The rules' score of a node's position as the game's moves reach it (a threefold repetition shows only
 // over them): mate 0 with its winner, 0.00 for a draw; none while the game goes on there.
@@ -32,11 +35,7 @@ std::optional<chess::Score> rulesScore(const GameState& state, const GameNode& n
 // The status a recorded resignation or loss on time gives.
 GameStatus manualEnding(const ManualResult& manual);
 
-// Whether `side` could still mate with the pieces it has in the FEN's placement: a pawn, rook or queen;
-// else two or more knights and bishops, unless there is no knight and all bishops share a square colour.
-bool hasMatingMaterial(std::string_view fen, char side);
-
-// The result of a loss on time by `flagged` in the position of `fen`.
-ManualResult timeoutResult(std::string_view fen, char flagged);
+// The result of a loss on time by `flagged` in `position`: a draw when the opponent cannot mate.
+ManualResult timeoutResult(const chess::Position& position, char flagged);
 
 }  // namespace quorvel::game

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/move.h"
 #include "chess/score.h"
 #include "game/child_list.h"
 #include "game/heap_optional.h"
@@ -28,7 +29,9 @@ class MoveTree;
 // so a node reference stays valid until the node is removed or its tree destroyed.
 class GameNode {
  public:
-  // The move record; neutral values at the root.
+  // The move as the parent's position played it (all zeros at the root), then its description; neutral
+  // values at the root.
+  chess::Move move{};
   std::string san;
   std::string uci;
   std::string fen;  // after the move; the root FEN at the root

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "chess/outcome.h"
 #include "game/annotations.h"
 #include "game/game_end.h"
 
@@ -16,13 +17,14 @@ bool variantIsChess960(const Headers& headers) {
   return chess::isChess960Variant(headers.get("Variant").value_or(""));
 }
 
-// Plays the node's coordinate move on the position without building a full move description.
+// Plays the move the node recorded. The move was generated in its parent's position; when the position
+// is not that one (a tree whose moves do not follow from one another), nothing is played.
 bool playNodeMove(chess::Position& position, const GameNode& node) {
-  chess::MoveList legal;
-  position.legalMoves(legal);
-  const auto found = position.findMove(chess::parseUci(node.uci), legal);
-  if (!found) return false;
-  position.play(*found);
+  const chess::Move& move = node.move;
+  if (move.flags == 0 || move.side() != position.sideToMove()) return false;
+  const std::optional<chess::Piece> mover = position.pieceAt(move.from);
+  if (!mover || mover->type != move.pieceType() || mover->color != move.side()) return false;
+  position.play(move);
   return true;
 }
 
@@ -93,6 +95,15 @@ chess::DestMap GameState::dests() const {
   return chess::legalDests(chess_);
 }
 
+chess::LegalTargets GameState::targets() const {
+  return chess::legalTargets(chess_);
+}
+
+const std::optional<chess::Outcome>& GameState::outcome() const {
+  if (!outcome_) outcome_ = chess::outcome(chess_);
+  return *outcome_;
+}
+
 bool GameState::isPromotion(std::string_view from, std::string_view to) const {
   const auto origin = chess::parseSquare(from);
   if (!origin) return false;
@@ -109,17 +120,17 @@ GameNode* GameState::own(const GameNode& node) {
 }
 
 const GameNode* GameState::move(std::string_view from, std::string_view to, std::optional<char> promotion) {
-  GameNode& parent = *current_;
-  auto position = positionFor(parent.fen, chess960());
-  if (!position) return nullptr;
+  // The kept position is the current node's: the move is read, played and described on it.
   auto record = chess::makeMoveRecord(
-      *position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
+      chess_, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
   if (!record) return nullptr;
+  positionChanged();
   const int idsBefore = tree_.nextId();
-  GameNode& node = tree_.addChild(parent, std::move(*record));
+  GameNode& node = tree_.addChild(*current_, std::move(*record));
   if (tree_.nextId() != idsBefore) ++version_;
   manualResult_.reset();
-  setCurrent(node, ChangeKind::Move);
+  current_ = &node;
+  changed(ChangeKind::Move);
   return &node;
 }
 
@@ -143,11 +154,13 @@ void GameState::setCurrent(GameNode& node, ChangeKind kind) {
   current_ = &node;
   const bool stepForward = node.parent() == previous && kind != ChangeKind::Tree;
   if (!stepForward || !playNodeMove(chess_, node)) rebuildPosition();
+  positionChanged();
   changed(kind);
 }
 
 void GameState::rebuildPosition() {
   if (auto position = positionAt(tree_, *current_, chess960())) chess_ = std::move(*position);
+  positionChanged();
 }
 
 void GameState::goTo(const GameNode& node) {
@@ -270,7 +283,7 @@ void GameState::resign(char side) {
 
 void GameState::timeout(char side) {
   if (!isSide(side)) return;
-  manualResult_ = timeoutResult(current_->fen, side);
+  manualResult_ = timeoutResult(chess_, side);
   ++version_;
   changed(ChangeKind::Result);
 }
@@ -290,7 +303,7 @@ void GameState::replaceHeaders(Headers headers) {
 }
 
 GameStatus GameState::status() const {
-  if (auto ending = rulesEnding(chess_)) return *ending;
+  if (const auto& ending = outcome()) return endingStatus(*ending, chess_.inCheck());
   GameStatus status;
   status.check = chess_.inCheck();
   if (manualResult_ && atMainlineEnd()) {
@@ -301,14 +314,14 @@ GameStatus GameState::status() const {
 }
 
 std::string GameState::mainlineResult() const {
-  auto position = positionAt(tree_, MoveTree::lineEnd(tree_.root()), chess960());
-  if (position) {
-    if (position->isCheckmate()) return position->turn() == 'w' ? "0-1" : "1-0";
-    if (position->isStalemate() || position->isInsufficientMaterial() || position->isThreefoldRepetition() ||
-        position->isDrawByFiftyMoves()) {
-      return "1/2-1/2";
-    }
+  const GameNode& end = MoveTree::lineEnd(tree_.root());
+  std::optional<chess::Outcome> ending;
+  if (&end == current_) {
+    ending = outcome();
+  } else if (const auto position = positionAt(tree_, end, chess960())) {
+    ending = chess::outcome(*position);
   }
+  if (ending) return std::string(chess::resultText(*ending));
   if (manualResult_) return manualResult_->result;
   const std::string header = headers_.get("Result").value_or("*");
   if (header == "1-0" || header == "0-1" || header == "1/2-1/2") return header;
@@ -325,6 +338,7 @@ bool GameState::reset(std::string_view rootFen, std::optional<Headers> headers) 
   gameId_ = context_.newGameId();
   manualResult_.reset();
   chess_ = std::move(*position);
+  positionChanged();
   ++version_;
   changed(ChangeKind::Reset);
   return true;
@@ -341,6 +355,7 @@ bool GameState::load(MoveTree tree, Headers headers, GameLoadOptions options) {
   gameId_ = options.id ? std::move(*options.id) : context_.newGameId();
   manualResult_ = std::move(options.manual);
   chess_ = std::move(*position);
+  positionChanged();
   ++version_;
   changed(ChangeKind::Reset);
   return true;

@@ -14,6 +14,7 @@
 
 #include "chess/chess960.h"
 #include "chess/notation.h"
+#include "chess/outcome.h"
 #include "game/event_channel.h"
 #include "game/game_context.h"
 #include "game/game_node.h"
@@ -57,6 +58,8 @@ class GameState {
   const std::optional<ManualResult>& manualResult() const { return manualResult_; }
   // The position at the current node, holding the moves from the root as its history.
   const chess::Chess960Position& chess() const { return chess_; }
+  // The rules' ending at the current node (over the moves that led there), worked out once per position.
+  const std::optional<chess::Outcome>& outcome() const;
 
   const std::string& fen() const { return current_->fen; }
   char turn() const { return chess_.turn(); }
@@ -65,6 +68,8 @@ class GameState {
   int plies() const;
   bool atMainlineEnd() const;
   chess::DestMap dests() const;
+  // The destinations and, among them, the promotions, from one legal-move list.
+  chess::LegalTargets targets() const;
   bool isPromotion(std::string_view from, std::string_view to) const;
 
   // Moves from the current node; none (and no change) when illegal.
@@ -123,6 +128,8 @@ class GameState {
   GameNode* own(const GameNode& node);
   void setCurrent(GameNode& node, ChangeKind kind);
   void rebuildPosition();
+  // Forgets what was worked out from the kept position; every change of `chess_` calls it.
+  void positionChanged() { outcome_.reset(); }
   void changed(ChangeKind kind) { events_.emit(kChangeEvent, kind); }
 
   GameContext context_;
@@ -134,6 +141,7 @@ class GameState {
   std::int64_t version_ = 0;
   std::optional<ManualResult> manualResult_;
   chess::Chess960Position chess_;
+  mutable std::optional<std::optional<chess::Outcome>> outcome_;
 };
 
 // A rules position for `fen` in the game's castling mode, or none when the FEN cannot be set up.

@@ -9,6 +9,7 @@ namespace quorvel::game {
 namespace {
 
 void copyPayload(const GameNode& source, GameNode& target) {
+  target.move = source.move;
   target.san = source.san;
   target.uci = source.uci;
   target.fen = source.fen;
@@ -139,6 +140,7 @@ GameNode& MoveTree::addChild(GameNode& parent, chess::MoveRecord&& record) {
     if (child->uci == record.uci) return *child;
   }
   GameNode& node = createNode(&parent);
+  node.move = record.move;
   node.san = std::move(record.san);
   node.uci = std::move(record.uci);
   node.fen = std::move(record.fen);

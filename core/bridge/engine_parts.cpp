@@ -48,7 +48,7 @@ StoredJson choice(std::string_view value, std::string_view label, std::string_vi
 std::optional<chess::Score> currentScore(const AppController& controller) {
   if (controller.trainingOpen()) return std::nullopt;
   const game::GameNode& current = controller.state().current();
-  if (auto decided = chess::terminalScore(controller.state().chess())) return decided;
+  if (const auto& ending = controller.state().outcome()) return chess::terminalScore(*ending);
   if (const EngineJobs* jobs = controller.engineJobs()) {
     const std::vector<engine::SearchInfo> lines = jobs->currentLines();
     if (!lines.empty()) return lines.front().score;

@@ -12,19 +12,6 @@ StoredJson destsJson(const chess::DestMap& dests) {
   return json;
 }
 
-// The moves among the destinations that promote, by origin: the board asks which piece before sending.
-StoredJson promotionsJson(const game::GameState& state, const chess::DestMap& dests) {
-  StoredJson json = StoredJson::object();
-  for (const auto& [from, targets] : dests) {
-    for (const std::string& to : targets) {
-      // Only a move onto the first or last rank can promote; asking the rules is left for those.
-      if (to.size() == 2 && (to[1] == '1' || to[1] == '8') && state.isPromotion(from, to))
-        json[from].push_back(to);
-    }
-  }
-  return json;
-}
-
 StoredJson optionalChar(const std::optional<char>& value) {
   return value ? StoredJson(std::string(1, *value)) : StoredJson();
 }
@@ -55,7 +42,7 @@ StoredJson positionPart(const AppController& controller, const Settings& setting
   const bool userMayMove = controller.canUserMove();
   const char turn = state.turn();
 
-  const chess::DestMap dests = userMayMove ? state.dests() : chess::DestMap{};
+  const chess::LegalTargets targets = userMayMove ? state.targets() : chess::LegalTargets{};
   std::string movable = "both";
   if (settings.mode == "play") movable = controller.humanColor() == 'b' ? "black" : "white";
   StoredJson lastMove = current.isRoot() ? StoredJson() : StoredJson::array({current.from, current.to});
@@ -72,8 +59,8 @@ StoredJson positionPart(const AppController& controller, const Settings& setting
                     {"humanColor", std::string(1, controller.humanColor())},
                     {"canUserMove", userMayMove},
                     {"movable", movable},
-                    {"dests", destsJson(dests)},
-                    {"promotions", promotionsJson(state, dests)},
+                    {"dests", destsJson(targets.dests)},
+                    {"promotions", destsJson(targets.promotions)},
                     {"current", current.id()},
                     {"parent", current.isRoot() ? StoredJson() : StoredJson(current.parent()->id())},
                     {"hasNext", !current.children().empty()},

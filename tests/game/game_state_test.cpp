@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chess/outcome.h"
 #include "game/game_end.h"
 #include "game_test_support.h"
 
@@ -274,7 +275,10 @@ TEST(GameEnd, MatingMaterialOfOneSide) {
       {"2b1kb2/8/8/8/8/8/8/4K3 b - - 0 1", 'b', true},   {"1b2kb2/8/8/8/8/8/8/4K3 b - - 0 1", 'b', false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(hasMatingMaterial(c.fen, c.side), c.canMate) << c.fen << " " << c.side;
+    EXPECT_EQ(chess::hasMatingMaterial(chess::Position(c.fen),
+                                       c.side == 'w' ? chess::Color::White : chess::Color::Black),
+              c.canMate)
+        << c.fen << " " << c.side;
 }
 
 TEST(GameStateStatus, ReportsTheRulesEndingsInOrder) {

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:?usage: make_corpus.sh OUT [SHARED_DATA_DIR]}
 data=${2:-$here/../shared/data}
 targets=(fen move_text pgn share_link stored_game settings archive uci_line engine_controller bridge bridge_message
-         online_import)
+         online_import explorer_pgn)
 
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
@@ -48,6 +48,9 @@ fi
 if [ -f "$data/pgn/lichess-sample.pgn" ]; then
   awk -v out="$out/pgn" '/^\[Event / { if (file) close(file); file = (++games % 4 == 1) ? out "/sample-" games : "" }
       file { print > file }' "$data/pgn/lichess-sample.pgn"
+  # The explorer reads whole files: blocks of ten sample games.
+  awk -v out="$out/explorer_pgn" '/^\[Event / { if (++games % 10 == 1) { if (file) close(file); file = out "/sample-" games } }
+      { print > file }' "$data/pgn/lichess-sample.pgn"
   for piece in $(ls "$out/pgn" | grep '^sample-' | head -20); do
     { printf 'anna\nlichess\n10\n200\n'; cat "$out/pgn/$piece"; } > "$out/online_import/lichess-$piece"
   done

@@ -42,6 +42,9 @@ if [ -z "${NO_BUILD:-}" ]; then
 fi
 
 "$here/tools/fuzz/make_corpus.sh" "$build/corpus" >/dev/null
+# The seeds alone, to tell what a campaign added to them.
+rm -rf "$build/seeds"
+"$here/tools/fuzz/make_corpus.sh" "$build/seeds" >/dev/null
 
 # User and system time of this shell's finished children, in clock ticks: the CPU a target run used,
 # which on a shared machine is less than the seconds it ran.
@@ -79,10 +82,21 @@ for target in "${targets[@]}"; do
   cov_start=$(grep -m1 -o 'INITED cov: [0-9]*' "$log" | grep -o '[0-9]*$')
   cov_end=$(grep -o ' cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
   if [ -n "${MERGE:-}" ] && [ "$status" -eq 0 ]; then
+    # Only what the campaign added beyond the seeds is kept: the seeds are made again from the committed
+    # ones and the shared data at every run, and the shared files must not be copied into the repository.
     kept="$here/fuzz/corpus/$target"
-    mkdir -p "$kept"
-    "$build/fuzz/fuzz_$target" -merge=1 -max_len="${max_len[$target]:-8192}" "$kept" "$build/corpus/$target" \
+    seeds="$build/seeds/$target"
+    merged=$(mktemp -d)
+    cp -r "$seeds/." "$merged/"
+    [ -d "$kept" ] && cp -r "$kept/." "$merged/"
+    "$build/fuzz/fuzz_$target" -merge=1 -max_len="${max_len[$target]:-8192}" "$merged" "$build/corpus/$target" \
       >>"$log" 2>&1
+    mkdir -p "$kept"
+    for input in "$merged"/*; do
+      name=$(basename "$input")
+      [ -e "$seeds/$name" ] || [ -e "$kept/$name" ] || cp "$input" "$kept/"
+    done
+    rm -rf "$merged"
   fi
   found=$(find "$findings" -maxdepth 1 -type f -newer "$marker" \
              \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' -o -name 'slow-unit-*' \) | wc -l)

@@ -2,6 +2,7 @@
 # Installs every build and test dependency on Debian 12: apt packages that are missing, then the npm
 # packages pinned by package-lock.json. Idempotent and quiet; safe to run before every build.
 # --fuzz also installs clang with libFuzzer and the sanitizer runtimes (for `make fuzz`).
+# --bench also installs valgrind (bench/move_work.sh counts calls with callgrind).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,6 +20,7 @@ apt_packages=(
   desktop-file-utils appstream dbus-daemon libglib2.0-bin dpkg-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then apt_packages+=(clang libclang-rt-14-dev); fi
+if [ "${1:-}" = "--bench" ]; then apt_packages+=(valgrind); fi
 if ! command -v node >/dev/null 2>&1; then apt_packages+=(nodejs); fi
 if ! command -v npm >/dev/null 2>&1; then apt_packages+=(npm); fi
 
