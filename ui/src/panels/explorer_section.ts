@@ -1,13 +1,13 @@
+import type { CommandReply } from '../bridge/commands';
 import { button, h, heading, setText } from '../dom';
 import type { ExplorerPart, PlayerSide } from '../parts/explorer_part';
 import { moveArgs } from '../parts/game_parts';
 import { fire, type Store } from '../store';
 
-// The core's explorer part: every list, text and guard comes from the core.
-
 const countText = (games: number, skipped: number) => `${games} partite lette, ${skipped} saltate`;
 
-// "Esploratore": beside the opening book in the "Mosse" tab.
+// "Esploratore": beside the opening book in the "Mosse" tab. Every list, text and guard in it comes from the
+// core's explorer part.
 export function createExplorerSection(store: Store): HTMLElement {
   const source = h('select', { id: 'explorer-source', 'aria-label': 'Fonte' });
   source.addEventListener('change', () => fire(store, 'explorerSelect', { source: source.value }));
@@ -76,10 +76,10 @@ export function createExplorerSection(store: Store): HTMLElement {
     games,
   );
 
-  const part = (): ExplorerPart | undefined => store.state.explorer ?? undefined;
+  const part = (): ExplorerPart | undefined => store.state.explorer;
 
   const showGames = async (uci: string) => {
-    let answer;
+    let answer: CommandReply<'explorerGames'>;
     try {
       answer = await store.call('explorerGames', { uci });
     } catch {
