@@ -1,6 +1,8 @@
 // The small parts of the page's frame: the remembered tab and the data folder, the toasts and the sound of
 // an event, the PGN import's progress, the archive's list, and the connection (kept by the page itself).
 
+import type { ConnectionTrouble } from '../bridge/transport';
+
 export interface ShellPart {
   // The side tab shown last, as stored (the page checks it).
   tab: string;
@@ -41,8 +43,6 @@ export interface ArchiveEntryPart {
   plies: number;
   opening: string;
 }
-
-export type ConnectionTrouble = 'refused' | 'lost';
 
 export interface ConnectionPart {
   trouble: ConnectionTrouble | null;
