@@ -2,7 +2,7 @@
 
 import { applyBoardColours } from './board_colours';
 import { createPieceSets, defaultPieceSet, pieceSetClass } from './piece_sets';
-import type { AppearancePart } from './view_parts';
+import type { AppearancePart } from '../parts/settings_parts';
 
 export interface BoardAppearance {
   apply(appearance: AppearancePart | undefined): void;

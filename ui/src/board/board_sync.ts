@@ -2,7 +2,8 @@
 
 import type { Config } from 'chessground/config';
 import type { Key } from 'chessground/types';
-import { currentKey, sideColour, type PositionPart } from './view_parts';
+import type { PositionPart } from '../parts/game_parts';
+import { currentKey, sideColour } from './view_parts';
 
 export function destsMap(dests: Record<string, string[]>): Map<Key, Key[]> {
   const map = new Map<Key, Key[]>();

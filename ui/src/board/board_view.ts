@@ -15,11 +15,12 @@ import { attachKeyboardCursor } from './keyboard_cursor';
 import { createMoveAnnouncements } from './move_announcement';
 import { echoedBase, premovePermitted, premoveStep } from './premove';
 import { createPromotionChooser } from './promotion_chooser';
-import type { PromotionLetter } from './promotion_layout';
+import type { PromotionLetter } from '../parts/game_parts';
 import { watchReducedMotion } from './reduced_motion';
 import { trainingPosition, type TrainingRunPart } from '../parts/training_parts';
 import { trainingShapes } from './training_shapes';
-import { currentKey, sideColour, type BoardParts, type Orientation, type PositionPart } from './view_parts';
+import type { Orientation, PositionPart } from '../parts/game_parts';
+import { currentKey, sideColour, type BoardParts } from './view_parts';
 
 export interface BoardView {
   promotionOpen(): boolean;
@@ -31,7 +32,7 @@ const emptyBoard = '8/8/8/8/8/8/8/8 w - - 0 1';
 
 export function createBoardView(area: HTMLElement, store: Store): BoardView {
   const doc = area.ownerDocument;
-  const parts = (): BoardParts => store.state as BoardParts;
+  const parts = (): BoardParts => store.state;
   // While a training run is open the board shows its puzzle instead of the game.
   const trainingRun = (): TrainingRunPart | null => store.state.training?.run ?? null;
   const shownPosition = (): PositionPart | undefined => {
@@ -77,8 +78,8 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
   const orientation = (): Orientation => shownPosition()?.orientation ?? 'white';
 
   const sendMove = (from: Key, to: Key, promotion?: PromotionLetter): void => {
-    const args: Record<string, unknown> = promotion ? { from, to, promotion } : { from, to };
-    store.call<boolean>(trainingRun() ? 'trainingMove' : 'userMove', args).then(
+    const args = promotion ? { from, to, promotion } : { from, to };
+    store.call(trainingRun() ? 'trainingMove' : 'userMove', args).then(
       (played) => {
         if (played !== true) sync();
       },
@@ -215,23 +216,27 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
     requestAnimationFrame(() => board.state.dom.bounds.clear());
   };
 
-  store.on('snapshot', () => {
-    sync();
-    announcements.settle(parts());
-  });
-  store.on('position', () => {
-    if (chooserBase && chooser.isOpen() && sameMoveSetting(chooserBase, shownPosition())) {
-      applySettings();
+  // A new position resynchronises the board, unless the chooser is open on a position that only came again
+  // (the core also sends an unchanged position after a settings change); a settings change alone leaves an
+  // open chooser open.
+  store.on(['snapshot', 'position', 'training', 'settings', 'analysis', 'review', 'engine'], ({ events }) => {
+    if (events.has('engine')) discardGeometry();
+    if (events.has('snapshot')) {
+      sync();
+      announcements.settle(parts());
       return;
     }
-    sync();
-    announcements.announce(parts());
+    const chooserStays =
+      !events.has('training') && chooserBase !== null && chooser.isOpen() && sameMoveSetting(chooserBase, shownPosition());
+    if (events.has('training') || (events.has('position') && !chooserStays)) {
+      sync();
+      if (events.has('position')) announcements.announce(parts());
+      return;
+    }
+    if (events.has('position') || events.has('settings')) applySettings();
+    else if (events.has('analysis')) applyArrows();
+    if (events.has('review')) drawBadge();
   });
-  store.on('settings', applySettings);
-  store.on('analysis', applyArrows);
-  store.on('review', drawBadge);
-  store.on('training', sync);
-  store.on('engine', discardGeometry);
 
   announcements.settle(parts());
   sync();

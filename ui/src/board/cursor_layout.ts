@@ -1,6 +1,6 @@
 // The keyboard cursor as a board square: arrow-key steps and its place on the screen. Pure.
 
-import type { Orientation } from './view_parts';
+import type { Orientation } from '../parts/game_parts';
 
 export interface CursorSquare {
   file: number; // 0..7, a..h

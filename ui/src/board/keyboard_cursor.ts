@@ -12,7 +12,7 @@ import {
   type CursorSquare,
 } from './cursor_layout';
 import { selectionText, squareDescription } from './speech_text';
-import type { Orientation } from './view_parts';
+import type { Orientation } from '../parts/game_parts';
 
 export const boardLabel =
   'Scacchiera. Frecce per spostare il cursore, Invio o Spazio per scegliere il pezzo e poi la casa di arrivo, ' +

@@ -3,7 +3,7 @@
 
 import { glyphPieceUrl } from './glyph_pieces';
 import type { PieceColour, PieceRole } from './speech_text';
-import type { PieceImagePart } from './view_parts';
+import type { PieceImagePart } from '../parts/settings_parts';
 
 export const defaultPieceSet = 'varnet';
 

@@ -1,6 +1,8 @@
 // When a premove may be entered, and what becomes of a pending one after the board was resynchronised. Pure.
 
-import { currentKey, nodeKey, type PositionPart, type SettingsPart } from './view_parts';
+import type { PositionPart } from '../parts/game_parts';
+import type { SettingsPart } from '../parts/settings_parts';
+import { currentKey, nodeKey } from './view_parts';
 
 export function premovePermitted(
   settings: SettingsPart | undefined,

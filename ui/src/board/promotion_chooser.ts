@@ -1,9 +1,9 @@
 // The promotion chooser: a darkened layer over the board with a column of the four promotion pieces on the
 // promotion square's file.
 
-import { chooserPlacement, promotionLabel, type PromotionLetter } from './promotion_layout';
+import type { Orientation, PromotionLetter } from '../parts/game_parts';
+import { chooserPlacement, promotionLabel } from './promotion_layout';
 import type { PieceColour } from './speech_text';
-import type { Orientation } from './view_parts';
 
 export interface PromotionRequest {
   destination: string;

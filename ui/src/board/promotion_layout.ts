@@ -1,8 +1,6 @@
 // Where the promotion chooser stands and in which order it lists the pieces. Pure.
 
-import type { Orientation } from './view_parts';
-
-export type PromotionLetter = 'q' | 'r' | 'b' | 'n';
+import type { Orientation, PromotionLetter } from '../parts/game_parts';
 
 export interface PromotionPiece {
   letter: PromotionLetter;

@@ -1,6 +1,6 @@
 // Spoken texts of the board: square descriptions and move announcements. Pure functions.
 
-import type { GameNodePart, Side } from './view_parts';
+import type { GameNodePart, Side } from '../parts/game_parts';
 
 export type PieceRole = 'king' | 'queen' | 'rook' | 'bishop' | 'knight' | 'pawn';
 export type PieceColour = 'white' | 'black';

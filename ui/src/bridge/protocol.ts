@@ -1,8 +1,12 @@
 // Messages between the page and the core, one JSON text each, all carrying the per-run key.
 
+import type { ViewState } from '../parts/view_state';
+import type { CommandName } from './commands';
+
+// An event's parts are taken as the core writes them (see parts/).
 export type Incoming =
   | { t: 'reply'; id: number; value?: unknown; error?: string }
-  | { t: 'event'; name: string; state: Record<string, unknown> }
+  | { t: 'event'; name: string; state: ViewState }
   | { t: 'confirm'; id: number; text: string; focus: 'ok' | 'cancel' };
 
 function isObject(value: unknown): value is Record<string, unknown> {
@@ -29,7 +33,7 @@ export function parseIncoming(text: string): Incoming | null {
       };
     case 'event':
       if (typeof message.name !== 'string') return null;
-      return { t: 'event', name: message.name, state: isObject(message.state) ? message.state : {} };
+      return { t: 'event', name: message.name, state: isObject(message.state) ? (message.state as ViewState) : {} };
     case 'confirm':
       if (typeof message.id !== 'number' || typeof message.text !== 'string') return null;
       return { t: 'confirm', id: message.id, text: message.text, focus: message.focus === 'cancel' ? 'cancel' : 'ok' };
@@ -43,7 +47,7 @@ export function helloMessage(key: string, hidden: boolean): string {
   return JSON.stringify({ t: 'hello', k: key, hidden });
 }
 
-export function callMessage(key: string, id: number, op: string, args: Record<string, unknown>): string {
+export function callMessage(key: string, id: number, op: CommandName, args: object): string {
   return JSON.stringify({ t: 'call', k: key, id, op, args });
 }
 

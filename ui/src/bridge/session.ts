@@ -1,4 +1,5 @@
 import type { ViewStore } from '../store';
+import type { CommandName } from './commands';
 import { answerMessage, callMessage, helloMessage, parseIncoming, type Incoming } from './protocol';
 import type { Transport } from './transport';
 
@@ -45,7 +46,7 @@ export class BridgeSession {
     });
   }
 
-  call(op: string, args: Record<string, unknown>): Promise<unknown> {
+  call(op: CommandName, args: object): Promise<unknown> {
     // Before the first connection calls wait for it; an action taken while the connection is lost is
     // dropped rather than replayed later on a state the user no longer sees.
     if (this.everConnected && !this.connected) return Promise.reject(new Error('not connected to the core'));

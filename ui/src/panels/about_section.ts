@@ -138,7 +138,7 @@ export function createAboutSection(store: Store): HTMLElement {
     engineLine.hidden = chosen === null;
     setText(engineLine, chosen ? `Motore in uso: ${chosen} (motore UCI scelto dall'utente)` : '');
   };
-  for (const name of ['snapshot', 'engine']) store.on(name, drawEngine);
+  store.on(['snapshot', 'engine'], drawEngine);
   drawEngine();
   return h(
     'div',

@@ -3,7 +3,7 @@
 
 import { h, setText, TAB_SHOWN_EVENT } from '../dom';
 import type { AnalysisLine } from '../parts/engine_parts';
-import { fire, type Part, type Store } from '../store';
+import { fire, type Store } from '../store';
 import { checkField, segmented, type Control, type SegmentOption } from './controls';
 
 const MOVE_TOOLTIP = 'Clicca per giocare questa variante fino a qui';
@@ -107,7 +107,7 @@ function createLinesArea(store: Store): HTMLElement {
       if (line) drawRow(row, index, line);
     });
   };
-  for (const name of ['snapshot', 'analysis', 'position', 'engine', 'training', 'settings']) store.on(name, draw);
+  store.on(['snapshot', 'analysis', 'position', 'engine', 'training', 'settings'], draw);
   document.addEventListener(TAB_SHOWN_EVENT, () => {
     if (stale) draw();
   });
@@ -116,9 +116,9 @@ function createLinesArea(store: Store): HTMLElement {
 }
 
 // The choices of lines as segmented buttons, rebuilt only when the core sends another list.
-function lineChoices(store: Store): () => ReadonlyArray<SegmentOption> {
+function lineChoices(store: Store): () => ReadonlyArray<SegmentOption<number>> {
   let source: number[] | undefined;
-  let options: SegmentOption[] = [];
+  let options: Array<SegmentOption<number>> = [];
   return () => {
     const choices = store.state.analysis?.multiPvChoices;
     if (choices !== source) {
@@ -150,10 +150,10 @@ export function createAnalysisLines(store: Store): HTMLElement {
     createLinesArea(store),
   );
   const refresh = () => {
-    const settings: Part = store.state.settings ?? {};
+    const settings = store.state.settings ?? {};
     for (const control of controls) control.refresh(settings);
   };
-  for (const name of ['snapshot', 'settings']) store.on(name, refresh);
+  store.on(['snapshot', 'settings'], refresh);
   // The analysis part brings the choice of line counts; the switches follow the settings alone, so that a
   // report of the engine arriving between a click and the core's answer cannot undo the click.
   store.on('analysis', () => lines.refresh(store.state.settings ?? {}));

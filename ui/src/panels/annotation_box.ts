@@ -1,24 +1,18 @@
 import { button, h } from '../dom';
+import type { GameNodePart } from '../parts/game_parts';
 import { fire, type Store } from '../store';
 import { NAGS } from './move_marks';
 
-interface CurrentMove {
-  id: number;
-  san: string;
-  color: 'w' | 'b';
-  moveNumber: number;
-  nags?: number[];
-  comment?: string;
-}
-
-export function currentMove(store: Store): CurrentMove | null {
+// The current move, in the game the page was last sent (none at the start of the game).
+export function currentMove(store: Store): { gameId: string; move: GameNodePart } | null {
   const position = store.state.position;
-  if (!position || position.parent === null || position.parent === undefined) return null;
-  const nodes: CurrentMove[] = Array.isArray(store.state.game?.nodes) ? store.state.game.nodes : [];
-  return nodes.find((node) => node.id === position.current) ?? null;
+  const game = store.state.game;
+  if (!position || position.parent === null || !game) return null;
+  const move = game.nodes.find((node) => node.id === position.current);
+  return move ? { gameId: game.gameId, move } : null;
 }
 
-export function moveCaption(node: CurrentMove): string {
+export function moveCaption(node: GameNodePart): string {
   return `${node.moveNumber}${node.color === 'w' ? '.' : '...'} ${node.san}`;
 }
 
@@ -31,10 +25,10 @@ export function createAnnotationBox(store: Store): HTMLElement {
       title: `${entry.label} (${entry.symbol})`,
       ariaLabel: entry.label,
       onClick: () => {
-        const move = currentMove(store);
-        if (!move) return;
-        const active = (move.nags ?? []).includes(entry.nag);
-        fire(store, 'setAnnotation', { gameId: store.state.game.gameId, node: move.id, nag: active ? null : entry.nag });
+        const current = currentMove(store);
+        if (!current) return;
+        const active = (current.move.nags ?? []).includes(entry.nag);
+        fire(store, 'setAnnotation', { gameId: current.gameId, node: current.move.id, nag: active ? null : entry.nag });
       },
     }),
   );
@@ -48,8 +42,8 @@ export function createAnnotationBox(store: Store): HTMLElement {
   // The node the comment being typed belongs to: focus may leave after the current move changed.
   let editing: { gameId: string; node: number } | null = null;
   comment.addEventListener('focus', () => {
-    const move = currentMove(store);
-    editing = move ? { gameId: store.state.game.gameId, node: move.id } : null;
+    const current = currentMove(store);
+    editing = current ? { gameId: current.gameId, node: current.move.id } : null;
   });
   comment.addEventListener('change', () => {
     if (editing) fire(store, 'setComment', { ...editing, text: comment.value });
@@ -62,7 +56,7 @@ export function createAnnotationBox(store: Store): HTMLElement {
     comment,
   );
   const draw = () => {
-    const move = currentMove(store);
+    const move = currentMove(store)?.move;
     box.hidden = !move;
     if (!move) return;
     title.textContent = `Annotazione di ${moveCaption(move)}`;
@@ -73,13 +67,14 @@ export function createAnnotationBox(store: Store): HTMLElement {
     });
     if (document.activeElement !== comment) comment.value = move.comment ?? '';
   };
-  for (const name of ['snapshot', 'position', 'review']) store.on(name, draw);
+  store.on(['snapshot', 'position', 'review'], draw);
   return box;
 }
 
 // "Sei in una variante:" with its two buttons, while the current move lies in a variation.
 export function createVariationRow(store: Store): HTMLElement {
-  const root = () => store.state.record?.variationRoot as number | null | undefined;
+  const root = () => store.state.record?.variationRoot;
+  const gameId = () => store.state.game?.gameId ?? '';
   const row = h(
     'div',
     { id: 'variation-row', class: 'variation-row', hidden: true },
@@ -88,7 +83,7 @@ export function createVariationRow(store: Store): HTMLElement {
       id: 'variation-promote',
       onClick: () => {
         const node = root();
-        if (typeof node === 'number') fire(store, 'promoteVariation', { gameId: store.state.game.gameId, node });
+        if (typeof node === 'number') fire(store, 'promoteVariation', { gameId: gameId(), node });
       },
     }),
     button('Elimina variante', {
@@ -97,13 +92,13 @@ export function createVariationRow(store: Store): HTMLElement {
       // The core asks first.
       onClick: () => {
         const node = root();
-        if (typeof node === 'number') fire(store, 'deleteNode', { gameId: store.state.game?.gameId, node });
+        if (typeof node === 'number') fire(store, 'deleteNode', { gameId: gameId(), node });
       },
     }),
   );
   const draw = () => {
     row.hidden = typeof root() !== 'number';
   };
-  for (const name of ['snapshot', 'position', 'review']) store.on(name, draw);
+  store.on(['snapshot', 'position', 'review'], draw);
   return row;
 }

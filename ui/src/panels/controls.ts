@@ -2,28 +2,32 @@
 // core (which validates and clamps) and `refresh` shows the stored value again without writing.
 
 import { h } from '../dom';
-import type { Part, Store } from '../store';
+import { settingWrite, type SettingKey, type SettingKeyOf, type SettingsPart } from '../parts/settings_parts';
+import type { Store } from '../store';
+
+// The settings as the controls show them: none before the core sent them.
+export type ShownSettings = Partial<SettingsPart>;
 
 export interface Control {
   element: HTMLElement;
-  refresh(settings: Part): void;
+  refresh(settings: ShownSettings): void;
 }
 
-interface Common {
+interface Common<K extends SettingKey> {
   store: Store;
-  key: string;
+  key: K;
   label: string;
   // The element's id when the same setting has a control in two panels; else one made from the key.
   id?: string;
   title?: string;
-  enabled?: (settings: Part) => boolean;
+  enabled?: (settings: ShownSettings) => boolean;
   // Defaults to `setSetting {key, value}`.
-  write?: (value: unknown) => Promise<unknown>;
+  write?: (value: SettingsPart[K]) => Promise<unknown>;
 }
 
-function writer(options: Common): (value: unknown) => Promise<unknown> {
+function writer<K extends SettingKey>(options: Common<K>): (value: SettingsPart[K]) => Promise<unknown> {
   return (value) => {
-    const sent = options.write ? options.write(value) : options.store.call('setSetting', { key: options.key, value });
+    const sent = options.write ? options.write(value) : options.store.call('setSetting', settingWrite(options.key, value));
     return sent.catch(() => undefined);
   };
 }
@@ -32,22 +36,24 @@ function controlId(key: string): string {
   return `setting-${key}`;
 }
 
-export interface SegmentOption {
-  value: string | number;
+export interface SegmentOption<V = string | number> {
+  value: V;
   label: string;
   title?: string;
 }
 
-type SegmentOptions = ReadonlyArray<SegmentOption>;
+type SegmentOptions<V> = ReadonlyArray<SegmentOption<V>>;
 
 // `options` may be read anew at every refresh (lists the core sends); the buttons are rebuilt only when the
 // list says something else, so that a button keeps its element (and the focus) across updates.
-export function segmented(options: Common & { options: SegmentOptions | (() => SegmentOptions) }): Control {
+export function segmented<K extends SettingKeyOf<string | number>>(
+  options: Common<K> & { options: SegmentOptions<SettingsPart[K]> | (() => SegmentOptions<SettingsPart[K]>) },
+): Control {
   const write = writer(options);
   const group = h('div', { id: options.id ?? controlId(options.key), class: 'segmented', role: 'group', 'aria-label': options.label });
   const list = () => (typeof options.options === 'function' ? options.options() : options.options);
   let shownList: string | null = null;
-  let buttons: Array<{ option: SegmentOption; element: HTMLButtonElement }> = [];
+  let buttons: Array<{ option: SegmentOption<SettingsPart[K]>; element: HTMLButtonElement }> = [];
   const fill = () => {
     const current = list();
     const described = JSON.stringify(current);
@@ -85,9 +91,9 @@ export interface Limits {
 }
 
 // Fixed limits, or limits read at every refresh (the ranges the core sends; none yet shows no bounds).
-export type LimitsSource = Limits | ((settings: Part) => Limits | undefined);
+export type LimitsSource = Limits | ((settings: ShownSettings) => Limits | undefined);
 
-function readLimits(source: LimitsSource, settings: Part): Limits | undefined {
+function readLimits(source: LimitsSource, settings: ShownSettings): Limits | undefined {
   return typeof source === 'function' ? source(settings) : source;
 }
 
@@ -104,14 +110,14 @@ function applyLimits(input: HTMLInputElement, limits: Limits | undefined): void 
   set('step', limits?.step ?? 1);
 }
 
-export function slider(
-  options: Common & {
+export function slider<K extends SettingKeyOf<number>>(
+  options: Common<K> & {
     range: LimitsSource;
     // The slider's position from the settings, and the text shown beside the label.
-    read?: (settings: Part) => number;
+    read?: (settings: ShownSettings) => number;
     format?: (value: number) => string;
     // The settings value written for a slider position.
-    toSetting?: (value: number) => unknown;
+    toSetting?: (value: number) => SettingsPart[K];
     // Called with every position the user moves to.
     onMove?: (value: number) => void;
   },
@@ -126,7 +132,7 @@ export function slider(
 
   // While the user moves the slider (pointer held, or writes not yet answered) the stored value lags behind
   // it, so it is shown only once the movement has ended.
-  let stored: Part = {};
+  let stored: ShownSettings = {};
   let pointerHeld = false;
   let writesOpen = 0;
   const show = () => {
@@ -151,7 +157,7 @@ export function slider(
     value.textContent = format(number);
     options.onMove?.(number);
     writesOpen += 1;
-    write(options.toSetting ? options.toSetting(number) : number).then(() => {
+    write(options.toSetting ? options.toSetting(number) : (number as SettingsPart[K])).then(() => {
       writesOpen -= 1;
       stored = options.store.state.settings ?? stored;
       show();
@@ -174,8 +180,8 @@ export function slider(
   };
 }
 
-export function numberField(
-  options: Common & { range: LimitsSource; unit?: string },
+export function numberField<K extends SettingKeyOf<number>>(
+  options: Common<K> & { range: LimitsSource; unit?: string },
 ): Control {
   const write = writer(options);
   const id = options.id ?? controlId(options.key);
@@ -191,7 +197,7 @@ export function numberField(
     h('label', { for: id }, options.label),
     h('span', { class: 'number-box' }, input, options.unit ? h('span', { class: 'unit' }, options.unit) : null),
   );
-  let stored: Part = {};
+  let stored: ShownSettings = {};
   let limits: Limits | undefined;
   const show = () => {
     input.value = stored[options.key] === undefined ? '' : String(stored[options.key]);
@@ -220,7 +226,7 @@ export function numberField(
     // settings only). The stored value may then be unchanged and no settings event would show it.
     const rounded = Math.round(number);
     const allowed = limits ? Math.min(limits.max, Math.max(limits.min, rounded)) : rounded;
-    write(allowed).then(() => {
+    write(allowed as SettingsPart[K]).then(() => {
       stored = options.store.state.settings ?? stored;
       show();
     });
@@ -229,11 +235,11 @@ export function numberField(
   return control;
 }
 
-export function checkField(options: Common): Control {
+export function checkField<K extends SettingKeyOf<boolean>>(options: Common<K>): Control {
   const write = writer(options);
   const id = options.id ?? controlId(options.key);
   const input = h('input', { id, type: 'checkbox' });
-  input.addEventListener('change', () => write(input.checked));
+  input.addEventListener('change', () => write(input.checked as SettingsPart[K]));
   const field = h('label', { class: 'check-field', title: options.title, for: id }, input, h('span', null, options.label));
   return {
     element: field,
@@ -249,7 +255,7 @@ export function checkField(options: Common): Control {
 type Choices = ReadonlyArray<{ value: string; label: string }>;
 
 // `options` may be read anew at every refresh (lists the core sends).
-export function choiceField(options: Common & { options: Choices | (() => Choices) }): Control {
+export function choiceField<K extends SettingKeyOf<string>>(options: Common<K> & { options: Choices | (() => Choices) }): Control {
   const write = writer(options);
   const id = options.id ?? controlId(options.key);
   const select = h('select', { id });
@@ -262,7 +268,7 @@ export function choiceField(options: Common & { options: Choices | (() => Choice
     select.replaceChildren(...current.map((option) => h('option', { value: option.value }, option.label)));
   };
   fill();
-  select.addEventListener('change', () => write(select.value));
+  select.addEventListener('change', () => write(select.value as SettingsPart[K]));
   const field = h('div', { class: 'choice-field', title: options.title }, h('label', { for: id }, options.label), select);
   return {
     element: field,
@@ -275,7 +281,7 @@ export function choiceField(options: Common & { options: Choices | (() => Choice
 
 // A group of controls shown only when its rule holds.
 export function group(
-  visible: (settings: Part) => boolean,
+  visible: (settings: ShownSettings) => boolean,
   ...children: Array<Control | HTMLElement>
 ): Control {
   const element = h('div', { class: 'control-group' });

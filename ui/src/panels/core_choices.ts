@@ -1,13 +1,16 @@
 // Reading the play part's lists and ranges for the form controls, as the core sends them.
 
-import type { Choice, PlayPart, RangeKey } from '../parts/engine_parts';
+import type { PlayPart, RangeKey } from '../parts/engine_parts';
 import type { Store } from '../store';
 import type { Limits, SegmentOption } from './controls';
 
 // The segmented buttons of one of the play part's lists, made anew only when the core sends a new list.
-export function playChoices(store: Store, list: 'modes' | 'clockPresets'): () => ReadonlyArray<SegmentOption> {
-  let source: Choice[] | undefined;
-  let options: SegmentOption[] = [];
+export function playChoices<List extends 'modes' | 'clockPresets'>(
+  store: Store,
+  list: List,
+): () => ReadonlyArray<SegmentOption<PlayPart[List][number]['value']>> {
+  let source: PlayPart[List] | undefined;
+  let options: Array<SegmentOption<PlayPart[List][number]['value']>> = [];
   return () => {
     const choices = store.state.play?.[list];
     if (choices !== source) {

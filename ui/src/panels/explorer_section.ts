@@ -1,56 +1,13 @@
+import type { CommandReply } from '../bridge/commands';
 import { button, h, heading, setText } from '../dom';
+import type { ExplorerPart, PlayerSide } from '../parts/explorer_part';
+import { moveArgs } from '../parts/game_parts';
 import { fire, type Store } from '../store';
-
-// The core's explorer part: the sources, the player filter, the reading of a database and the moves
-// from the board's position. Every list, text and guard comes from the core.
-interface ExplorerSource {
-  id: string;
-  name: string;
-  games: number;
-  removable: boolean;
-}
-
-interface ExplorerMove {
-  san: string;
-  uci: string;
-  from: string;
-  to: string;
-  promotion?: string;
-  games: number;
-  whitePercent: number;
-  drawsPercent: number;
-  blackPercent: number;
-  last: string;
-}
-
-interface ExplorerPart {
-  sources: ExplorerSource[];
-  selected: string;
-  player: { name: string; side: string };
-  playerChoices: string[];
-  sideChoices: { value: string; label: string }[];
-  mayChooseFile: boolean;
-  reading: { name: string; percent: number; games: number; skipped: number } | null;
-  lastImport: { name: string; games: number; skipped: number; messages: string[] } | null;
-  status: string;
-  message: string;
-  canMove: boolean;
-  moves: ExplorerMove[];
-}
-
-interface GameThrough {
-  id: number;
-  white: string;
-  black: string;
-  date: string;
-  result: string;
-  event: string;
-  ply: number;
-}
 
 const countText = (games: number, skipped: number) => `${games} partite lette, ${skipped} saltate`;
 
-// "Esploratore": beside the opening book in the "Mosse" tab.
+// "Esploratore": beside the opening book in the "Mosse" tab. Every list, text and guard in it comes from the
+// core's explorer part.
 export function createExplorerSection(store: Store): HTMLElement {
   const source = h('select', { id: 'explorer-source', 'aria-label': 'Fonte' });
   source.addEventListener('change', () => fire(store, 'explorerSelect', { source: source.value }));
@@ -78,7 +35,7 @@ export function createExplorerSection(store: Store): HTMLElement {
   const player = h('input', { id: 'explorer-player', list: 'explorer-players', placeholder: 'Tutti', autocomplete: 'off' });
   const players = h('datalist', { id: 'explorer-players' });
   const side = h('select', { id: 'explorer-side', 'aria-label': 'Colore del giocatore' });
-  const sendPlayer = () => fire(store, 'explorerPlayer', { name: player.value.trim(), side: side.value });
+  const sendPlayer = () => fire(store, 'explorerPlayer', { name: player.value.trim(), side: side.value as PlayerSide });
   player.addEventListener('change', sendPlayer);
   side.addEventListener('change', sendPlayer);
 
@@ -119,10 +76,10 @@ export function createExplorerSection(store: Store): HTMLElement {
     games,
   );
 
-  const part = (): ExplorerPart | undefined => store.state.explorer ?? undefined;
+  const part = (): ExplorerPart | undefined => store.state.explorer;
 
   const showGames = async (uci: string) => {
-    let answer: { source: string; games: GameThrough[] };
+    let answer: CommandReply<'explorerGames'>;
     try {
       answer = await store.call('explorerGames', { uci });
     } catch {
@@ -178,9 +135,7 @@ export function createExplorerSection(store: Store): HTMLElement {
         play.disabled = !p.canMove;
         play.addEventListener('click', (event) => {
           event.stopPropagation();
-          const args: Record<string, unknown> = { from: move.from, to: move.to };
-          if (move.promotion) args.promotion = move.promotion;
-          fire(store, 'userMove', args);
+          fire(store, 'userMove', moveArgs(move));
         });
         const bar = h(
           'div',
@@ -195,8 +150,7 @@ export function createExplorerSection(store: Store): HTMLElement {
       }),
     );
   };
-  store.on('snapshot', draw);
-  store.on('explorer', draw);
+  store.on(['snapshot', 'explorer'], draw);
   store.on('position', () => (games.hidden = true));
   return section;
 }

@@ -1,20 +1,8 @@
 import { h, inHiddenPanel, TAB_SHOWN_EVENT } from '../dom';
+import type { GameNodePart as GameNode, GamePart } from '../parts/game_parts';
 import { fire, type Store } from '../store';
 import { CATEGORY_MARKS, moveTooltip, shownNag } from './move_marks';
 import { bindMoveMenu } from './move_menu';
-
-interface GameNode {
-  id: number;
-  parent: number | null;
-  children: number[];
-  san?: string;
-  color?: 'w' | 'b';
-  moveNumber?: number;
-  nags?: number[];
-  category?: string;
-  cpLoss?: number;
-  comment?: string;
-}
 
 type NodeMap = Map<number, GameNode>;
 
@@ -38,7 +26,7 @@ export function createMoveList(store: Store, form: 'compact' | 'full', id: strin
     highlighted = null;
     elements = new Map();
     const started = performance.now();
-    list.replaceChildren(...buildList(game, elements, (node) => fire(store, 'goTo', { gameId: game.gameId, node: node.id })));
+    list.replaceChildren(...buildList(game, elements, (node) => fire(store, 'goTo', { gameId: game?.gameId ?? '', node: node.id })));
     // Read by the moves tab benchmark; user timings cost nothing unless someone reads them.
     performance.measure('move-list-rebuild', { start: started });
     if (performance.getEntriesByName('move-list-rebuild').length > 200) performance.clearMeasures('move-list-rebuild');
@@ -83,11 +71,11 @@ function scrollIntoMiddle(list: HTMLElement, element: HTMLElement): void {
   list.scrollTop += box.top - listBox.top - list.clientHeight / 2;
 }
 
-function buildList(game: any, elements: Map<number, HTMLElement>, goTo: (node: GameNode) => void): Node[] {
+function buildList(game: GamePart | undefined, elements: Map<number, HTMLElement>, goTo: (node: GameNode) => void): Node[] {
   const nodes: NodeMap = new Map();
-  for (const node of Array.isArray(game?.nodes) ? (game.nodes as GameNode[]) : []) nodes.set(node.id, node);
-  const root: GameNode | undefined = game?.nodes?.[0];
-  if (!root || root.children.length === 0) {
+  for (const node of game?.nodes ?? []) nodes.set(node.id, node);
+  const root: GameNode | undefined = game?.nodes[0];
+  if (!game || !root || root.children.length === 0) {
     return [h('p', { class: 'move-list-empty' }, 'Nessuna mossa: muovi un pezzo per iniziare.')];
   }
   const moveElement = (node: GameNode, inLine: boolean) => {
@@ -120,7 +108,7 @@ function buildList(game: any, elements: Map<number, HTMLElement>, goTo: (node: G
     }
     parent = move;
   }
-  const result = typeof game.mainlineResult === 'string' ? game.mainlineResult : '*';
+  const result = game.mainlineResult;
   return result === '*' ? [grid] : [grid, h('div', { class: 'move-list-result' }, result)];
 }
 

@@ -1,26 +1,11 @@
+import type { MoveMenu, MoveMenuEntry } from '../bridge/commands';
 import { h } from '../dom';
 import { copyText } from '../services/clipboard';
 import { fire, type Store } from '../store';
 
-
-// One entry of the core's menu for a move: its operation, the node it acts on, whether it may be used
-// now (the core asks before deleting) and, for copies, the toasts after copying.
-interface MenuItem {
-  separator?: boolean;
-  id: string;
-  label: string;
-  op: string;
-  node: number;
-  danger: boolean;
-  enabled: boolean;
-  copied?: string;
-  copyFailed?: string;
-}
-
-interface MenuModel {
-  label: string;
-  items: MenuItem[];
-}
+// An entry of the core's menu for a move: its operation, the node it acts on, whether it may be used now
+// (the core asks before deleting) and, for copies, the toasts after copying.
+type MenuItem = Exclude<MoveMenuEntry, { separator: true }>;
 
 const LONG_PRESS_MS = 500;
 const LONG_PRESS_TOLERANCE_PX = 10;
@@ -85,10 +70,10 @@ export function bindMoveMenu(list: HTMLElement, store: Store): void {
 }
 
 async function open(store: Store, node: number, x: number, y: number): Promise<void> {
-  const gameId = store.state.game?.gameId;
-  let model: MenuModel;
+  const gameId = store.state.game?.gameId ?? '';
+  let model: MoveMenu;
   try {
-    model = await store.call<MenuModel>('moveMenu', { gameId, node });
+    model = await store.call('moveMenu', { gameId, node });
   } catch {
     return;
   }
@@ -105,7 +90,7 @@ async function open(store: Store, node: number, x: number, y: number): Promise<v
   const handle = { close };
 
   for (const item of model.items) {
-    if (item.separator) {
+    if ('separator' in item) {
       menu.appendChild(h('div', { class: 'move-menu-separator', role: 'separator' }));
       continue;
     }
@@ -166,15 +151,15 @@ async function open(store: Store, node: number, x: number, y: number): Promise<v
 
 async function run(store: Store, gameId: string, item: MenuItem): Promise<void> {
   const args = { gameId, node: item.node };
-  if (!item.copied) {
+  if (!('copied' in item)) {
     fire(store, item.op, args);
     return;
   }
   let copied = false;
   try {
-    copied = await copyText(await store.call<string>(item.op, args));
+    copied = await copyText(await store.call(item.op, args));
   } catch {
     copied = false;
   }
-  fire(store, 'toast', copied ? { text: item.copied, kind: 'info' } : { text: item.copyFailed ?? '', kind: 'error' });
+  fire(store, 'toast', copied ? { text: item.copied, kind: 'info' } : { text: item.copyFailed, kind: 'error' });
 }

@@ -3,17 +3,19 @@
 // `pictureExport` and `onlineImport` parts.
 
 import { button, clear, h, setText } from '../dom';
-import { downloadSaved, type SavedFile } from '../services/files';
-import type { Part, Store } from '../store';
+import type { SavedFile } from '../bridge/commands';
+import type { DownloadedGame } from '../parts/online_parts';
+import { downloadSaved } from '../services/files';
+import type { Store } from '../store';
 
-function showMessage(line: HTMLElement, part: Part | undefined): void {
-  setText(line, part?.message ?? '');
-  line.classList.toggle('error', Boolean(part?.error));
+function showMessage(line: HTMLElement, part: { message: string; error: boolean }): void {
+  setText(line, part.message);
+  line.classList.toggle('error', part.error);
 }
 
-async function exportPicture(store: Store, op: string, args: Record<string, unknown>): Promise<void> {
-  // A file only where the page downloads it; the core says in its message how the save went.
-  downloadSaved(await store.call<SavedFile | null>(op, args).catch(() => null));
+// A file only where the page downloads it; the core says in its message how the save went.
+function exportPicture(saved: Promise<SavedFile | null>): Promise<void> {
+  return saved.then(downloadSaved, () => undefined);
 }
 
 export function createPictureExportSection(store: Store): HTMLElement {
@@ -24,13 +26,13 @@ export function createPictureExportSection(store: Store): HTMLElement {
     'aria-label': 'ms per mossa',
   });
   const message = h('p', { class: 'section-message', role: 'status' });
-  const png = button('Scarica immagine', { id: 'export-png', onClick: () => void exportPicture(store, 'exportPng', {}) });
+  const png = button('Scarica immagine', { id: 'export-png', onClick: () => void exportPicture(store.call('exportPng')) });
   const gif = button('Scarica GIF', {
     id: 'export-gif',
     onClick: () => {
-      void exportPicture(store, 'exportGif', { delay: delay.value }).then(() => {
+      void exportPicture(store.call('exportGif', { delay: delay.value })).then(() => {
         // The delay the core used, even when it equals the one shown before the user typed.
-        const used = (store.state.pictureExport as Part | undefined)?.delayMs;
+        const used = store.state.pictureExport?.delayMs;
         if (used !== undefined) delay.value = String(used);
       });
     },
@@ -44,11 +46,11 @@ export function createPictureExportSection(store: Store): HTMLElement {
   );
   let shownDelay: number | null = null;
   const draw = (): void => {
-    const part = store.state.pictureExport as Part | undefined;
+    const part = store.state.pictureExport;
     section.hidden = !part;
     if (!part) return;
-    png.disabled = Boolean(part.pngRunning);
-    gif.disabled = Boolean(part.gifRunning);
+    png.disabled = part.pngRunning;
+    gif.disabled = part.gifRunning;
     delay.min = String(part.delayMin);
     delay.max = String(part.delayMax);
     delay.step = String(part.delayStep);
@@ -59,13 +61,12 @@ export function createPictureExportSection(store: Store): HTMLElement {
     }
     showMessage(message, part);
   };
-  store.on('pictureExport', draw);
-  store.on('snapshot', draw);
+  store.on(['pictureExport', 'snapshot'], draw);
   draw();
   return section;
 }
 
-function gameItem(store: Store, game: Part, index: number, busy: boolean): HTMLElement {
+function gameItem(store: Store, game: DownloadedGame, index: number, busy: boolean): HTMLElement {
   const open = button('Apri', {
     className: 'online-open',
     onClick: () => void store.call('openDownloaded', { index }).catch(() => undefined),
@@ -126,27 +127,27 @@ export function createOnlineImportSection(store: Store): HTMLElement {
   let filled = false;
   let shownGames: unknown = undefined;
   const draw = (): void => {
-    const part = store.state.onlineImport as Part | undefined;
+    const part = store.state.onlineImport;
     section.hidden = !part;
     if (!part) return;
     if (!filled) {
       // The choices and limits come from the core once; the user's entries are never overwritten.
       filled = true;
-      for (const choice of part.siteChoices as Part[]) site.appendChild(h('option', { value: choice.value }, choice.label));
+      for (const choice of part.siteChoices) site.appendChild(h('option', { value: choice.value }, choice.label));
       count.min = String(part.countMin);
       count.max = String(part.countMax);
       count.value = String(part.countDefault);
       input.placeholder = part.placeholder;
     }
-    download.disabled = Boolean(part.downloading);
+    download.disabled = part.downloading;
     cancel.hidden = !part.downloading;
     showMessage(message, part);
-    const busy = Boolean(part.downloading || part.opening);
+    const busy = part.downloading || part.opening;
     if (part.games !== shownGames || list.dataset.busy !== String(busy)) {
       shownGames = part.games;
       list.dataset.busy = String(busy);
       clear(list);
-      const games = part.games as Part[];
+      const games = part.games;
       if (games.length > 0) {
         const all = button('Apri tutte (le altre vanno in archivio)', {
           id: 'online-open-all',
@@ -158,8 +159,7 @@ export function createOnlineImportSection(store: Store): HTMLElement {
       }
     }
   };
-  store.on('onlineImport', draw);
-  store.on('snapshot', draw);
+  store.on(['onlineImport', 'snapshot'], draw);
   draw();
   return section;
 }

@@ -1,20 +1,9 @@
 import { h, heading, setText } from '../dom';
+import { moveArgs } from '../parts/game_parts';
+import type { BookMove } from '../parts/record_parts';
 import { fire, type Store } from '../store';
 
 // The core's openings part: the current opening and the book moves, each with the name it leads to.
-interface OpeningName {
-  eco: string;
-  name: string;
-  text: string;
-}
-
-interface BookMove {
-  san: string;
-  from: string;
-  to: string;
-  promotion?: string;
-  opening: OpeningName | null;
-}
 
 // The name of the opening under the board; the element is the layout's place, empty (and hidden)
 // while there is no name. A polite live region, so a new name is read aloud.
@@ -22,11 +11,11 @@ export function bindOpeningBar(bar: HTMLElement, store: Store): void {
   bar.setAttribute('aria-live', 'polite');
   bar.setAttribute('role', 'status');
   const draw = () => {
-    const current: OpeningName | null = store.state.openings?.current ?? null;
+    const current = store.state.openings?.current ?? null;
     setText(bar, current ? current.text : '');
     bar.title = current ? current.text : '';
   };
-  for (const name of ['snapshot', 'position', 'openings']) store.on(name, draw);
+  store.on(['snapshot', 'position', 'openings'], draw);
 }
 
 // "Libro di aperture": one button per book move; hidden when there is none.
@@ -36,7 +25,7 @@ export function createBookMoves(store: Store): HTMLElement {
   let drawn: unknown = undefined;
   let drawnMayMove: boolean | undefined = undefined;
   const draw = () => {
-    const book: BookMove[] = Array.isArray(store.state.openings?.book) ? store.state.openings.book : [];
+    const book: BookMove[] = store.state.openings?.book ?? [];
     const mayMove = store.state.position?.canUserMove === true;
     if (book === drawn && mayMove === drawnMayMove) return;
     drawn = book;
@@ -52,14 +41,12 @@ export function createBookMoves(store: Store): HTMLElement {
         );
         element.disabled = !mayMove;
         element.addEventListener('click', () => {
-          const args: Record<string, unknown> = { from: move.from, to: move.to };
-          if (move.promotion) args.promotion = move.promotion;
-          fire(store, 'userMove', args);
+          fire(store, 'userMove', moveArgs(move));
         });
         return element;
       }),
     );
   };
-  for (const name of ['snapshot', 'position', 'openings', 'settings', 'fullAnalysis', 'training', 'clock']) store.on(name, draw);
+  store.on(['snapshot', 'position', 'openings', 'settings', 'fullAnalysis', 'training', 'clock'], draw);
   return section;
 }

@@ -1,5 +1,5 @@
 import { button, h, heading, hint } from '../dom';
-import { fire, type Part, type Store } from '../store';
+import { fire, type Store } from '../store';
 import { checkField, group, numberField, segmented, slider, type Control } from './controls';
 import { playChoices, playRange } from './core_choices';
 import { createMoveList } from './move_list';
@@ -159,21 +159,12 @@ export function createPlayPanel(store: Store): HTMLElement {
     h('div', { class: 'control-group' }, heading('Mosse'), createMoveList(store, 'compact', 'play-move-list').element),
   );
   const refreshSettings = () => {
-    const settings: Part = store.state.settings ?? {};
+    const settings = store.state.settings ?? {};
     for (const control of controls) control.refresh(settings);
   };
-  store.on('snapshot', () => {
-    refreshSettings();
-    buttons.refresh();
-  });
-  store.on('settings', () => {
-    refreshSettings();
-    buttons.refresh();
-  });
-  for (const name of ['position', 'fullAnalysis', 'training']) store.on(name, () => buttons.refresh());
   // The engine's limits (the Elo range) come with the engine part.
-  store.on('engine', () => {
-    refreshSettings();
+  store.on(['snapshot', 'settings', 'engine', 'position', 'fullAnalysis', 'training'], ({ events }) => {
+    if (events.has('snapshot') || events.has('settings') || events.has('engine')) refreshSettings();
     buttons.refresh();
   });
   refreshSettings();

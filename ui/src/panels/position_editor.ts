@@ -2,32 +2,16 @@ import { Chessground } from 'chessground';
 import type { Api } from 'chessground/api';
 import type { Color, Key, Role } from 'chessground/types';
 import { createBoardAppearance } from '../board/board_appearance';
+import type { CommandArgs, EditedFields, EditorFields } from '../bridge/commands';
 import { button, h } from '../dom';
 import type { Store } from '../store';
 
 type Tool = { kind: 'move' } | { kind: 'piece'; role: Role; color: Color } | { kind: 'erase' };
 
-// The editor's fields as the core reads, checks and writes them; the page keeps the last ones it was sent
-// and changes only what the user changes. `allowed` says which castling boxes the board allows.
-interface CastlingBox {
-  right: string;
-  on: boolean;
-  allowed: boolean;
-  rook: string | null;
-}
-interface EditorFields {
-  placement: string;
-  side: 'w' | 'b';
-  castling: CastlingBox[];
-  enPassant: string;
-  chess960: boolean;
-}
-interface ReadAnswer {
-  position?: EditorFields;
-  error?: string;
-}
-interface CheckAnswer {
-  position: EditorFields;
+// The editor's fields as the core reads them back (the page keeps the last ones it was sent and changes
+// only what the user changes): of each castling box only whether it is ticked and its rook.
+function edited(fields: EditorFields): EditedFields {
+  return { ...fields, castling: fields.castling.map(({ on, rook }) => ({ on, rook })) };
 }
 
 const EMPTY_PLACEMENT = '8/8/8/8/8/8/8/8';
@@ -155,21 +139,21 @@ export function createPositionEditor(store: Store): PositionEditor {
     const ticket = ++checks;
     const reading = readings;
     try {
-      const answer = await store.call<CheckAnswer>('editorCheck', { ...asked, castling: asked.castling.map(({ on, rook }) => ({ on, rook })) });
+      const answer = await store.call('editorCheck', edited(asked));
       if (ticket === checks && reading === readings && board) showFields(answer.position, false);
     } catch {
       // The next change asks again; "Usa questa posizione" checks on its own.
     }
   };
-  const read = async (args: Record<string, unknown>) => {
+  const read = async (args: CommandArgs<'editorRead'>) => {
     const reading = ++readings;
-    const answer = await store.call<ReadAnswer>('editorRead', args);
+    const answer = await store.call('editorRead', args);
     if (reading !== readings || !board) return;
-    if (answer.position) {
+    if ('position' in answer) {
       showFields(answer.position, true);
       message.textContent = '';
     } else {
-      message.textContent = answer.error ?? '';
+      message.textContent = answer.error;
     }
   };
   const setPlacement = (placement: string) => {
@@ -214,7 +198,7 @@ export function createPositionEditor(store: Store): PositionEditor {
     if (!asked) return;
     let error: string | null;
     try {
-      error = await store.call<string | null>('startFromPosition', { ...asked, castling: asked.castling.map(({ on, rook }) => ({ on, rook })) });
+      error = await store.call('startFromPosition', edited(asked));
     } catch {
       error = 'FEN non valida.';
     }

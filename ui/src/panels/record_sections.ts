@@ -1,5 +1,7 @@
 import { button, h, heading, inHiddenPanel, TAB_SHOWN_EVENT } from '../dom';
-import { downloadSaved, type SavedFile } from '../services/files';
+import type { HeaderFieldPart } from '../parts/record_parts';
+import type { ArchiveEntryPart as ArchiveItem } from '../parts/shell_parts';
+import { downloadSaved } from '../services/files';
 import { copyText } from '../services/clipboard';
 import { fire, type Store } from '../store';
 
@@ -25,17 +27,6 @@ function moveCount(moves: number): string {
   return moves === 1 ? '1 mossa' : `${moves} mosse`;
 }
 
-interface SaveReply {
-  message: string;
-  error: boolean;
-  file?: SavedFile;
-}
-
-interface HeaderField {
-  tag: string;
-  label: string;
-}
-
 // The header fields the core names; a field commits its edit when the focus leaves after a change, and
 // is never overwritten while it has the focus.
 export function createHeaderFields(store: Store): HTMLElement {
@@ -43,7 +34,7 @@ export function createHeaderFields(store: Store): HTMLElement {
   let drawnFields: unknown = undefined;
   let inputs: Array<{ tag: string; input: HTMLInputElement }> = [];
   const build = () => {
-    const fields: HeaderField[] = Array.isArray(store.state.record?.headerFields) ? store.state.record.headerFields : [];
+    const fields: HeaderFieldPart[] = store.state.record?.headerFields ?? [];
     if (JSON.stringify(fields) === drawnFields) return;
     drawnFields = JSON.stringify(fields);
     inputs = [];
@@ -67,12 +58,12 @@ export function createHeaderFields(store: Store): HTMLElement {
   };
   const refresh = () => {
     build();
-    const headers: Record<string, string> = store.state.game?.headers ?? {};
+    const headers = store.state.game?.headers ?? {};
     for (const { tag, input } of inputs) {
       if (document.activeElement !== input) input.value = headers[tag] ?? '';
     }
   };
-  for (const name of ['snapshot', 'position', 'review']) store.on(name, refresh);
+  store.on(['snapshot', 'position', 'review'], refresh);
   return h('section', { class: 'record-section' }, heading('Intestazioni PGN'), grid);
 }
 
@@ -107,11 +98,11 @@ export function createPgnSection(store: Store, clearFenDirty: () => void): PgnSe
   const sync = async (force: boolean) => {
     const game = store.state.game;
     if (!game) return;
-    const next = `${game.gameId}|${game.version}|${JSON.stringify(game.headers ?? {})}`;
+    const next = `${game.gameId}|${game.version}|${JSON.stringify(game.headers)}`;
     if (!force && (next === signature || dirty)) return;
     signature = next;
     try {
-      const text = await store.call<string>('exportPgnText');
+      const text = await store.call('exportPgnText');
       if (force || !dirty) box.value = text;
     } catch {
       // The box keeps what it shows.
@@ -133,22 +124,25 @@ export function createPgnSection(store: Store, clearFenDirty: () => void): PgnSe
       return;
     }
     importing = true;
+    let error: string | null;
     try {
-      const error = await store.call<string | null>('importPgn', { text });
-      if (error) {
-        message.show(error, true);
-        return;
-      }
-      dirty = false;
-      clearFenDirty();
-      message.show('PGN importato.');
-      await sync(true);
+      error = await store.call('importPgn', { text });
     } catch {
-      message.show('Importazione non riuscita.', true);
+      error = 'Importazione non riuscita.';
     } finally {
+      // Over before the outcome is shown: progress still to be drawn must not cover it.
       importing = false;
     }
+    if (error) {
+      message.show(error, true);
+      return;
+    }
+    dirty = false;
+    clearFenDirty();
+    message.show('PGN importato.');
+    await sync(true);
   };
+  // The progress of the import this box started, while it runs.
   store.on('import', () => {
     const progress = store.state.import;
     if (importing && progress?.running && progress.total > 1) message.show(`Import: ${progress.done}/${progress.total}`);
@@ -179,7 +173,7 @@ export function createPgnSection(store: Store, clearFenDirty: () => void): PgnSe
     button('Copia PGN', {
       id: 'pgn-copy',
       onClick: async () => {
-        const copied = await copyText(await store.call<string>('exportPgnText'));
+        const copied = await copyText(await store.call('exportPgnText'));
         if (copied) message.show('PGN copiato negli appunti.');
         else message.show('Copia non riuscita: seleziona il testo e copialo a mano.', true);
       },
@@ -207,7 +201,7 @@ export function createPgnSection(store: Store, clearFenDirty: () => void): PgnSe
       onClick: async () => {
         // The core saves the file (or hands it back to download) and words the outcome; a cancelled
         // save dialog leaves the line empty.
-        const saved = await store.call<SaveReply>('savePgn').catch(() => null);
+        const saved = await store.call('savePgn').catch(() => null);
         if (!saved) return;
         downloadSaved(saved.file);
         message.show(saved.message, saved.error);
@@ -224,7 +218,7 @@ export function createPgnSection(store: Store, clearFenDirty: () => void): PgnSe
     }),
     chooser,
   );
-  for (const name of ['snapshot', 'position', 'review']) store.on(name, () => void sync(false));
+  store.on(['snapshot', 'position', 'review'], () => void sync(false));
   return {
     element: h('section', { class: 'record-section' }, heading('PGN'), box, buttons, message.element),
     importText,
@@ -253,7 +247,7 @@ export function createFenSection(store: Store, openEditor: () => void): FenSecti
   const load = async () => {
     let error: string | null;
     try {
-      error = await store.call<string | null>('loadFen', { fen: field.value });
+      error = await store.call('loadFen', { fen: field.value });
     } catch {
       error = 'FEN non valida.';
     }
@@ -274,7 +268,7 @@ export function createFenSection(store: Store, openEditor: () => void): FenSecti
   const refresh = () => {
     if (!dirty) field.value = store.state.position?.fen ?? '';
   };
-  for (const name of ['snapshot', 'position', 'review']) store.on(name, refresh);
+  store.on(['snapshot', 'position', 'review'], refresh);
   const buttons = h(
     'div',
     { class: 'button-row' },
@@ -294,18 +288,6 @@ export function createFenSection(store: Store, openEditor: () => void): FenSecti
       dirty = false;
     },
   };
-}
-
-interface ArchiveItem {
-  id: string;
-  savedAt: number;
-  white: string;
-  black: string;
-  event: string;
-  date: string;
-  result: string;
-  plies: number;
-  opening?: string;
 }
 
 const pad = (n: number) => String(n).padStart(2, '0');
@@ -423,7 +405,7 @@ export function createArchiveSection(store: Store): HTMLElement {
         button('Esporta archivio', {
           id: 'archive-export',
           title: 'Scarica tutte le partite salvate in un file PGN',
-          onClick: async () => downloadSaved((await store.call<{ file?: SavedFile }>('saveArchivePgn').catch(() => null))?.file),
+          onClick: async () => downloadSaved((await store.call('saveArchivePgn').catch(() => null))?.file),
         }),
       ),
       search,
@@ -440,7 +422,7 @@ export function createArchiveSection(store: Store): HTMLElement {
   // A long archive takes a while to lay out: the list of a hidden tab is drawn when the tab is shown.
   let stale = false;
   const refresh = () => {
-    const next: ArchiveItem[] = Array.isArray(store.state.archive) ? store.state.archive : [];
+    const next = store.state.archive ?? [];
     if (next === items && !stale) return;
     if (inHiddenPanel(list)) {
       items = next;

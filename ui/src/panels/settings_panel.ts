@@ -1,5 +1,6 @@
 import { button, h, heading, hint, setText } from '../dom';
-import { fire, type Part, type Store } from '../store';
+import type { EngineKind } from '../parts/engine_parts';
+import { fire, type Store } from '../store';
 import { createAboutSection } from './about_section';
 import { checkField, choiceField, group, numberField, segmented, slider, type Control } from './controls';
 import { playRange } from './core_choices';
@@ -98,7 +99,7 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
 function dataSection(store: Store): HTMLElement {
   const where = hint('');
   const draw = (): void => {
-    const folder: string | undefined = store.state.shell?.dataFolder;
+    const folder = store.state.shell?.dataFolder;
     const place = folder ? `nella cartella ${folder} di questo computer` : 'su questo computer';
     where.textContent = `Impostazioni, partita in corso e archivio restano ${place}: non vengono inviati a nessun server.`;
   };
@@ -129,7 +130,7 @@ function engineChoice(store: Store): { element: HTMLElement; refresh(): void } {
   const detail = h('div', { id: 'settings-engine-name', class: 'hint engine-name' });
   const note = h('div', { class: 'hint' });
   select.addEventListener('change', () => {
-    const kind = select.value;
+    const kind = select.value as EngineKind;
     // Until the core answers, the select shows the engine that runs; a cancelled chooser leaves it so.
     refresh();
     fire(store, 'chooseEngine', { kind });
@@ -186,13 +187,13 @@ export function createSettingsPanel(store: Store, sound: SoundPreview): HTMLElem
   );
 
   const refresh = () => {
-    const settings: Part = store.state.settings ?? {};
+    const settings = store.state.settings ?? {};
     for (const control of controls) control.refresh(settings);
     note.refresh();
     motor.refresh();
     restart.hidden = store.state.engine?.mayRestart !== true;
   };
-  for (const name of ['snapshot', 'settings', 'engine']) store.on(name, refresh);
+  store.on(['snapshot', 'settings', 'engine'], refresh);
   refresh();
   return panel;
 }

@@ -35,7 +35,7 @@ export function createTrainingEntry(store: Store): HTMLElement {
     setText(note, entry.note ?? '');
     note.hidden = entry.note === null;
   };
-  for (const name of ['snapshot', 'training', 'review', 'position', 'engine', 'fullAnalysis', 'evals']) store.on(name, draw);
+  store.on(['snapshot', 'training', 'review', 'position', 'engine', 'fullAnalysis', 'evals'], draw);
   draw();
   return section;
 }

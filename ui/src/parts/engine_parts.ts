@@ -1,7 +1,9 @@
 // The view-state parts of the engine, its analysis, the game clock, the stored evaluations and the play
 // panel's choices, as the core sends them. Every text, range and "may do" flag in them is the core's.
 
-export type Side = 'w' | 'b';
+import type { GameMode, Side } from './game_parts';
+import type { ClockPresetName } from './settings_parts';
+
 export type EnginePhase = 'loading' | 'ready' | 'error';
 export type Brush = 'green' | 'paleBlue';
 
@@ -43,9 +45,11 @@ export interface EnginePart {
 
 // The settings' "Motore": which engine runs, and whether the user may choose another here (only the window
 // can ask for an executable; a browser page never can).
+export type EngineKind = 'builtin' | 'other';
+
 export interface EngineChoice {
-  value: 'builtin' | 'other';
-  choices: ReadonlyArray<{ value: string; label: string }>;
+  value: EngineKind;
+  choices: ReadonlyArray<{ value: EngineKind; label: string }>;
   path: string | null;
   mayChoose: boolean;
   mayPick: boolean;
@@ -130,8 +134,8 @@ export interface EvalsPart {
   nodes: Record<string, NodeEval>;
 }
 
-export interface Choice {
-  value: string;
+export interface Choice<V extends string = string> {
+  value: V;
   label: string;
   tooltip?: string;
 }
@@ -156,8 +160,8 @@ export type RangeKey =
   | 'reviewDepth';
 
 export interface PlayPart {
-  modes: Choice[];
-  clockPresets: Choice[];
+  modes: Array<Choice<GameMode>>;
+  clockPresets: Array<Choice<ClockPresetName>>;
   ranges: Record<RangeKey, Range>;
   threadsEnabled: boolean;
   mayUndo: boolean;

@@ -1,7 +1,7 @@
 // The view-state part of the training, as the core sends it. Every text, flag and board setting in it is
 // the core's; the page only draws them.
 
-import type { Orientation, PositionPart, Side } from '../board/view_parts';
+import type { Orientation, PositionPart, Side } from './game_parts';
 
 export type TrainingBrush = 'green' | 'red';
 

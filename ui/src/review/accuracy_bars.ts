@@ -52,6 +52,6 @@ export function fillAccuracyBars(place: HTMLElement, store: Store): void {
     drawSide(white, accuracy.white, accuracy.tooltip);
     drawSide(black, accuracy.black, accuracy.tooltip);
   };
-  for (const name of ['snapshot', 'position', 'review', 'fullAnalysis', 'evals', 'settings']) store.on(name, draw);
+  store.on(['snapshot', 'position', 'review', 'fullAnalysis', 'evals', 'settings'], draw);
   draw();
 }

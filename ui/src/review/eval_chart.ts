@@ -104,7 +104,7 @@ export function createEvalChart(store: Store): HTMLElement {
     draw();
   }).observe(box);
 
-  for (const name of ['snapshot', 'evals', 'position', 'fullAnalysis', 'review']) store.on(name, draw);
+  store.on(['snapshot', 'evals', 'position', 'fullAnalysis', 'review'], draw);
   draw();
   return box;
 }

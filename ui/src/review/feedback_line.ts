@@ -34,6 +34,6 @@ export function fillFeedbackLine(place: HTMLElement, store: Store): void {
     content.replaceChildren(badge, h('strong', { class: 'review-move' }, feedback.move), ` — ${feedback.label}`);
     if (feedback.detail) content.appendChild(h('span', { class: 'review-detail' }, feedback.detail));
   };
-  for (const name of ['snapshot', 'position', 'review', 'engine', 'settings', 'training']) store.on(name, draw);
+  store.on(['snapshot', 'position', 'review', 'engine', 'settings', 'training'], draw);
   draw();
 }

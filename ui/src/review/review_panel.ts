@@ -79,7 +79,7 @@ export function createReviewPanel(store: Store): HTMLElement {
       summary.replaceChildren(...(state.summary ? [summaryTable(state.summary)] : []));
     }
   };
-  for (const name of ['snapshot', 'fullAnalysis', 'engine', 'settings']) store.on(name, draw);
+  store.on(['snapshot', 'fullAnalysis', 'engine', 'settings'], draw);
   draw();
 
   return h(

@@ -1,3 +1,5 @@
+import type { SavedFile } from '../bridge/commands';
+
 // Hands data to the browser's download service under the given file name. Only a browser page downloads
 // this way; in the desktop window the core saves files itself and the reply carries no file.
 export function saveFile(name: string, data: string | Blob | Uint8Array, type: string): void {
@@ -17,12 +19,6 @@ export function saveFile(name: string, data: string | Blob | Uint8Array, type: s
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
-// A file the core hands back for the browser to download.
-export interface SavedFile {
-  name: string;
-  type: string;
-  base64: string;
-}
 
 function bytesOf(base64: string): Uint8Array {
   const text = atob(base64);

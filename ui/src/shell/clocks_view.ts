@@ -46,7 +46,7 @@ export function createClocksView(store: Store): HTMLElement {
     drawSide(white, clock.white);
     drawSide(black, clock.black);
   };
-  for (const name of ['snapshot', 'clock', 'position', 'settings']) store.on(name, draw);
+  store.on(['snapshot', 'clock', 'position', 'settings'], draw);
   draw();
   return area;
 }

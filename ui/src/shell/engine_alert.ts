@@ -11,9 +11,7 @@ export function createEngineAlert(store: Store): HTMLElement {
     alert.hidden = message === null;
     setText(text, message ?? '');
   };
-  store.on('engine', draw);
-  store.on('settings', draw);
-  store.on('snapshot', draw);
+  store.on(['engine', 'settings', 'snapshot'], draw);
   draw();
   return alert;
 }

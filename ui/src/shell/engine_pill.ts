@@ -13,9 +13,7 @@ export function createEnginePill(store: Store): HTMLElement {
     pill.dataset.phase = engine.phase;
     setText(text, engine.texts.pill);
   };
-  store.on('engine', draw);
-  store.on('settings', draw);
-  store.on('snapshot', draw);
+  store.on(['engine', 'settings', 'snapshot'], draw);
   draw();
   return pill;
 }

@@ -1,4 +1,4 @@
-import type { ViewState } from '../store';
+import type { ViewState } from '../parts/view_state';
 
 // Whether the core reports the engine ready; without an engine part it is not.
 export function engineReady(state: ViewState): boolean {

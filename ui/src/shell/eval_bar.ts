@@ -27,7 +27,7 @@ export function createEvalBar(store: Store): HTMLElement {
     bar.title = values.tooltip;
     bar.setAttribute('aria-label', values.tooltip);
   };
-  for (const name of ['snapshot', 'analysis', 'position', 'evals', 'settings']) store.on(name, draw);
+  store.on(['snapshot', 'analysis', 'position', 'evals', 'settings'], draw);
   draw();
   return bar;
 }

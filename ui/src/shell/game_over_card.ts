@@ -54,22 +54,22 @@ export function createGameOverCard(store: Store, exits: GameOverExits): HTMLElem
   // A hidden button would leave the focus nowhere, so `refocus` places it when the card had it.
   const draw = (refocus: () => void = exits.focusBoard) => {
     const over = store.state.position?.gameOver;
-    const visible = Boolean(over) && over.key !== dismissedKey && !fullReviewRunning(store.state);
+    const visible = over !== undefined && over !== null && over.key !== dismissedKey && !fullReviewRunning(store.state);
     const hadFocus = !layer.hidden && layer.contains(document.activeElement);
     layer.hidden = !visible;
     if (!visible) {
       if (hadFocus) refocus();
       return;
     }
-    setText(result, over.result ?? '');
-    setText(message, over.message ?? '');
+    setText(result, over.result);
+    setText(message, over.message);
     analyse.disabled = !engineReady(store.state);
   };
   const dismiss = (refocus: () => void) => {
     dismissedKey = store.state.position?.gameOver?.key ?? null;
     draw(refocus);
   };
-  for (const name of ['snapshot', 'position', 'engine', 'fullAnalysis']) store.on(name, () => draw());
+  store.on(['snapshot', 'position', 'engine', 'fullAnalysis'], () => draw());
   draw();
   return layer;
 }

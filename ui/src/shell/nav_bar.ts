@@ -1,10 +1,11 @@
+import type { PlainCommand } from '../bridge/commands';
 import { button, h } from '../dom';
 import { fire, type Store } from '../store';
 
 interface NavButton {
   label: string;
   name: string;
-  op: string;
+  op: PlainCommand;
   id: string;
   // When to disable it, from the position part; the flip button never is.
   disabledWhen: 'atRoot' | 'atEnd' | 'never';
@@ -34,14 +35,13 @@ export function createNavBar(store: Store): HTMLElement {
   });
   const draw = () => {
     const position = store.state.position;
-    const atRoot = !position || position.parent === null || position.parent === undefined;
+    const atRoot = !position || position.parent === null;
     const atEnd = !position || !position.hasNext;
     for (const { entry, element } of drawn) {
       element.disabled = entry.disabledWhen === 'atRoot' ? atRoot : entry.disabledWhen === 'atEnd' ? atEnd : false;
     }
   };
-  store.on('position', draw);
-  store.on('snapshot', draw);
+  store.on(['position', 'snapshot'], draw);
   draw();
   return bar;
 }

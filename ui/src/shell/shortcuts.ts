@@ -1,3 +1,4 @@
+import type { PlainCommand } from '../bridge/commands';
 import { isTextField } from '../services/text_field';
 import { fire, type Store } from '../store';
 import { modalDialogOpen } from './confirm_dialog';
@@ -7,7 +8,7 @@ export interface BoardControl {
   sync(): void;
 }
 
-const KEY_OPS: Record<string, string> = {
+const KEY_OPS: Partial<Record<string, PlainCommand>> = {
   ArrowLeft: 'back',
   ArrowRight: 'forward',
   Home: 'toStart',

@@ -1,5 +1,5 @@
 import { h, setText, spinner, turnSpinner } from '../dom';
-import type { Store } from '../store';
+import type { Frame, Store } from '../store';
 
 // The status bar: whose turn it is or how the game ended on the left, the core's engine text on the right.
 export function createStatusBar(store: Store): HTMLElement {
@@ -10,7 +10,7 @@ export function createStatusBar(store: Store): HTMLElement {
   // speed, lines), never on a timer: the window stays quiet while the engine thinks long at one depth.
   let turning: HTMLSpanElement | null = null;
   let shownStatus = '';
-  const draw = (name = '') => {
+  const draw = (frame?: Frame) => {
     const position = store.state.position;
     setText(left, typeof position?.statusText === 'string' ? position.statusText : '');
     left.classList.toggle('game-over', Boolean(position?.gameOver));
@@ -24,12 +24,12 @@ export function createStatusBar(store: Store): HTMLElement {
       turning = null;
     }
     const status = engine?.texts.status ?? '';
-    if (turning && (status !== shownStatus || name === 'analysis')) turnSpinner(turning);
+    if (turning && (status !== shownStatus || frame?.events.has('analysis') === true)) turnSpinner(turning);
     shownStatus = status;
     setText(engineText, status);
     right.classList.toggle('danger', engine?.phase === 'error');
   };
-  for (const name of ['snapshot', 'position', 'engine', 'analysis', 'fullAnalysis', 'settings']) store.on(name, draw);
+  store.on(['snapshot', 'position', 'engine', 'analysis', 'fullAnalysis', 'settings'], draw);
   draw();
   return h('div', { id: 'status-bar', class: 'status-bar bar' }, left, right);
 }

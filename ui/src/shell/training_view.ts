@@ -104,6 +104,6 @@ export function bindTrainingView(place: HTMLElement, store: Store): void {
     revealButton.disabled = !run.mayReveal;
     nextButton.disabled = !run.mayNext;
   };
-  for (const name of ['snapshot', 'training']) store.on(name, draw);
+  store.on(['snapshot', 'training'], draw);
   draw();
 }

@@ -9,12 +9,6 @@ export interface SoundPlayer {
   play(name: string, volume: number): void;
 }
 
-interface SoundPart {
-  sequence: number;
-  name: string;
-  volume: number;
-}
-
 export function createSoundPlayer(store: Store): SoundPlayer {
   let context: AudioContext | null | undefined;
 
@@ -50,16 +44,18 @@ export function createSoundPlayer(store: Store): SoundPlayer {
     }
   };
 
+  // Every sound the frame brought is played, in turn.
   let lastSequence: number | undefined;
-  store.on('*', (name) => {
-    const part = store.state.sound as SoundPart | null | undefined;
-    if (name === 'snapshot') {
-      lastSequence = part?.sequence;
-      return;
+  store.on('*', (frame) => {
+    for (const { event, value } of frame.arrivals('sound')) {
+      if (event === 'snapshot') {
+        lastSequence = value?.sequence;
+        continue;
+      }
+      if (!value || value.sequence === lastSequence) continue;
+      lastSequence = value.sequence;
+      play(value.name, value.volume);
     }
-    if (!part || part.sequence === lastSequence) return;
-    lastSequence = part.sequence;
-    play(part.name, part.volume);
   });
 
   return { play };
