@@ -124,12 +124,12 @@ StoredJson enginePart(const AppController& controller) {
       const FullAnalysisState& progress = review->fullAnalysis();
       statusText = "Analisi partita: " + std::to_string(progress.done) + "/" + std::to_string(progress.total);
     } else if (thinking && !thinking->done) {
-      statusText = thinking->kind == "move"     ? name + " sta pensando…"
-                   : thinking->kind == "review" ? "Valutazione della mossa…"
-                                                : "Analisi in corso";
+      statusText = thinking->kind == JobKind::Move     ? name + " sta pensando…"
+                   : thinking->kind == JobKind::Review ? "Valutazione della mossa…"
+                                                       : "Analisi in corso";
       if (thinking->depth > 0) statusText += " · prof. " + std::to_string(thinking->depth);
       if (thinking->nps > 0) statusText += " · " + speedText(thinking->nps);
-    } else if (thinking && thinking->kind == "analysis") {
+    } else if (thinking && thinking->kind == JobKind::Analysis) {
       spinner = false;
       statusText = "Analisi completata · prof. " + std::to_string(thinking->depth);
     } else {
@@ -139,7 +139,7 @@ StoredJson enginePart(const AppController& controller) {
   }
   StoredJson thinkingJson = nullptr;
   if (thinking) {
-    thinkingJson = StoredJson{{"kind", thinking->kind},
+    thinkingJson = StoredJson{{"kind", jobKindName(thinking->kind)},
                               {"depth", thinking->depth},
                               {"nps", thinking->nps},
                               {"done", thinking->done}};

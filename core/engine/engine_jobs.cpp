@@ -23,10 +23,6 @@ constexpr std::string_view kBadEngineMovePrefix = "Quorvel ha proposto una mossa
 // A path longer than this is no path the user chose.
 constexpr std::size_t kMaxEnginePathBytes = 4096;
 
-std::string flag(bool value) {
-  return value ? "true" : "false";
-}
-
 }  // namespace
 
 EngineJobs::EngineJobs(AppController& controller, Scheduler& scheduler, EngineSetup setup,
@@ -191,20 +187,6 @@ void EngineJobs::clearAnalysis() {
   analysis_ = AnalysisLines{};
 }
 
-EngineJob EngineJobs::baseJob(const game::GameNode& node, std::string kind) const {
-  const game::GameState& state = controller_.state();
-  EngineJob job;
-  job.kind = std::move(kind);
-  job.nodeId = node.id();
-  job.gameId = state.gameId();
-  job.fen = node.fen;
-  job.startFen = state.rootFen();
-  for (const game::GameNode* at = &node; at != nullptr && !at->isRoot(); at = at->parent())
-    job.moves.push_back(at->uci);
-  std::reverse(job.moves.begin(), job.moves.end());
-  return job;
-}
-
 void EngineJobs::fillRuleEvaluations(const game::GameNode& node) {
   if (node.eval && node.eval->depth >= kRuleDepth) return;
   // Also over an engine's evaluation: searched at its root, a third repetition is not scored as the draw.
@@ -214,86 +196,32 @@ void EngineJobs::fillRuleEvaluations(const game::GameNode& node) {
 }
 
 bool EngineJobs::needsReview(const game::GameNode& node) const {
-  if (reviewed_.contains(node.id())) return false;
-  return !node.eval || node.eval->depth < controller_.settings().get().reviewDepth;
-}
-
-std::optional<EngineJob> EngineJobs::reviewJob() {
-  const game::GameNode& current = controller_.state().current();
-  fillRuleEvaluations(current);
-  if (current.parent()) fillRuleEvaluations(*current.parent());
-  const game::GameNode* target = nullptr;
-  if (needsReview(current)) {
-    target = &current;
-  } else if (current.parent() && needsReview(*current.parent())) {
-    target = current.parent();
-  }
-  if (!target) return std::nullopt;
-  const int depth = controller_.settings().get().reviewDepth;
-  EngineJob job = baseJob(*target, "review");
-  job.go.depth = depth;
-  job.options = {{"MultiPV", "2"}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}};
-  job.storeEval = true;
-  job.key = "review|" + std::to_string(job.nodeId) + "|" + job.fen + "|" + std::to_string(depth);
-  return job;
+  return needsLiveReview(node, reviewed_, controller_.settings().get().reviewDepth);
 }
 
 std::optional<EngineJob> EngineJobs::desiredJob() {
-  if (!engineReady() || controller_.fullReviewRunning() || controller_.trainingOpen()) return std::nullopt;
-  const Settings settings = controller_.settings().get();
+  const bool idle = !engineReady() || controller_.fullReviewRunning() || controller_.trainingOpen();
+  const Settings& settings = controller_.settings().get();
   const game::GameState& state = controller_.state();
-  const game::GameNode& current = state.current();
-  if (settings.liveReview) {
-    if (auto job = reviewJob()) return job;
+  if (!idle && settings.liveReview) {
+    // The rules' own scores first: a decided position is never searched.
+    fillRuleEvaluations(state.current());
+    if (state.current().parent()) fillRuleEvaluations(*state.current().parent());
   }
-  if (state.status().over) return std::nullopt;
-  if (settings.mode == "play" && state.turn() != controller_.humanColor() && current.children().empty()) {
-    EngineJob job = baseJob(current, "move");
-    std::string limitsText;
-    const auto& clock = clock_ ? clock_->state() : std::nullopt;
-    if (clock && !clock->flagged) {
-      const engine::ClockTimes times = *clock_->remaining();
-      job.go.wtime = static_cast<double>(times.white);
-      job.go.btime = static_cast<double>(times.black);
-      job.go.winc = static_cast<double>(clock->control.incMs);
-      job.go.binc = static_cast<double>(clock->control.incMs);
-      const bool weakened = settings.limitStrength || settings.skill < 20;
-      job.go.movetime = engine::moveTimeBound(times.of(state.turn()), clock->control.incMs, weakened);
-      limitsText = "clock";
-    } else if (settings.moveMode == "time") {
-      job.go.movetime = settings.moveTime;
-    } else {
-      job.go.depth = settings.moveDepth;
-    }
-    if (limitsText.empty()) limitsText = engine::limitsKey(job.go);
-    int elo = settings.elo;
-    const engine::EngineLimits engineLimits = limits();
-    if (engineLimits.eloMin && engineLimits.eloMax)
-      elo = std::clamp(elo, *engineLimits.eloMin, *engineLimits.eloMax);
-    job.options = {{"MultiPV", "1"},
-                   {"Skill Level", std::to_string(settings.skill)},
-                   {"UCI_LimitStrength", flag(settings.limitStrength)},
-                   {"UCI_Elo", std::to_string(elo)}};
-    job.storeEval = settings.skill == 20 && !settings.limitStrength;
-    job.key = "move|" + std::to_string(job.nodeId) + "|" + job.fen + "|" + std::to_string(settings.skill) +
-              "|" + flag(settings.limitStrength) + "|" + std::to_string(settings.elo) + "|" + limitsText;
-    return job;
+  std::optional<JobClock> clock;
+  if (clock_ && clock_->state() && !clock_->state()->flagged) {
+    clock = JobClock{*clock_->remaining(), clock_->state()->control.incMs};
   }
-  if (settings.analysisOn && !controller_.pageHidden()) {
-    EngineJob job = baseJob(current, "analysis");
-    if (settings.maxDepth > 0) {
-      job.go.depth = settings.maxDepth;
-    } else {
-      job.go.infinite = true;
-    }
-    const int lines = std::clamp(settings.multiPv, 1, static_cast<int>(kMaxLines));
-    job.options = {{"MultiPV", std::to_string(lines)}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}};
-    job.storeEval = true;
-    job.key = "analysis|" + std::to_string(job.nodeId) + "|" + job.fen + "|" + std::to_string(lines) + "|" +
-              engine::limitsKey(job.go);
-    return job;
-  }
-  return std::nullopt;
+  return planJob(JobContext{.game = state,
+                            .settings = settings,
+                            .engineReady = engineReady(),
+                            .fullReviewRunning = controller_.fullReviewRunning(),
+                            .trainingOpen = controller_.trainingOpen(),
+                            .pageHidden = controller_.pageHidden(),
+                            .humanColor = controller_.humanColor(),
+                            .clock = clock,
+                            .limits = limits(),
+                            .reviewed = reviewed_});
 }
 
 void EngineJobs::dropActiveJob() {
@@ -413,7 +341,7 @@ void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::
   }
   game::GameState& state = controller_.state();
   const bool sameGame = state.gameId() == job.gameId;
-  if (job.kind == "review") {
+  if (job.kind == JobKind::Review) {
     const game::GameNode* node = sameGame ? state.tree().get(job.nodeId) : nullptr;
     if (node && node->eval && result.bestMove) {
       game::Evaluation evaluation = *node->eval;
@@ -427,7 +355,7 @@ void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::
     emit(controller_event::kEngine);
     emit(controller_event::kEvals);
     sync();
-  } else if (job.kind == "analysis") {
+  } else if (job.kind == JobKind::Analysis) {
     if (thinking_) thinking_->done = true;
     emit(controller_event::kEngine);
   } else {
@@ -462,7 +390,7 @@ void EngineJobs::classifyCurrent() {
 
 std::vector<engine::SearchInfo> EngineJobs::currentLines() const {
   std::vector<engine::SearchInfo> lines;
-  if (analysis_.kind != "analysis" || analysis_.fen != controller_.state().fen()) return lines;
+  if (analysis_.kind != JobKind::Analysis || analysis_.fen != controller_.state().fen()) return lines;
   for (const auto& line : analysis_.lines) {
     if (line) lines.push_back(*line);
   }

@@ -1,9 +1,8 @@
 #pragma once
 // The engine-facing half of the controller: starts the engine and reports its state, configures it from
-// the settings, and decides at every moment which single job it should be doing (a live review of the
-// move just played, the engine's own move, continuous analysis, or none). `sync` compares the wanted
-// job's key with the one in progress, so repeated calls on unchanged state cost nothing and never restart
-// a search. Engine infos become analysis lines and node evaluations, redrawn at most once per 90 ms.
+// the settings, and runs the single job `planJob` wants at every moment (job_plan.h). `sync` compares the
+// wanted job's key with the one in progress, so repeated calls on unchanged state cost nothing and never
+// restart a search. Engine infos become analysis lines and node evaluations, redrawn at most once per 90 ms.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "core/controller/collaborator_seams.h"
 #include "core/engine/engine_setup.h"
+#include "core/engine/job_plan.h"
 #include "core/ports/scheduler.h"
 #include "engine/engine_controller.h"
 #include "engine/engine_limits.h"
@@ -33,7 +33,7 @@ struct EngineStatus {
 };
 
 struct Thinking {
-  std::string kind;
+  JobKind kind = JobKind::Analysis;
   int depth = 0;
   double nps = 0;
   bool done = false;
@@ -41,30 +41,17 @@ struct Thinking {
 
 struct AnalysisLines {
   std::optional<std::string> fen;
-  std::optional<std::string> kind;
+  std::optional<JobKind> kind;
   // Indexed by multipv − 1; empty entries have not reported yet.
   std::vector<std::optional<engine::SearchInfo>> lines;
-};
-
-struct EngineJob {
-  std::string kind;  // review, move, analysis
-  int nodeId = 0;
-  std::string gameId;
-  std::string fen;
-  std::string startFen;
-  std::vector<std::string> moves;
-  std::string key;
-  engine::SearchLimits go;
-  engine::OptionValues options;
-  bool storeEval = false;
 };
 
 class EngineJobs final : public EngineSeam {
  public:
   static constexpr std::int64_t kRedrawMs = 90;
   static constexpr int kMinStoredDepth = 6;
-  static constexpr int kRuleDepth = 99;
-  static constexpr std::size_t kMaxLines = 5;
+  static constexpr int kRuleDepth = core::kRuleDepth;
+  static constexpr std::size_t kMaxLines = core::kMaxLines;
   static constexpr std::string_view kNoEngineMessage = "nessun motore configurato";
 
   // The controller, scheduler and clock must outlive this object.
@@ -130,8 +117,6 @@ class EngineJobs final : public EngineSeam {
   void dropActiveJob();
   void fillRuleEvaluations(const game::GameNode& node);
   bool needsReview(const game::GameNode& node) const;
-  std::optional<EngineJob> reviewJob();
-  EngineJob baseJob(const game::GameNode& node, std::string kind) const;
   void emit(std::string_view event);
 
   AppController& controller_;
@@ -143,7 +128,7 @@ class EngineJobs final : public EngineSeam {
   bool builtIn_ = true;
   std::optional<std::string> chosenPath_;
   EngineStatus status_;
-  std::optional<std::string> activeKey_;
+  std::optional<JobKey> activeKey_;
   int activeId_ = 0;
   std::optional<Thinking> thinking_;
   AnalysisLines analysis_;

@@ -1,0 +1,197 @@
+// The engine's one job, decided from the game, the settings and what the program shows.
+
+#include "core/engine/job_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quorvel::core {
+namespace {
+
+game::GameState gameAfter(const std::vector<std::string>& moves) {
+  game::GameState game(
+      game::GameContext{[] { return std::string("g1"); }, [] { return std::string("2024.01.01"); }});
+  EXPECT_TRUE(moves.empty() || game.moveUciLine(moves) != nullptr);
+  return game;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> moves;
+  Settings settings;
+  bool ready = true;
+  bool reviewRunning = false;
+  bool training = false;
+  bool hidden = false;
+  std::optional<JobClock> clock;
+  std::optional<JobKind> kind;  // none: no job
+  std::string go;               // the limits' key, when there is a job
+  int nodeDepth = 0;            // the plies from the root to the searched node
+};
+
+Settings settingsWith(auto change) {
+  Settings settings;
+  settings.liveReview = false;
+  change(settings);
+  return settings;
+}
+
+TEST(JobPlan, OneJobByTheFirstRuleThatHolds) {
+  const auto analysis = settingsWith([](Settings& s) {
+    s.mode = "analysis";
+    s.analysisOn = true;
+  });
+  const auto play = settingsWith([](Settings&) {});
+  const auto playByDepth = settingsWith([](Settings& s) { s.moveMode = "depth"; });
+  const auto liveReview = settingsWith([](Settings& s) { s.liveReview = true; });
+  const std::vector<std::string> scholarsMate = {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"};
+  const Case cases[] = {
+      {"analysis",
+       {"e2e4"},
+       analysis,
+       true,
+       false,
+       false,
+       false,
+       {},
+       JobKind::Analysis,
+       R"({"depth":24})",
+       1},
+      {"engine not ready", {"e2e4"}, analysis, false, false, false, false, {}, std::nullopt, "", 0},
+      {"full review running", {"e2e4"}, analysis, true, true, false, false, {}, std::nullopt, "", 0},
+      {"training open", {"e2e4"}, analysis, true, false, true, false, {}, std::nullopt, "", 0},
+      {"page hidden", {"e2e4"}, analysis, true, false, false, true, {}, std::nullopt, "", 0},
+      {"user's turn", {}, play, true, false, false, false, {}, std::nullopt, "", 0},
+      {"engine's turn",
+       {"e2e4"},
+       play,
+       true,
+       false,
+       false,
+       false,
+       {},
+       JobKind::Move,
+       R"({"movetime":1000})",
+       1},
+      {"engine's turn by depth",
+       {"e2e4"},
+       playByDepth,
+       true,
+       false,
+       false,
+       false,
+       {},
+       JobKind::Move,
+       R"({"depth":12})",
+       1},
+      {"engine's turn on a clock",
+       {"e2e4"},
+       play,
+       true,
+       false,
+       false,
+       false,
+       JobClock{{60'000, 60'000}, 2'000},
+       JobKind::Move,
+       "clock",
+       1},
+      {"game over", scholarsMate, analysis, true, false, false, false, {}, std::nullopt, "", 0},
+      {"live review first", {"e2e4"}, liveReview, true, false, false, false, {}, JobKind::Review, "", 1},
+  };
+  const std::set<int> reviewed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const game::GameState game = gameAfter(c.moves);
+    const auto job = planJob(JobContext{.game = game,
+                                        .settings = c.settings,
+                                        .engineReady = c.ready,
+                                        .fullReviewRunning = c.reviewRunning,
+                                        .trainingOpen = c.training,
+                                        .pageHidden = c.hidden,
+                                        .humanColor = 'w',
+                                        .clock = c.clock,
+                                        .limits = {},
+                                        .reviewed = reviewed});
+    ASSERT_EQ(job.has_value(), c.kind.has_value());
+    if (!job) continue;
+    EXPECT_EQ(job->kind, *c.kind);
+    if (!c.go.empty()) EXPECT_EQ(job->key.limits, c.go);
+    EXPECT_EQ(job->moves.size(), static_cast<std::size_t>(c.nodeDepth));
+    EXPECT_EQ(job->startFen, chess::kStartFen);
+  }
+}
+
+TEST(JobPlan, LiveReviewSearchesTheMoveThenItsParentThenStepsAside) {
+  Settings settings;
+  settings.mode = "analysis";
+  settings.analysisOn = true;
+  game::GameState game = gameAfter({"e2e4", "e7e5"});
+  std::set<int> reviewed;
+  auto plan = [&] {
+    return planJob(JobContext{.game = game, .settings = settings, .engineReady = true, .reviewed = reviewed});
+  };
+  auto job = plan();
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->kind, JobKind::Review);
+  EXPECT_EQ(job->nodeId, game.current().id());
+  EXPECT_EQ(job->go.depth, settings.reviewDepth);
+
+  reviewed.insert(game.current().id());
+  job = plan();
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->kind, JobKind::Review);
+  EXPECT_EQ(job->nodeId, game.current().parent()->id());
+
+  reviewed.insert(game.current().parent()->id());
+  job = plan();
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->kind, JobKind::Analysis);
+}
+
+TEST(JobPlan, EqualKeysMeanTheSameSearch) {
+  Settings settings;
+  settings.mode = "analysis";
+  settings.analysisOn = true;
+  settings.liveReview = false;
+  game::GameState game = gameAfter({"e2e4"});
+  const std::set<int> reviewed;
+  auto key = [&] {
+    return planJob(JobContext{.game = game, .settings = settings, .engineReady = true, .reviewed = reviewed})
+        ->key;
+  };
+  const JobKey first = key();
+  EXPECT_EQ(key(), first) << "nothing changed";
+  settings.multiPv = 9;
+  const JobKey fiveLines = key();
+  EXPECT_NE(fiveLines, first);
+  EXPECT_EQ(fiveLines.lines, 5) << "at most five lines";
+  settings.multiPv = 3;
+  game.back();
+  EXPECT_NE(key(), first) << "another node";
+}
+
+TEST(JobPlan, TheEngineMoveIsToldTheEloItSupports) {
+  Settings settings;
+  settings.liveReview = false;
+  settings.limitStrength = true;
+  settings.elo = 3500;
+  game::GameState game = gameAfter({"e2e4"});
+  const std::set<int> reviewed;
+  engine::EngineLimits limits;
+  limits.eloMin = 1320;
+  limits.eloMax = 3190;
+  const auto job = planJob(JobContext{
+      .game = game, .settings = settings, .engineReady = true, .limits = limits, .reviewed = reviewed});
+  ASSERT_TRUE(job);
+  const auto elo = std::find_if(job->options.begin(), job->options.end(),
+                                [](const auto& option) { return option.first == "UCI_Elo"; });
+  ASSERT_NE(elo, job->options.end());
+  EXPECT_EQ(elo->second, "3190");
+  EXPECT_EQ(job->key.elo, 3500)
+      << "the key follows the setting, so a new engine range does not restart the move";
+  EXPECT_FALSE(job->storeEval) << "a weakened search is no evaluation";
+}
+
+}  // namespace
+}  // namespace quorvel::core
