@@ -64,6 +64,11 @@ void lookups(const std::string& index) {
       {"1. e4 c5 2. Nf3", "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"},
       {"1. e4 e5 2. Nf3 Nc6 3. Bb5 a6", "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4"},
   };
+  // One lookup first, not timed: the program's own code is then in memory, as in a running window.
+  {
+    auto opened = ExplorerDb::open(index, false);
+    if (auto* db = std::get_if<ExplorerDb>(&opened)) explorerMoves(*db, positions[0].second, std::nullopt);
+  }
   for (const auto& [label, fen] : positions) {
     std::vector<double> times;
     std::size_t games = 0;
