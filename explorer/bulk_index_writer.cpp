@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,15 @@ namespace {
 
 // Pages SQLite may keep in memory while writing (KiB, as its `cache_size` takes it).
 constexpr int kCacheKiB = 8 * 1024;
+
+// The run's rows are written all over their 64 MB while a run is gathered and read all over while it is
+// written out: in 2 MB pages the first run does not fault page by page, and the reads stay in the TLB.
+void preferLargePages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kLargePage = 2 << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 bool syncPath(const std::string& path, bool directory) {
   const int fd = ::open(path.c_str(), (directory ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
@@ -75,6 +85,7 @@ std::variant<BulkIndexWriter, DbError> BulkIndexWriter::create(const std::string
                                              .addPlayer = std::move(*addPlayer),
                                              .addGame = std::move(*addGame)});
   state->rows.reserve(kRunEntries);
+  preferLargePages(state->rows.data(), kRunEntries * sizeof(PlyRow));
   return BulkIndexWriter(std::move(state));
 }
 

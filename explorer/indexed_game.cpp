@@ -30,9 +30,16 @@ std::string_view withoutMoveNumber(std::string_view token) {
   return token.substr(dots);
 }
 
+// The start position, read from its FEN once rather than once per game.
+const chess::Position& startPosition() {
+  static const chess::Position start;
+  return start;
+}
+
 class GameWalker {
  public:
-  GameWalker(const GameHeaders& headers, std::size_t maxPlies) : maxPlies_(maxPlies) {
+  GameWalker(const GameHeaders& headers, std::size_t maxPlies)
+      : maxPlies_(maxPlies), position_(startPosition()) {
     game_.white = headers.white.empty() ? "?" : std::string(headers.white);
     game_.black = headers.black.empty() ? "?" : std::string(headers.black);
     game_.event = std::string(headers.event);

@@ -38,15 +38,32 @@ void sortRows(std::vector<PlyRow>& rows) {
   });
 }
 
+void placeInBuckets(const std::vector<PlyRow>& rows, std::vector<std::uint32_t>& places,
+                    std::vector<std::uint32_t>& starts) {
+  starts.assign((std::size_t{1} << kBucketBits) + 1, 0);
+  for (const PlyRow& row : rows) ++starts[bucketOf(row.hash) + 1];
+  for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  places.resize(rows.size());
+  for (std::uint32_t i = 0; i < rows.size(); ++i) places[next[bucketOf(rows[i].hash)]++] = i;
+}
+
 void appendRow(std::string& out, const PlyRow& row) {
-  put(out, row.hash);
-  put(out, row.game);
-  put(out, row.date);
-  put(out, row.white);
-  put(out, row.black);
-  put(out, row.ply);
-  put(out, row.move);
-  put(out, row.result);
+  char bytes[kPlyRowBytes];
+  char* at = bytes;
+  auto field = [&](auto value) {
+    std::memcpy(at, &value, sizeof value);
+    at += sizeof value;
+  };
+  field(row.hash);
+  field(row.game);
+  field(row.date);
+  field(row.white);
+  field(row.black);
+  field(row.ply);
+  field(row.move);
+  field(row.result);
+  out.append(bytes, kPlyRowBytes);
 }
 
 PlyRow readRow(const char* at) {

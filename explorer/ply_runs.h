@@ -55,11 +55,16 @@ struct MoveSummary {
 
 inline constexpr std::size_t kMoveSummaryBytes = 30;
 
-// Sorts the rows and calls `write` (bucket, rows, summaries) once per bucket that holds any, in bucket
-// order; `summaries` is empty unless some position of the bucket is common (see kSummaryRows).
+// Calls `write` (bucket, rows, summaries) once per bucket that holds any, in bucket order, with the
+// bucket's rows sorted; `summaries` is empty unless some position of the bucket is common (see
+// kSummaryRows). The rows are left as they were.
 template <class Write>
-void writeRun(std::vector<PlyRow>& rows, Write&& write);
+void writeRun(const std::vector<PlyRow>& rows, Write&& write);
 
+// The rows' places, bucket by bucket (in their order within a bucket), and where each bucket starts in
+// that list (`starts` has one entry per bucket and a last one for the end).
+void placeInBuckets(const std::vector<PlyRow>& rows, std::vector<std::uint32_t>& places,
+                    std::vector<std::uint32_t>& starts);
 void sortRows(std::vector<PlyRow>& rows);
 void appendRow(std::string& out, const PlyRow& row);
 PlyRow readRow(const char* bytes);
@@ -90,19 +95,27 @@ void eachMoveOncePerGame(std::span<const PlyRow> rows, Take&& take) {
 }
 
 template <class Write>
-void writeRun(std::vector<PlyRow>& rows, Write&& write) {
-  sortRows(rows);
+void writeRun(const std::vector<PlyRow>& rows, Write&& write) {
+  // Each bucket is gathered and sorted alone: a few dozen rows as a rule, instead of one sort over
+  // the whole run.
+  std::vector<std::uint32_t> places, starts;
+  placeInBuckets(rows, places, starts);
+  std::vector<PlyRow> bucketRows;
   std::string blob, summaries;
-  std::size_t at = 0;
-  while (at < rows.size()) {
-    const std::uint32_t bucket = bucketOf(rows[at].hash);
+  for (std::uint32_t bucket = 0; bucket + 1 < starts.size(); ++bucket) {
+    if (starts[bucket] == starts[bucket + 1]) continue;
+    bucketRows.clear();
+    for (std::uint32_t i = starts[bucket]; i < starts[bucket + 1]; ++i) bucketRows.push_back(rows[places[i]]);
+    sortRows(bucketRows);
     blob.clear();
     summaries.clear();
-    while (at < rows.size() && bucketOf(rows[at].hash) == bucket) {
+    std::size_t at = 0;
+    while (at < bucketRows.size()) {
       std::size_t end = at;
-      while (end < rows.size() && rows[end].hash == rows[at].hash) appendRow(blob, rows[end++]);
+      while (end < bucketRows.size() && bucketRows[end].hash == bucketRows[at].hash)
+        appendRow(blob, bucketRows[end++]);
       if (end - at >= kSummaryRows)
-        appendSummaries(summaries, std::span<const PlyRow>(rows).subspan(at, end - at));
+        appendSummaries(summaries, std::span<const PlyRow>(bucketRows).subspan(at, end - at));
       at = end;
     }
     write(bucket, std::string_view(blob), std::string_view(summaries));

@@ -1,11 +1,19 @@
 // The full review's own cost: a 60-move game reviewed at depth 10 by the built-in engine through our
 // process channel and the engine controller, as the window does it. Reports the wall time of the whole
-// review against the sum of the engine's own search times (the `time` of each search's last first-line
-// info), so the difference is what the loop, the channel and the controller add.
+// review against the sum of the engine's own search times, and splits the difference:
+//   engine_ms         the `time` of each search's last info line (the second line of the last depth
+//                     comes after the first: `first_line_engine_ms` leaves it out, as this benchmark
+//                     once counted);
+//   search_ms         from our "go" to the arrival of its "bestmove": the engine's search, its start
+//                     and end around it (what its `time` does not count) and the pipes;
+//   ours_ms           the rest of the wall time: from a "bestmove" to the next "go", in the review
+//                     loop, the controller and the channel.
+// QUORVEL_REVIEW_BENCH_ENGINE=single runs the single-threaded build, as `quorvel review` does.
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +24,7 @@
 
 #include "analysis/mainline_review.h"
 #include "engine/engine_controller.h"
+#include "engine/uci_messages.h"
 #include "game/pgn_reader.h"
 #include "host/app/glib_scheduler.h"
 #include "host/app/logic_gate.h"
@@ -42,6 +51,65 @@ std::optional<analysis::ReviewLine> sampleGame() {
   return std::nullopt;
 }
 
+double nowMs() {
+  return static_cast<double>(g_get_monotonic_time()) / 1000.0;
+}
+
+// Times the conversation at the channel: when each "go" leaves and each "bestmove" arrives, and the
+// engine's own time in its last info line before each "bestmove".
+struct ConversationClock {
+  double goAt = 0;
+  double lastInfoTime = 0;
+  double searchMs = 0;
+  double engineMs = 0;
+  int searches = 0;
+  void clear() { *this = ConversationClock{}; }
+};
+
+class TimedChannel final : public engine::EngineChannel {
+ public:
+  TimedChannel(std::unique_ptr<engine::EngineChannel> inner, ConversationClock& clock)
+      : inner_(std::move(inner)), clock_(clock) {}
+  void send(std::string_view line) override {
+    if (line.starts_with("go")) clock_.goAt = nowMs();
+    inner_->send(line);
+  }
+  void terminate() override { inner_->terminate(); }
+
+ private:
+  std::unique_ptr<engine::EngineChannel> inner_;
+  ConversationClock& clock_;
+};
+
+class TimedFactory final : public engine::EngineChannelFactory {
+ public:
+  TimedFactory(engine::EngineChannelFactory& inner, ConversationClock& clock)
+      : inner_(inner), clock_(clock) {}
+  std::unique_ptr<engine::EngineChannel> start(const std::vector<std::string>& arguments,
+                                               engine::EngineChannelHandlers handlers) override {
+    auto onLine = std::move(handlers.onLine);
+    handlers.onLine = [this, onLine](std::string line) {
+      if (line.starts_with("info")) {
+        if (auto info = engine::parseInfoLine(line); info && info->time && info->depth) {
+          clock_.lastInfoTime = *info->time;
+        }
+      } else if (line.starts_with("bestmove") && clock_.goAt > 0) {
+        clock_.searchMs += nowMs() - clock_.goAt;
+        clock_.engineMs += clock_.lastInfoTime;
+        clock_.lastInfoTime = 0;
+        clock_.goAt = 0;
+        ++clock_.searches;
+      }
+      onLine(std::move(line));
+    };
+    return std::make_unique<TimedChannel>(inner_.start(arguments, std::move(handlers)), clock_);
+  }
+
+ private:
+  engine::EngineChannelFactory& inner_;
+  ConversationClock& clock_;
+};
+
 void runUntil(const bool& done) {
   const gint64 deadline = g_get_monotonic_time() + 600 * G_USEC_PER_SEC;
   while (!done && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
@@ -52,12 +120,17 @@ void BM_FullReviewOverhead(benchmark::State& state) {
   if (!line) return state.SkipWithError("no game of 60 moves in the sample");
   host::LogicGate gate;
   host::GlibScheduler scheduler(gate);
-  host::ProcessEngineChannelFactory factory(
+  host::ProcessEngineChannelFactory processes(
       [&gate](std::function<void()> task) { gate.run(std::move(task)); });
+  ConversationClock clock;
+  TimedFactory factory(processes, clock);
+  const char* build = std::getenv("QUORVEL_REVIEW_BENCH_ENGINE");
+  const std::string script =
+      build && std::string(build) == "single" ? "stockfish-19-lite-single.js" : "stockfish-19-lite.js";
   engine::EngineController engine(
       factory, scheduler,
-      engine::EngineLaunchSpec{{QUORVEL_NODE_PATH, std::string(QUORVEL_SOURCE_DIR) +
-                                                       "/node_modules/stockfish/bin/stockfish-19-lite.js"}});
+      engine::EngineLaunchSpec{
+          {QUORVEL_NODE_PATH, std::string(QUORVEL_SOURCE_DIR) + "/node_modules/stockfish/bin/" + script}});
   bool started = false;
   std::optional<std::string> startError;
   engine.start([&](std::optional<std::string> error) {
@@ -67,10 +140,19 @@ void BM_FullReviewOverhead(benchmark::State& state) {
   runUntil(started);
   if (!started || startError) return state.SkipWithError("the engine did not start");
 
-  double wallMs = 0, engineMs = 0;
+  double wallMs = 0, engineMs = 0, newGameMs = 0;
   std::optional<analysis::ReviewEnd> end;
   for (auto _ : state) {
+    // The fresh start of every game (ucinewgame and isready, here with a search at depth 1 that waits
+    // for them) is timed apart.
+    const double newGameAt = nowMs();
+    bool cleared = false;
     engine.newGame();
+    engine.search(analysis::MainlineReview::searchRequest(*line, 0, 1),
+                  [&](engine::SearchResult) { cleared = true; });
+    runUntil(cleared);
+    newGameMs = nowMs() - newGameAt;
+    clock.clear();
     engineMs = 0;
     end.reset();
     double lastTime = 0;
@@ -101,11 +183,18 @@ void BM_FullReviewOverhead(benchmark::State& state) {
     wallMs = static_cast<double>(g_get_monotonic_time() - startedAt) / 1000.0;
   }
   if (end != analysis::ReviewEnd::Complete) return state.SkipWithError("the review did not complete");
-  state.counters["positions"] = static_cast<double>(line->size());
+  const auto positions = static_cast<double>(line->size());
+  state.counters["positions"] = positions;
   state.counters["wall_ms"] = wallMs;
-  state.counters["engine_ms"] = engineMs;
-  state.counters["overhead_ms"] = wallMs - engineMs;
-  state.counters["overhead_per_position_ms"] = (wallMs - engineMs) / static_cast<double>(line->size());
+  state.counters["first_line_engine_ms"] = engineMs;
+  state.counters["engine_ms"] = clock.engineMs;
+  state.counters["search_ms"] = clock.searchMs;
+  state.counters["ours_ms"] = wallMs - clock.searchMs;
+  state.counters["overhead_pct"] = 100.0 * (wallMs - clock.engineMs) / clock.engineMs;
+  state.counters["ours_pct"] = 100.0 * (wallMs - clock.searchMs) / clock.engineMs;
+  state.counters["engine_unreported_per_search_ms"] = (clock.searchMs - clock.engineMs) / clock.searches;
+  state.counters["ours_per_position_ms"] = (wallMs - clock.searchMs) / positions;
+  state.counters["new_game_ms"] = newGameMs;
 }
 BENCHMARK(BM_FullReviewOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
 

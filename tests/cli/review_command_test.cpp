@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/piped_process.h"
 #include "game/pgn_reader.h"
 #include "support/run_process.h"
 
@@ -224,8 +226,9 @@ TEST_F(ScriptedEngine, ReviewingAgainReplacesTheEarlierMarks) {
   const auto& reviewed = std::get<quorvel::game::ReadGamesResult>(read).games;
   ASSERT_EQ(reviewed.size(), 2u);
   using Nags = std::optional<std::vector<int>>;
-  const std::vector<std::vector<Nags>> expected = {{std::nullopt, std::vector<int>{1}, std::vector<int>{2}},
-                                                   {std::vector<int>{2}, std::vector<int>{4}, std::vector<int>{1}}};
+  const std::vector<std::vector<Nags>> expected = {
+      {std::nullopt, std::vector<int>{1}, std::vector<int>{2}},
+      {std::vector<int>{2}, std::vector<int>{4}, std::vector<int>{1}}};
   for (std::size_t g = 0; g < 2; ++g) {
     for (std::size_t ply = 1; ply <= 3; ++ply) {
       const auto* node = mainlineNode(reviewed[g], ply);
@@ -238,6 +241,99 @@ TEST_F(ScriptedEngine, ReviewingAgainReplacesTheEarlierMarks) {
   const auto second =
       runProcess(QUORVEL_CLI_PATH, {"review", "-", "--engine", QUORVEL_SCRIPTED_UCI}, first.out);
   EXPECT_EQ(second.out, first.out);
+}
+
+// Whether the text holds `count` whole games as the review writes them, each ending with a blank line.
+bool holdsGames(const std::string& text, std::size_t count) {
+  if (!text.ends_with("\n\n")) return false;
+  auto read = quorvel::game::readGames(text, 0);
+  return std::holds_alternative<quorvel::game::ReadGamesResult>(read) &&
+         std::get<quorvel::game::ReadGamesResult>(read).total == count;
+}
+
+std::vector<std::string> eventsIn(const std::string& text) {
+  std::vector<std::string> events;
+  auto read = quorvel::game::readGames(text, 1000);
+  if (!std::holds_alternative<quorvel::game::ReadGamesResult>(read)) return events;
+  for (const auto& game : std::get<quorvel::game::ReadGamesResult>(read).games)
+    events.push_back(game.headers.get("Event").value_or(""));
+  return events;
+}
+
+// `quorvel review -` as a filter: each game is reviewed and written once it has arrived, while the input
+// is still open; an unreadable one is reported in its turn.
+TEST(QuorvelReviewFilter, EachGameIsWrittenWhileTheInputIsStillOpen) {
+  using namespace std::chrono_literals;
+  char folderTemplate[] = "/tmp/quorvel-filter-XXXXXX";
+  const std::string errPath = std::string(mkdtemp(folderTemplate)) + "/err";
+  for (const char* jobs : {"1", "2"}) {
+    quorvel::testing::PipedProcess review(
+        QUORVEL_CLI_PATH, {"review", "-", "--depth", "6", "--engine", QUORVEL_SCRIPTED_UCI, "--jobs", jobs},
+        errPath);
+    ASSERT_TRUE(review.started());
+    review.write("[Event \"rotta\"]\n\n1. e4 e5 2. Ke3 *\n\n[Event \"uno\"]\n\n1. e4 e5 2. Nf3 *\n");
+    const std::string first =
+        review.readUntil([](const std::string& out) { return holdsGames(out, 1); }, 60s);
+    ASSERT_TRUE(holdsGames(first, 1)) << "jobs " << jobs << ": " << first;
+    EXPECT_EQ(eventsIn(first), std::vector<std::string>{"uno"});
+    EXPECT_NE(first.find("[%eval 0.17]"), std::string::npos) << first;
+    EXPECT_TRUE(review.running());
+    EXPECT_NE(slurp(errPath).find("Partita 1 saltata: "), std::string::npos) << slurp(errPath);
+
+    review.write("\n[Event \"due\"]\n\n1. d4 d5 1-0\n");
+    review.closeInput();
+    const std::string all = review.readUntil([](const std::string&) { return false; }, 60s);
+    EXPECT_EQ(review.wait(), 1) << slurp(errPath);  // one game was skipped
+    EXPECT_EQ(eventsIn(all), (std::vector<std::string>{"uno", "due"})) << all;
+    EXPECT_NE(slurp(errPath).find("Analizzate 2 partite su 3."), std::string::npos) << slurp(errPath);
+  }
+  unlink(errPath.c_str());
+  rmdir(errPath.substr(0, errPath.rfind('/')).c_str());
+}
+
+// More games through a pipe than are read ahead: the reading rests and resumes, and the output is the
+// same as from a file.
+TEST(QuorvelReviewFilter, ALongStreamGivesWhatTheFileGives) {
+  using namespace std::chrono_literals;
+  const char* openings[] = {"1. e4 e5", "1. d4 d5 2. c4", "1. c4", "1. Nf3 d5 2. g3 Nf6 3. Bg2"};
+  std::string games;
+  for (int i = 1; i <= 80; ++i) {
+    games += "[Event \"" + std::to_string(i) + "\"]\n\n" + openings[i % 4] + " *\n\n";
+  }
+  char folderTemplate[] = "/tmp/quorvel-filter-XXXXXX";
+  const std::string errPath = std::string(mkdtemp(folderTemplate)) + "/err";
+  for (const char* jobs : {"1", "2"}) {
+    const std::vector<std::string> args{"review", "-", "--depth", "6", "--engine", QUORVEL_SCRIPTED_UCI,
+                                        "--jobs", jobs};
+    const auto fromFile = runProcess(QUORVEL_CLI_PATH, args, games);
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    quorvel::testing::PipedProcess review(QUORVEL_CLI_PATH, args, errPath);
+    review.write(games);
+    review.closeInput();
+    const std::string fromPipe = review.readUntil([](const std::string&) { return false; }, 120s);
+    EXPECT_EQ(review.wait(), 0) << slurp(errPath);
+    EXPECT_EQ(eventsIn(fromPipe).size(), 80u);
+    EXPECT_EQ(fromPipe, fromFile.out) << "jobs " << jobs;
+  }
+  unlink(errPath.c_str());
+  rmdir(errPath.substr(0, errPath.rfind('/')).c_str());
+}
+
+// A polite kill while the input is still open ends the run as Ctrl+C does.
+TEST(QuorvelReviewFilter, ATerminationWhileWaitingForInputEndsCleanly) {
+  using namespace std::chrono_literals;
+  char folderTemplate[] = "/tmp/quorvel-filter-XXXXXX";
+  const std::string errPath = std::string(mkdtemp(folderTemplate)) + "/err";
+  quorvel::testing::PipedProcess review(
+      QUORVEL_CLI_PATH, {"review", "-", "--depth", "6", "--engine", QUORVEL_SCRIPTED_UCI}, errPath);
+  review.write("[Event \"uno\"]\n\n1. e4 e5 *\n");
+  ASSERT_TRUE(
+      holdsGames(review.readUntil([](const std::string& out) { return holdsGames(out, 1); }, 60s), 1));
+  kill(review.pid(), SIGTERM);
+  EXPECT_EQ(review.wait(), 130);
+  EXPECT_NE(slurp(errPath).find("Analisi interrotta."), std::string::npos) << slurp(errPath);
+  unlink(errPath.c_str());
+  rmdir(errPath.substr(0, errPath.rfind('/')).c_str());
 }
 
 // The engines are waited for: their processor time counts as the command's, as `time` shows it.

@@ -1,17 +1,17 @@
 // review: every game of a PGN file reviewed by the engine, as the window's full review does, written back
-// as PGN with categories, evaluations and accuracies (or as JSON).
+// as PGN with categories, evaluations and accuracies (or as JSON). The input is read as it comes and
+// each game goes to an engine once complete, so that `quorvel review -` works as a filter.
 
+#include <fcntl.h>
 #include <glib-unix.h>
 #include <glib.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "engine/engine_launch.h"
@@ -21,6 +21,8 @@
 #include "host/app/logic_gate.h"
 #include "host/engine/process_engine_channel.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/input_reader.h"
+#include "tools/cli/pgn_game_feed.h"
 #include "tools/cli/review_options.h"
 #include "tools/cli/review_output.h"
 #include "tools/cli/review_progress.h"
@@ -60,6 +62,32 @@ std::string gameLabel(std::size_t number) {
   return "Partita " + std::to_string(number);
 }
 
+// The input's descriptor, owned when it is a file the command opened.
+struct Input {
+  int fd = -1;
+  bool owned = false;
+  Input() = default;
+  Input(int descriptor, bool own) : fd(descriptor), owned(own) {}
+  Input(Input&& other) noexcept : fd(std::exchange(other.fd, -1)), owned(other.owned) {}
+  Input& operator=(Input&&) = delete;
+  ~Input() {
+    if (owned && fd >= 0) close(fd);
+  }
+  // A file on disk is read whole as fast as it comes; a pipe or a terminal only as far as the engines
+  // need, so that a long stream is not held in memory.
+  bool regularFile() const {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  }
+};
+
+std::optional<Input> openInput(const std::string& path) {
+  if (path == "-") return Input(STDIN_FILENO, false);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return Input(fd, true);
+}
+
 }  // namespace
 
 int reviewCommand(const Args& args, Streams io) {
@@ -67,14 +95,12 @@ int reviewCommand(const Args& args, Streams io) {
   if (auto* problem = std::get_if<std::string>(&read)) return usageError(io, "review", *problem);
   const ReviewOptions options = std::get<ReviewOptions>(std::move(read));
 
-  const auto text = readInput(options.input, io);
-  if (!text) return 1;
-  std::vector<game::RawGame> raw = game::splitGames(*text);
-  if (raw.empty()) {
-    io.err << game::kNoGameMessage << "\n";
+  std::optional<Input> input = openInput(options.input);
+  if (!input) {
+    io.err << "Impossibile leggere il file: " << options.input << "\n";
     return 1;
   }
-  const std::size_t games = raw.size();
+  const bool readAhead = input->regularFile();
 
   std::string openError;
   std::optional<ReplacedFile> file =
@@ -90,41 +116,21 @@ int reviewCommand(const Args& args, Streams io) {
   }
 
   ReviewOutput output(io.out, std::move(file));
-  if (options.json) output.write(jsonOpening(options.depth));
-  OrderedWriter writer(output, options.json, games);
-
-  // Every game is read once first: the unreadable ones are reported and skipped, and the work is known.
-  std::deque<ReviewJob> jobs;
-  std::vector<ReviewedGame> unreadable;
-  std::size_t positions = 0;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    auto game = game::readGame(raw[i]);
-    if (auto* error = std::get_if<game::PgnError>(&game)) {
-      unreadable.push_back(
-          ReviewedGame{i + 1, headersOnly(std::move(raw[i].headers)), std::nullopt, error->message});
-      continue;
-    }
-    const std::size_t gamePositions = std::get<game::ReadGame>(game).tree.mainline().size();
-    positions += gamePositions;
-    jobs.push_back(ReviewJob{i + 1, std::move(raw[i]), gamePositions});
-  }
-  raw.clear();
+  OrderedWriter writer(output, options.json, options.json ? jsonOpening(options.depth) : std::string());
 
   host::LogicGate gate(host::glibDefer());
   host::GlibScheduler scheduler(gate);
   host::ProcessEngineChannelFactory factory(
       [&gate](std::function<void()> task) { gate.run(std::move(task)); });
-  ReviewProgress progress(io.err, isatty(STDERR_FILENO) == 1, jobs.size(), positions,
+  ReviewProgress progress(io.err, isatty(STDERR_FILENO) == 1,
                           [&scheduler] { return scheduler.monotonicMs(); });
 
-  std::size_t failed = unreadable.size();
+  std::size_t games = 0;
+  std::size_t failed = 0;
   std::size_t abandoned = 0;
-  for (ReviewedGame& game : unreadable) {
-    progress.message(gameLabel(game.number) + " saltata: " + *game.error);
-    writer.add(std::move(game));
-  }
-
+  bool readFailed = false;
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  std::optional<InputReader> reader;
   std::optional<ReviewRunner> runner;
   runner.emplace(
       factory, scheduler,
@@ -147,17 +153,56 @@ int reviewCommand(const Args& args, Streams io) {
           .onEngineUnavailable =
               [&](const std::string& message) {
                 progress.message(std::string(kEngineUnavailablePrefix) + message);
+                // No game will be reviewed: the rest of the input is not waited for.
+                reader.reset();
+                runner->close();
+              },
+          .onGameTaken =
+              [&] {
+                if (reader && runner->wantsMore()) reader->resume();
               },
           .onFinished = [&] { g_main_loop_quit(loop); },
       });
+
+  // Each game is read once as it arrives: an unreadable one is reported and skipped in its turn, and
+  // the others are counted for the progress line and kept as text until an engine takes them.
+  PgnGameFeed feed;
+  auto take = [&](std::vector<game::RawGame> raw) {
+    for (game::RawGame& text : raw) {
+      const std::size_t number = ++games;
+      auto game = game::readGame(text);
+      if (auto* error = std::get_if<game::PgnError>(&game)) {
+        ++failed;
+        progress.message(gameLabel(number) + " saltata: " + error->message);
+        writer.add(ReviewedGame{number, headersOnly(std::move(text.headers)), std::nullopt, error->message});
+        continue;
+      }
+      const std::size_t positions = std::get<game::ReadGame>(game).tree.mainline().size();
+      progress.gameRead(positions);
+      runner->add(ReviewJob{number, std::move(text), positions});
+    }
+    if (reader && !readAhead && !runner->wantsMore()) reader->pause();
+  };
+  reader.emplace(input->fd, InputReader::Events{
+                                .bytes = [&](std::string_view bytes) { take(feed.feed(bytes)); },
+                                .idle = [&] { take(feed.takeFinished()); },
+                                .ended =
+                                    [&](bool failedRead) {
+                                      readFailed = failedRead;
+                                      take(feed.finish());
+                                      progress.inputEnded();
+                                      runner->close();
+                                    },
+                            });
+
   // Ctrl+C (or a polite kill) ends the run cleanly: the engines stop and no half-written file is left.
   Interruption interruption{loop, false};
   const guint onInterrupt = g_unix_signal_add(SIGINT, &Interruption::handle, &interruption);
   const guint onTerminate = g_unix_signal_add(SIGTERM, &Interruption::handle, &interruption);
-  runner->run(std::move(jobs));
   g_main_loop_run(loop);
   g_source_remove(onInterrupt);
   g_source_remove(onTerminate);
+  reader.reset();
   // The engines still running are told to end; every one is waited for, so that none is left behind
   // as a zombie and `time` counts their work.
   runner.reset();
@@ -169,6 +214,16 @@ int reviewCommand(const Args& args, Streams io) {
     return 130;
   }
 
+  if (readFailed) {
+    io.err << (options.input == "-" ? std::string("Impossibile leggere l'ingresso standard.")
+                                    : "Impossibile leggere il file: " + options.input)
+           << "\n";
+  }
+  if (games == 0) {
+    if (!readFailed) io.err << game::kNoGameMessage << "\n";
+    output.close(false);
+    return 1;
+  }
   if (options.json) output.write(jsonClosing());
   if (abandoned > 0) io.err << abandoned << " partite non analizzate.\n";
   if (failed > 0) io.err << "Analizzate " << games - failed << " partite su " << games << ".\n";
@@ -180,7 +235,7 @@ int reviewCommand(const Args& args, Streams io) {
            << "\n";
     return 1;
   }
-  return failed == 0 ? 0 : 1;
+  return failed == 0 && !readFailed ? 0 : 1;
 }
 
 }  // namespace quorvel::cli

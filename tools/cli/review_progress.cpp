@@ -26,9 +26,19 @@ std::string durationText(std::int64_t seconds) {
   return text;
 }
 
-ReviewProgress::ReviewProgress(std::ostream& err, bool terminal, std::size_t games, std::size_t positions,
-                               Clock clock)
-    : err_(err), terminal_(terminal), games_(games), positions_(positions), clock_(std::move(clock)) {
+ReviewProgress::ReviewProgress(std::ostream& err, bool terminal, Clock clock)
+    : err_(err), terminal_(terminal), clock_(std::move(clock)) {
+  draw(true);
+}
+
+void ReviewProgress::gameRead(std::size_t positions) {
+  ++games_;
+  positions_ += positions;
+  draw(false);
+}
+
+void ReviewProgress::inputEnded() {
+  inputEnded_ = true;
   draw(true);
 }
 
@@ -56,16 +66,20 @@ void ReviewProgress::finish() {
 }
 
 std::string ReviewProgress::text(std::int64_t now) const {
-  // Short enough for an 80-column terminal, where a wrapped line could not be redrawn in place.
+  // Short enough for an 80-column terminal, where a wrapped line could not be redrawn in place. While
+  // games may still come, their count so far is followed by a plus.
   std::string line = "Partite " + std::to_string(gamesDone_) + "/" + std::to_string(games_);
+  if (!inputEnded_) line += "+";
   // The speed is measured from the first position on, so that the engines' start does not count.
   if (!firstMs_ || positionsDone_ < 2 || now - *firstMs_ < kEstimateAfterMs) return line;
   const double perSecond =
       static_cast<double>(positionsDone_ - 1) * 1000.0 / static_cast<double>(now - *firstMs_);
   char speed[32];
   std::snprintf(speed, sizeof speed, "%.1f", perSecond);
+  line += " · " + std::string(speed) + " posizioni/s";
+  if (!inputEnded_) return line;
   const std::size_t left = positions_ > positionsDone_ ? positions_ - positionsDone_ : 0;
-  return line + " · " + speed + " posizioni/s · circa " +
+  return line + " · circa " +
          durationText(static_cast<std::int64_t>(std::ceil(static_cast<double>(left) / perSecond))) +
          " rimanenti";
 }

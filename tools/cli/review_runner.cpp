@@ -16,6 +16,8 @@ namespace {
 
 // Games sorted together, per engine.
 constexpr std::size_t kSortedStretchPerEngine = 16;
+// Games read ahead, per engine: enough to sort a stretch and keep every engine busy.
+constexpr std::size_t kWaitingPerEngine = 2 * kSortedStretchPerEngine;
 
 }  // namespace
 
@@ -23,10 +25,15 @@ constexpr std::size_t kSortedStretchPerEngine = 16;
 // happens in `settle`, posted to the logic thread, never inside the engine controller's own calls.
 class ReviewRunner::Engine {
  public:
+  enum class State { Starting, Reviewing, Waiting, Stopped };
+
   explicit Engine(ReviewRunner& runner) : runner_(runner) {}
   ~Engine() { alive_.reset(); }
 
+  State state() const { return state_; }
+
   void launch() {
+    state_ = State::Starting;
     token_ = std::make_shared<bool>(true);
     std::weak_ptr<bool> token = token_;
     ready_ = false;
@@ -46,17 +53,17 @@ class ReviewRunner::Engine {
     });
   }
 
- private:
-  enum class ReviewEnd { Complete, Interrupted };
-
+  // Takes the next waiting game; without one, waits for the next game, or ends once none will come.
   void takeNext() {
     job_.reset();
     while (!job_) {
       std::optional<ReviewJob> next = runner_.nextJob();
       if (!next) {
-        controller_.reset();
-        token_.reset();
-        runner_.engineIdle();
+        if (runner_.closed_ || runner_.unavailable_) {
+          stop();
+        } else {
+          state_ = State::Waiting;
+        }
         return;
       }
       // Games wait as text and become trees only now, so that a large file is not held as trees.
@@ -68,6 +75,7 @@ class ReviewRunner::Engine {
       }
       job_ = ActiveJob{next->number, std::get<game::ReadGame>(std::move(read))};
     }
+    state_ = State::Reviewing;
     chess960_ = chess::isChess960Variant(job_->game.headers.get("Variant").value_or(""));
     // A fresh start for every game, so that a game's figures do not depend on the games before it.
     controller_->newGame();
@@ -104,6 +112,16 @@ class ReviewRunner::Engine {
     review_->start();
   }
 
+ private:
+  enum class ReviewEnd { Complete, Interrupted };
+
+  void stop() {
+    controller_.reset();
+    token_.reset();
+    state_ = State::Stopped;
+    runner_.engineStopped();
+  }
+
   // Called inside the engine controller: only notes what happened.
   void died(const std::string& message) {
     token_.reset();
@@ -132,7 +150,7 @@ class ReviewRunner::Engine {
         launch();
         return;
       }
-      runner_.engineIdle();
+      stop();
       return;
     }
     if (reviewEnd_) {
@@ -162,6 +180,7 @@ class ReviewRunner::Engine {
   }
 
   ReviewRunner& runner_;
+  State state_ = State::Starting;
   std::unique_ptr<engine::EngineController> controller_;
   std::shared_ptr<bool> token_;  // this engine instance; replaced at every launch
   bool ready_ = false;
@@ -186,39 +205,90 @@ ReviewRunner::ReviewRunner(engine::EngineChannelFactory& factory, game::TimedSch
 
 ReviewRunner::~ReviewRunner() = default;
 
-void ReviewRunner::run(std::deque<ReviewJob> jobs) {
-  queue_ = std::move(jobs);
-  // Longest games first within each stretch of the file: with several engines, no engine is left alone
-  // with a long game at the end, and the games finished ahead of their turn to be written stay few.
-  if (setup_.engines > 1) {
-    const std::size_t stretch = kSortedStretchPerEngine * static_cast<std::size_t>(setup_.engines);
-    for (std::size_t from = 0; from < queue_.size(); from += stretch) {
-      const auto begin = queue_.begin() + static_cast<std::ptrdiff_t>(from);
-      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), from + stretch));
-      std::stable_sort(begin, end,
-                       [](const ReviewJob& a, const ReviewJob& b) { return a.positions > b.positions; });
-    }
-  }
-  const std::size_t count =
-      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, setup_.engines)), queue_.size());
-  if (count == 0) {
-    scheduler_.post([this] { engineIdle(); });
+void ReviewRunner::add(ReviewJob job) {
+  if (unavailable_) {
+    // Said once already: the game joins those nobody will review.
+    const std::size_t number = job.number;
+    std::string message = unavailableMessage_;
+    std::weak_ptr<bool> alive = alive_;
+    scheduler_.post([this, alive, number, headers = std::move(job.game.headers), message]() mutable {
+      if (alive.lock())
+        events_.onGame(ReviewedGame{number, headersOnly(std::move(headers)), std::nullopt, message, true});
+    });
     return;
   }
-  for (std::size_t i = 0; i < count; ++i) engines_.push_back(std::make_unique<Engine>(*this));
-  for (auto& engine : engines_) engine->launch();
+  queue_.push_back(std::move(job));
+  postDispatch();
+}
+
+void ReviewRunner::close() {
+  if (closed_) return;
+  closed_ = true;
+  postDispatch();
+}
+
+bool ReviewRunner::wantsMore() const {
+  return queue_.size() < kWaitingPerEngine * static_cast<std::size_t>(std::max(1, setup_.engines));
+}
+
+std::size_t ReviewRunner::stretch() const {
+  return setup_.engines > 1 ? kSortedStretchPerEngine * static_cast<std::size_t>(setup_.engines) : 1;
+}
+
+void ReviewRunner::postDispatch() {
+  if (dispatchPosted_) return;
+  dispatchPosted_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  scheduler_.post([this, alive] {
+    if (!alive.lock()) return;
+    dispatchPosted_ = false;
+    dispatch();
+  });
+}
+
+void ReviewRunner::dispatch() {
+  // Engines that wait take the waiting games, or end when no game will come.
+  for (auto& engine : engines_) {
+    if (engine->state() != Engine::State::Waiting) continue;
+    if (queue_.empty() && !closed_ && !unavailable_) break;
+    engine->takeNext();
+  }
+  if (!unavailable_) {
+    // One more engine for every game that waits beyond those the engines being started will take.
+    const std::size_t wanted = static_cast<std::size_t>(std::max(1, setup_.engines));
+    std::size_t starting = 0;
+    for (const auto& engine : engines_) starting += engine->state() == Engine::State::Starting ? 1 : 0;
+    while (queue_.size() > starting && engines_.size() < wanted) {
+      engines_.push_back(std::make_unique<Engine>(*this));
+      engines_.back()->launch();
+      ++starting;
+    }
+  }
+  finishIfDone();
 }
 
 std::optional<ReviewJob> ReviewRunner::nextJob() {
   if (unavailable_ || queue_.empty()) return std::nullopt;
-  ReviewJob job = std::move(queue_.front());
-  queue_.pop_front();
+  // The longest game of the earliest stretch that has games waiting: with several engines, no engine is
+  // left alone with a long game at the end, and the games finished ahead of their turn stay few.
+  auto chosen = queue_.begin();
+  const std::size_t size = stretch();
+  if (size > 1) {
+    const std::size_t first = (queue_.front().number - 1) / size;
+    for (auto it = std::next(queue_.begin()); it != queue_.end() && (it->number - 1) / size == first; ++it) {
+      if (it->positions > chosen->positions) chosen = it;
+    }
+  }
+  ReviewJob job = std::move(*chosen);
+  queue_.erase(chosen);
+  if (events_.onGameTaken) events_.onGameTaken();
   return job;
 }
 
 void ReviewRunner::engineUnavailable(const std::string& message) {
   if (unavailable_) return;
   unavailable_ = true;
+  unavailableMessage_ = message;
   if (events_.onEngineUnavailable) events_.onEngineUnavailable(message);
   // The games nobody will review.
   while (!queue_.empty()) {
@@ -227,11 +297,16 @@ void ReviewRunner::engineUnavailable(const std::string& message) {
     events_.onGame(
         ReviewedGame{job.number, headersOnly(std::move(job.game.headers)), std::nullopt, message, true});
   }
+  postDispatch();
 }
 
-void ReviewRunner::engineIdle() {
-  ++idle_;
-  if (finished_ || idle_ < engines_.size()) return;
+void ReviewRunner::engineStopped() {
+  ++stopped_;
+  finishIfDone();
+}
+
+void ReviewRunner::finishIfDone() {
+  if (finished_ || !closed_ || !queue_.empty() || stopped_ < engines_.size()) return;
   finished_ = true;
   if (events_.onFinished) events_.onFinished();
 }

@@ -21,18 +21,20 @@ bool ReviewOutput::close(bool keep) {
 }
 
 void OrderedWriter::add(ReviewedGame reviewed) {
-  slots_.at(reviewed.number - 1) = std::move(reviewed);
-  while (next_ < slots_.size() && slots_[next_]) {
-    write(*slots_[next_]);
-    slots_[next_].reset();
+  const std::size_t slot = reviewed.number - 1 - next_;
+  if (waiting_.size() <= slot) waiting_.resize(slot + 1);
+  waiting_[slot] = std::move(reviewed);
+  while (!waiting_.empty() && waiting_.front()) {
+    write(*waiting_.front());
+    waiting_.pop_front();
     ++next_;
   }
 }
 
 void OrderedWriter::write(ReviewedGame& reviewed) {
   if (json_) {
-    output_.write(jsonGame(reviewed, firstWritten_));
-    firstWritten_ = false;
+    if (next_ == 0) output_.write(opening_);
+    output_.write(jsonGame(reviewed, next_ == 0));
     return;
   }
   if (reviewed.error || !reviewed.game || !reviewed.summary) return;

@@ -3,6 +3,7 @@
 // finish in: standard output as it comes, or a file that appears only once complete.
 
 #include <cstddef>
+#include <deque>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -31,20 +32,25 @@ class ReviewOutput {
 
 class OrderedWriter {
  public:
-  // PGN leaves out the games that were not reviewed; JSON has an entry with the reason for each.
-  OrderedWriter(ReviewOutput& output, bool json, std::size_t games)
-      : output_(output), json_(json), slots_(games) {}
+  // PGN leaves out the games that were not reviewed; JSON has an entry with the reason for each, and
+  // `jsonOpening` goes before the first.
+  OrderedWriter(ReviewOutput& output, bool json, std::string jsonOpening = {})
+      : output_(output), json_(json), opening_(std::move(jsonOpening)) {}
   // Writes the game when every game before it has been written, and then those after it that wait.
+  // Every number from 1 up comes once.
   void add(ReviewedGame reviewed);
+  // Games written so far.
+  std::size_t written() const { return next_; }
 
  private:
   void write(ReviewedGame& reviewed);
 
   ReviewOutput& output_;
   bool json_;
-  std::vector<std::optional<ReviewedGame>> slots_;
+  std::string opening_;
+  // The games from number `next_ + 1` on that came before their turn.
+  std::deque<std::optional<ReviewedGame>> waiting_;
   std::size_t next_ = 0;
-  bool firstWritten_ = true;
 };
 
 }  // namespace quorvel::cli
