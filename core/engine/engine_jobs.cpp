@@ -4,13 +4,9 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/mainline_classification.h"
-#include "chess/notation.h"
 #include "core/controller/app_controller.h"
 #include "core/engine/game_clock.h"
 #include "core/storage/storage_keys.h"
-#include "engine/time_control.h"
-#include "game/game_end.h"
 
 namespace quorvel::core {
 namespace {
@@ -27,7 +23,14 @@ constexpr std::size_t kMaxEnginePathBytes = 4096;
 
 EngineJobs::EngineJobs(AppController& controller, Scheduler& scheduler, EngineSetup setup,
                        const GameClock* clock)
-    : controller_(controller), scheduler_(scheduler), setup_(std::move(setup)), clock_(clock) {
+    : controller_(controller),
+      scheduler_(scheduler),
+      setup_(std::move(setup)),
+      clock_(clock),
+      liveReview_(controller.state(), controller.settings(), [this] {
+        emit(controller_event::kReview);
+        controller_.scheduleSave();
+      }) {
   if (!setup_.factory || !setup_.plan) status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
   if (setup_.processors == 0) setup_.processors = std::max(1u, std::thread::hardware_concurrency());
   if (setup_.planChosen) {
@@ -187,27 +190,12 @@ void EngineJobs::clearAnalysis() {
   analysis_ = AnalysisLines{};
 }
 
-void EngineJobs::fillRuleEvaluations(const game::GameNode& node) {
-  if (node.eval && node.eval->depth >= kRuleDepth) return;
-  // Also over an engine's evaluation: searched at its root, a third repetition is not scored as the draw.
-  if (const std::optional<chess::Score> score = game::rulesScore(controller_.state(), node)) {
-    controller_.state().setEval(node, game::Evaluation{*score, kRuleDepth});
-  }
-}
-
-bool EngineJobs::needsReview(const game::GameNode& node) const {
-  return needsLiveReview(node, reviewed_, controller_.settings().get().reviewDepth);
-}
-
 std::optional<EngineJob> EngineJobs::desiredJob() {
   const bool idle = !engineReady() || controller_.fullReviewRunning() || controller_.trainingOpen();
   const Settings& settings = controller_.settings().get();
   const game::GameState& state = controller_.state();
-  if (!idle && settings.liveReview) {
-    // The rules' own scores first: a decided position is never searched.
-    fillRuleEvaluations(state.current());
-    if (state.current().parent()) fillRuleEvaluations(*state.current().parent());
-  }
+  // The rules' own scores first: a decided position is never searched.
+  if (!idle && settings.liveReview) liveReview_.fillRuleScores();
   std::optional<JobClock> clock;
   if (clock_ && clock_->state() && !clock_->state()->flagged) {
     clock = JobClock{*clock_->remaining(), clock_->state()->control.incMs};
@@ -221,7 +209,7 @@ std::optional<EngineJob> EngineJobs::desiredJob() {
                             .humanColor = controller_.humanColor(),
                             .clock = clock,
                             .limits = limits(),
-                            .reviewed = reviewed_});
+                            .reviewed = liveReview_.reviewed()});
 }
 
 void EngineJobs::dropActiveJob() {
@@ -348,10 +336,10 @@ void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::
       evaluation.bestUci = result.bestMove;
       state.setEval(*node, evaluation);
     }
-    if (sameGame) reviewed_.insert(job.nodeId);
+    if (sameGame) liveReview_.markReviewed(job.nodeId);
     activeKey_.reset();
     thinking_.reset();
-    classifyCurrent();
+    liveReview_.classifyCurrent();
     emit(controller_event::kEngine);
     emit(controller_event::kEvals);
     sync();
@@ -371,21 +359,7 @@ void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::
 }
 
 void EngineJobs::classifyCurrent() {
-  const Settings& settings = controller_.settings().get();
-  if (!settings.liveReview) return;
-  game::GameState& state = controller_.state();
-  const game::GameNode& current = state.current();
-  const game::GameNode* parent = current.parent();
-  if (!parent) return;
-  fillRuleEvaluations(current);
-  fillRuleEvaluations(*parent);
-  if (current.category || !current.eval || !parent->eval || needsReview(current) || needsReview(*parent))
-    return;
-  const analysis::Classification result =
-      analysis::classifyMove(*analysis::classificationInput(current, state.chess960()));
-  state.setClassification(current, result.category, result.cpLoss, result.accuracy);
-  emit(controller_event::kReview);
-  controller_.scheduleSave();
+  liveReview_.classifyCurrent();
 }
 
 std::vector<engine::SearchInfo> EngineJobs::currentLines() const {

@@ -15,6 +15,7 @@
 #include "core/engine/engine_setup.h"
 #include "core/engine/job_plan.h"
 #include "core/ports/scheduler.h"
+#include "core/review/live_review.h"
 #include "engine/engine_controller.h"
 #include "engine/engine_limits.h"
 
@@ -67,7 +68,7 @@ class EngineJobs final : public EngineSeam {
   void sync() override;
   // The live review of the move just played (the game review passes these on).
   void classifyCurrent();
-  void forgetReviewed() { reviewed_.clear(); }
+  void forgetReviewed() { liveReview_.forget(); }
 
   // (Re)starts the engine; also the "Riprova" and "Riavvia engine" buttons.
   void startEngine();
@@ -115,8 +116,6 @@ class EngineJobs final : public EngineSeam {
   void clearAnalysis();
   // Forgets the job in progress (its search is left to whoever stops it) and tells the views.
   void dropActiveJob();
-  void fillRuleEvaluations(const game::GameNode& node);
-  bool needsReview(const game::GameNode& node) const;
   void emit(std::string_view event);
 
   AppController& controller_;
@@ -132,7 +131,7 @@ class EngineJobs final : public EngineSeam {
   int activeId_ = 0;
   std::optional<Thinking> thinking_;
   AnalysisLines analysis_;
-  std::set<int> reviewed_;
+  LiveReview liveReview_;
   std::optional<TimerId> analysisTimer_;
   bool evalsChanged_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
