@@ -2,6 +2,7 @@
 // Port: a conversation with an engine process in UCI text lines. The factory starts the engine from
 // an argument vector (the program and its arguments, never a shell command line).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,12 +11,21 @@
 
 namespace quorvel::engine {
 
+// Why a channel ended: its engine could not be started, or its process failed (exited, was killed or
+// closed its output). `detail` says how, in Italian, for the user; it may be empty.
+struct ChannelFailure {
+  enum class Kind : std::uint8_t { StartFailed, ProcessFailed };
+  Kind kind = Kind::ProcessFailed;
+  std::string detail;
+  bool operator==(const ChannelFailure&) const = default;
+};
+
 struct EngineChannelHandlers {
   // Each output line of the engine, without its line end, in order, on the logic thread.
   std::function<void(std::string line)> onLine;
   // The engine could not be started, exited or stopped answering. Called at most once, on the logic
   // thread; no line follows it.
-  std::function<void(std::string message)> onFailure;
+  std::function<void(ChannelFailure failure)> onFailure;
 };
 
 class EngineChannel {

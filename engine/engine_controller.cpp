@@ -50,6 +50,13 @@ void EngineController::start(StartDone done) {
   boot();
 }
 
+std::string EngineController::failureText(const ChannelFailure& failure) {
+  if (failure.kind == ChannelFailure::Kind::StartFailed)
+    return std::string(kStartFailedPrefix) + failure.detail;
+  if (failure.detail.empty()) return std::string(kProcessErrorNoMessage);
+  return std::string(kProcessErrorPrefix) + failure.detail;
+}
+
 void EngineController::boot() {
   destroyChannel();
   phase_ = EnginePhase::Loading;
@@ -59,14 +66,8 @@ void EngineController::boot() {
       [this, alive, generation](std::string line) {
         if (alive.lock() && generation == channelGeneration_) receiveLine(line);
       },
-      [this, alive, generation](std::string message) {
-        if (!alive.lock() || generation != channelGeneration_) return;
-        // The process channel words its messages already; they are not prefixed a second time.
-        const bool worded =
-            message.starts_with(kProcessErrorPrefix) || message.starts_with(kStartFailedPrefix);
-        fail(message.empty() ? std::string(kProcessErrorNoMessage)
-             : worded        ? message
-                             : std::string(kProcessErrorPrefix) + message);
+      [this, alive, generation](const ChannelFailure& failure) {
+        if (alive.lock() && generation == channelGeneration_) fail(failureText(failure));
       },
   };
   try {

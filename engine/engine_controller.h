@@ -86,6 +86,9 @@ class EngineController {
       "Errore del processo di Quorvel (file non trovato o formato non supportato?)";
   static constexpr std::string_view kStalledText = "Quorvel non conclude la ricerca e non risponde a «stop».";
 
+  // The text the user reads for a channel's failure.
+  static std::string failureText(const ChannelFailure& failure);
+
   using StartDone = std::function<void(std::optional<std::string> error)>;
   using ResultDone = std::function<void(SearchResult)>;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_controller.h"
 #include "host/app/logic_gate.h"
 #include "host/engine/process_engine_channel.h"
 
@@ -22,9 +23,12 @@ class Engine {
  public:
   explicit Engine(const std::vector<std::string>& arguments)
       : factory_([this](std::function<void()> task) { gate_.run(std::move(task)); }) {
-    channel_ =
-        factory_.startProcess(arguments, {.onLine = [this](std::string line) { onLine(line); },
-                                          .onFailure = [this](std::string message) { failure_ = message; }});
+    channel_ = factory_.startProcess(arguments, {.onLine = [this](std::string line) { onLine(line); },
+                                                 .onFailure =
+                                                     [this](const engine::ChannelFailure& failure) {
+                                                       failure_ =
+                                                           engine::EngineController::failureText(failure);
+                                                     }});
     send("uci");
     waitFor("uciok");
   }

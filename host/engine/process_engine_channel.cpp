@@ -18,18 +18,6 @@
 
 namespace quorvel::host {
 
-namespace engine_text {
-
-std::string startFailed(std::string_view detail) {
-  return "Impossibile avviare il processo di Quorvel: " + std::string(detail);
-}
-
-std::string processFailed(std::string_view message) {
-  return "Errore del processo di Quorvel: " + std::string(message);
-}
-
-}  // namespace engine_text
-
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
@@ -70,6 +58,11 @@ std::string lastErrorLine(const std::string& tail) {
   return line;
 }
 
+engine::ChannelFailure processFailure(std::string detail) {
+  return engine::ChannelFailure{engine::ChannelFailure::Kind::ProcessFailed, std::move(detail)};
+}
+
+// How the process ended, with the last line it wrote to standard error.
 std::string describeExit(int status, const std::string& errorTail) {
   std::string message;
   if (WIFSIGNALED(status)) {
@@ -81,7 +74,7 @@ std::string describeExit(int status, const std::string& errorTail) {
   }
   const std::string detail = lastErrorLine(errorTail);
   if (!detail.empty()) message += ": " + detail;
-  return engine_text::processFailed(message);
+  return message;
 }
 
 }  // namespace
@@ -105,7 +98,7 @@ struct ProcessEngineChannel::State {
   unsigned inputWatch = 0, outputWatch = 0, errorWatch = 0, childWatch = 0, killTimer = 0, settleTimer = 0;
   std::string unsent;
   std::string errorTail;
-  std::string startFailure;
+  engine::ChannelFailure startFailure;
   bool exited = false;
   int exitStatus = 0;
   bool outputClosed = false;
@@ -126,9 +119,9 @@ struct ProcessEngineChannel::State {
   void readErrors();
   void onExit(int status);
   void settle();
-  void fail(std::string message);
-  void failLater(std::string message);
-  void report(std::string message);
+  void fail(engine::ChannelFailure failure);
+  void failLater(engine::ChannelFailure failure);
+  void report(engine::ChannelFailure failure);
   void closeStreams();
   void deliver(std::string line);
 
@@ -270,7 +263,7 @@ void ProcessEngineChannel::State::settle() {
   }
   if (exited && outputClosed) {
     if (errors >= 0) readErrors();
-    fail(describeExit(exitStatus, errorTail));
+    fail(processFailure(describeExit(exitStatus, errorTail)));
     return;
   }
   if (settleTimer != 0) return;
@@ -280,26 +273,26 @@ void ProcessEngineChannel::State::settle() {
         state->settleTimer = 0;
         if (!state->open()) return G_SOURCE_REMOVE;
         if (state->exited) {
-          state->fail(describeExit(state->exitStatus, state->errorTail));
+          state->fail(processFailure(describeExit(state->exitStatus, state->errorTail)));
         } else {
-          state->fail(engine_text::processFailed("il processo ha chiuso la sua uscita"));
+          state->fail(processFailure("il processo ha chiuso la sua uscita"));
           kill(state->pid, SIGKILL);
         }
         return G_SOURCE_REMOVE;
       });
 }
 
-void ProcessEngineChannel::State::fail(std::string message) {
+void ProcessEngineChannel::State::fail(engine::ChannelFailure failure) {
   if (!open()) return;
   failed = true;
   closeStreams();
-  report(std::move(message));
+  report(std::move(failure));
 }
 
 // For a start that failed: from the loop, never before `start` returns.
-void ProcessEngineChannel::State::failLater(std::string message) {
+void ProcessEngineChannel::State::failLater(engine::ChannelFailure failure) {
   failed = true;
-  startFailure = std::move(message);
+  startFailure = std::move(failure);
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](void* data) -> gboolean {
@@ -310,9 +303,9 @@ void ProcessEngineChannel::State::failLater(std::string message) {
       new Handle(handle()), &dropHandle);
 }
 
-void ProcessEngineChannel::State::report(std::string message) {
-  dispatch([state = handle(), message = std::move(message)]() mutable {
-    if (!state->terminated && state->handlers.onFailure) state->handlers.onFailure(std::move(message));
+void ProcessEngineChannel::State::report(engine::ChannelFailure failure) {
+  dispatch([state = handle(), failure = std::move(failure)]() mutable {
+    if (!state->terminated && state->handlers.onFailure) state->handlers.onFailure(std::move(failure));
   });
 }
 
@@ -373,7 +366,8 @@ std::unique_ptr<ProcessEngineChannel> ProcessEngineChannelFactory::startProcess(
   if (auto* engine = std::get_if<SpawnedEngine>(&spawned)) {
     state->begin(*engine);
   } else {
-    state->failLater(engine_text::startFailed(std::get<SpawnFailure>(spawned).detail));
+    state->failLater(engine::ChannelFailure{engine::ChannelFailure::Kind::StartFailed,
+                                            std::get<SpawnFailure>(spawned).detail});
   }
   return std::make_unique<ProcessEngineChannel>(std::move(state));
 }

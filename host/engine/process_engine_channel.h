@@ -73,11 +73,4 @@ class ProcessEngineChannelFactory final : public core::EngineChannelFactory {
   std::shared_ptr<std::size_t> unreaped_ = std::make_shared<std::size_t>(0);
 };
 
-namespace engine_text {
-// {detail} says why, e.g. that the file does not exist.
-std::string startFailed(std::string_view detail);
-// {message} says how the process ended.
-std::string processFailed(std::string_view message);
-}  // namespace engine_text
-
 }  // namespace quorvel::host

@@ -45,8 +45,9 @@ TEST(ScriptedEngine, AFailedStartIsReportedLaterAndOnlyOnce) {
   ScriptedEngineChannelFactory factory(scheduler);
   factory.failNextStart("missing");
   std::vector<std::string> failures;
-  auto channel =
-      factory.start({"absent"}, {.onFailure = [&](std::string message) { failures.push_back(message); }});
+  auto channel = factory.start({"absent"}, {.onFailure = [&](const engine::ChannelFailure& failure) {
+                                 failures.push_back(failure.detail);
+                               }});
   EXPECT_TRUE(failures.empty());
 
   scheduler.runReady();

@@ -92,11 +92,9 @@ TEST_F(Fixture, StartFailures) {
        "Errore del processo di Quorvel: exited with code 1"},
       {"failure without a message", [](EngineRig& f) { f.factory.failNextStart(""); }, 0,
        "Errore del processo di Quorvel (file non trovato o formato non supportato?)"},
-      {"message the channel has worded",
-       [](EngineRig& f) {
-         f.factory.failNextStart("Errore del processo di Quorvel: terminato dal segnale 11");
-       },
-       0, "Errore del processo di Quorvel: terminato dal segnale 11"},
+      {"how the process ended, as the channel says it",
+       [](EngineRig& f) { f.factory.failNextStart("terminato dal segnale 11"); }, 0,
+       "Errore del processo di Quorvel: terminato dal segnale 11"},
   };
   for (const Case& c : cases) {
     EngineRig f;

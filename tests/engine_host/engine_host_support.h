@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_controller.h"
 #include "host/engine/process_engine_channel.h"
 
 namespace quorvel::host::testing {
@@ -44,7 +45,10 @@ struct Recorder {
 
   core::EngineChannelHandlers handlers() {
     return {.onLine = [this](std::string line) { lines.push_back(std::move(line)); },
-            .onFailure = [this](std::string message) { failures.push_back(std::move(message)); }};
+            .onFailure =
+                [this](const engine::ChannelFailure& failure) {
+                  failures.push_back(engine::EngineController::failureText(failure));
+                }};
   }
   bool saw(const std::string& line) const {
     for (const std::string& each : lines) {

@@ -32,10 +32,14 @@ class ScriptedEngine {
   void emit(std::string line) {
     if (alive() && handlers_.onLine) handlers_.onLine(std::move(line));
   }
-  void fail(std::string message) {
+  // The process failed, as `detail` says.
+  void fail(std::string detail) {
     if (!alive()) return;
     failed_ = true;
-    if (handlers_.onFailure) handlers_.onFailure(std::move(message));
+    if (handlers_.onFailure) {
+      handlers_.onFailure(
+          engine::ChannelFailure{engine::ChannelFailure::Kind::ProcessFailed, std::move(detail)});
+    }
   }
 
   void recordSent(std::string_view line) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_controller.h"
 #include "host/engine/process_engine_channel.h"
 
 int main(int argc, char** argv) {
@@ -15,18 +16,19 @@ int main(int argc, char** argv) {
   host::ProcessEngineChannelFactory factory([](std::function<void()> task) { task(); });
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   std::unique_ptr<host::ProcessEngineChannel> channel;
-  channel = factory.startProcess(arguments, {.onLine =
-                                                 [&](std::string line) {
-                                                   if (line != "uciok") return;
-                                                   std::printf("engine %d\n",
-                                                               static_cast<int>(channel->processId()));
-                                                   std::fflush(stdout);
-                                                 },
-                                             .onFailure =
-                                                 [&](std::string message) {
-                                                   std::fprintf(stderr, "%s\n", message.c_str());
-                                                   g_main_loop_quit(loop);
-                                                 }});
+  channel = factory.startProcess(
+      arguments, {.onLine =
+                      [&](std::string line) {
+                        if (line != "uciok") return;
+                        std::printf("engine %d\n", static_cast<int>(channel->processId()));
+                        std::fflush(stdout);
+                      },
+                  .onFailure =
+                      [&](const engine::ChannelFailure& failure) {
+                        const std::string message = engine::EngineController::failureText(failure);
+                        std::fprintf(stderr, "%s\n", message.c_str());
+                        g_main_loop_quit(loop);
+                      }});
   channel->send("uci");
   g_main_loop_run(loop);
   return 1;
