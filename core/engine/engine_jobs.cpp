@@ -247,7 +247,7 @@ std::optional<EngineJob> EngineJobs::desiredJob() {
     if (auto job = reviewJob()) return job;
   }
   if (state.status().over) return std::nullopt;
-  if (settings.mode == "play" && state.turn() != controller_.humanColor() && current.children().empty()) {
+  if (settings.mode == Mode::Play && state.turn() != controller_.humanColor() && current.children().empty()) {
     EngineJob job = baseJob(current, "move");
     std::string limitsText;
     const auto& clock = clock_ ? clock_->state() : std::nullopt;
@@ -260,7 +260,7 @@ std::optional<EngineJob> EngineJobs::desiredJob() {
       const bool weakened = settings.limitStrength || settings.skill < 20;
       job.go.movetime = engine::moveTimeBound(times.of(state.turn()), clock->control.incMs, weakened);
       limitsText = "clock";
-    } else if (settings.moveMode == "time") {
+    } else if (settings.moveMode == MoveMode::Time) {
       job.go.movetime = settings.moveTime;
     } else {
       job.go.depth = settings.moveDepth;
