@@ -206,7 +206,10 @@ export function slider<K extends SettingKeyOf<number>>(
   };
 }
 
-export function numberField<K extends SettingKeyOf<number>>(options: Common<K> & { unit?: string }): Control {
+export function numberField<K extends SettingKeyOf<number>>(
+  // `rangeTitle` gives the tooltip from the range, once the core sent it.
+  options: Common<K> & { unit?: string; rangeTitle?: (limits: Limits) => string },
+): Control {
   const write = writer(options);
   const id = options.id ?? controlId(options.key);
   const input = h('input', {
@@ -233,6 +236,7 @@ export function numberField<K extends SettingKeyOf<number>>(options: Common<K> &
       const form = fieldOf(options);
       limits = limitsOf(form);
       applyLimits(input, limits);
+      if (limits && options.rangeTitle) field.title = options.rangeTitle(limits);
       // A value being typed is not overwritten by an unrelated change.
       if (document.activeElement !== input) show();
       applyField(form, field, input);

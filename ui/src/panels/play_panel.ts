@@ -20,7 +20,7 @@ function settingsGroups(store: Store): Control[] {
         store,
         key: 'chess960Id',
         label: 'Posizione (SP-ID)',
-        title: 'Numero di Scharnagl da 0 a 959; 518 è la posizione classica',
+        rangeTitle: ({ min, max }) => `Numero di Scharnagl da ${min} a ${max}; 518 è la posizione classica`,
       }),
     ),
     hint('La variante vale dalla prossima partita.'),
