@@ -11,6 +11,7 @@
 #include "core/bridge/command_reply.h"
 #include "core/bridge/fen_refusals.h"
 #include "core/controller/pgn_import.h"
+#include "core/settings/settings_table.h"
 
 namespace quorvel::core {
 namespace {
@@ -101,7 +102,9 @@ void addEditorCommands(HandlerMap& handlers, AppController& controller) {
     std::optional<bool> chess960;
     if (args.contains("chess960Id")) {
       std::int64_t id = 0;
-      if (!take(intArg(args, "chess960Id", 0, 959), id, reply)) return;
+      const SettingRange numbers = findSetting("chess960Id")->range;
+      if (!take(intArg(args, "chess960Id", std::int64_t(numbers.min), std::int64_t(numbers.max)), id, reply))
+        return;
       fen = chess::chess960StartFen(id);
       chess960 = true;
     } else if (!fen) {

@@ -5,6 +5,7 @@
 
 #include "analysis/evaluation_scale.h"
 #include "chess/notation.h"
+#include "core/settings/settings_table.h"
 #include "engine/time_control.h"
 
 namespace quorvel::core {
@@ -34,14 +35,18 @@ std::string withoutFinalStop(std::string text) {
   return text;
 }
 
-StoredJson range(int min, int max, int step = 1) {
-  return StoredJson{{"min", min}, {"max", max}, {"step", step}};
-}
-
 StoredJson choice(std::string_view value, std::string_view label, std::string_view tooltip = {}) {
   StoredJson json{{"value", value}, {"label", label}};
   if (!tooltip.empty()) json["tooltip"] = tooltip;
   return json;
+}
+
+// Every line count the "multiPv" setting allows.
+StoredJson multiPvChoices() {
+  const SettingRange range = findSetting("multiPv")->range;
+  StoredJson counts = StoredJson::array();
+  for (int count = int(range.min); count <= int(range.max); count += int(range.step)) counts.push_back(count);
+  return counts;
 }
 
 // The score the evaluation bar shows, by the first rule that holds.
@@ -229,7 +234,7 @@ StoredJson analysisPart(const AppController& controller) {
         {"label", bar.label},
         {"tooltip", bar.tooltip},
         {"whiteAhead", bar.whiteAhead}}},
-      {"multiPvChoices", StoredJson::array({1, 2, 3, 4, 5})},
+      {"multiPvChoices", multiPvChoices()},
   };
 }
 
@@ -279,38 +284,15 @@ StoredJson evalsPart(const AppController& controller) {
 
 StoredJson playPart(const AppController& controller) {
   const Settings& settings = controller.settings().get();
-  engine::EngineLimits limits;
-  if (const EngineJobs* jobs = controller.engineJobs()) limits = jobs->limits();
-  StoredJson presets = StoredJson::array();
-  for (const engine::ClockPreset& preset : engine::kClockPresets) {
-    presets.push_back(choice(
-        preset.name, preset.name,
-        std::to_string(preset.baseMinutes) + " min + " + std::to_string(preset.incSeconds) + " s per mossa"));
-  }
-  presets.push_back(choice("custom", "Personalizzato"));
+  const game::GameState& state = controller.state();
+  // A premove is entered only against the engine, on the game's last position while it goes on.
+  const bool mayPremove = settings.premove && settings.mode == Mode::Play && !controller.trainingOpen() &&
+                          !state.status().over && state.atMainlineEnd();
   return StoredJson{
-      {"modes",
-       StoredJson::array({choice("play", "Contro Quorvel"),
-                          choice("two", "Due giocatori", "Due persone sulla stessa scacchiera, senza engine"),
-                          choice("analysis", "Analisi libera",
-                                 "Muovi i pezzi di entrambi i lati mentre l'engine analizza")})},
-      {"clockPresets", std::move(presets)},
-      {"ranges",
-       {{"skill", range(0, 20)},
-        {"elo", range(limits.eloMin.value_or(1320), limits.eloMax.value_or(3190), 10)},
-        {"moveTime", range(100, 30000, 100)},
-        {"moveDepth", range(1, 30)},
-        {"clockBase", range(1, 180)},
-        {"clockInc", range(0, 60)},
-        {"hash", range(limits.hashMin, limits.hashMax, 16)},
-        {"threads", range(1, limits.threadsMax)},
-        {"maxDepth", range(0, 60)},
-        {"multiPv", range(1, 5)},
-        {"reviewDepth", range(6, 24)}}},
-      {"threadsEnabled", limits.threadsSupported},
       {"mayUndo", !controller.refusal(UserAction::TakeBack)},
       {"mayResign", !controller.refusal(UserAction::Resign)},
-      {"showResign", settings.mode == "play"},
+      {"showResign", settings.mode == Mode::Play},
+      {"mayPremove", mayPremove},
   };
 }
 

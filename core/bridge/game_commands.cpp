@@ -8,11 +8,10 @@
 #include <string>
 
 #include "core/bridge/command_reply.h"
+#include "core/settings/settings_table.h"
 
 namespace quorvel::core {
 namespace {
-
-constexpr std::string_view kModes[] = {"play", "two", "analysis"};
 
 // A command without arguments that answers null once the action ran.
 CommandTable::Handler plain(std::function<void()> action) {
@@ -100,13 +99,14 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
   handlers["flip"] = plain([&c] { c.flip(); });
   handlers["setMode"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"mode"}, reply)) return;
-    std::string mode;
-    if (!take(textArg(args, "mode"), mode, reply)) return;
-    if (std::find(std::begin(kModes), std::end(kModes), mode) == std::end(kModes)) {
-      reply(CommandError{"mode must be play, two or analysis"});
+    std::string text;
+    if (!take(textArg(args, "mode"), text, reply)) return;
+    const std::optional<Mode> mode = modeFromText(text);
+    if (!mode) {
+      reply(CommandError{"mode must be " + choiceList(*findSetting("mode"))});
       return;
     }
-    c.setMode(mode);
+    c.setMode(*mode);
     reply(StoredJson());
   };
 

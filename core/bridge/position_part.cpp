@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings/settings_table.h"
+
 namespace quorvel::core {
 namespace {
 
@@ -44,7 +46,7 @@ StoredJson positionPart(const AppController& controller, const Settings& setting
 
   const chess::LegalTargets targets = userMayMove ? state.targets() : chess::LegalTargets{};
   std::string movable = "both";
-  if (settings.mode == "play") movable = controller.humanColor() == 'b' ? "black" : "white";
+  if (settings.mode == Mode::Play) movable = controller.humanColor() == 'b' ? "black" : "white";
   StoredJson lastMove = current.isRoot() ? StoredJson() : StoredJson::array({current.from, current.to});
   std::optional<std::string> checkSquare;
   if (const auto king = state.chess().kingSquare(state.chess().sideToMove()); status.check && king) {
@@ -55,7 +57,7 @@ StoredJson positionPart(const AppController& controller, const Settings& setting
                     {"fen", state.fen()},
                     {"orientation", orientationName(controller.orientation())},
                     {"turn", std::string(1, turn)},
-                    {"mode", settings.mode},
+                    {"mode", settingText(settings.mode)},
                     {"humanColor", std::string(1, controller.humanColor())},
                     {"canUserMove", userMayMove},
                     {"movable", movable},

@@ -9,7 +9,7 @@
 #include "core/bridge/command_reply.h"
 #include "core/bridge/file_reply.h"
 #include "core/controller/pgn_file_name.h"
-#include "core/settings/settings_repair.h"
+#include "core/settings/settings_table.h"
 
 namespace quorvel::core {
 namespace {
@@ -20,21 +20,14 @@ StoredJson textOrNull(std::optional<std::string> text) {
 
 // The settings store repairs what it is given (a value of the wrong kind becomes the default, a number
 // out of range the nearest bound); from the page only a value that needs no repair is accepted.
-std::optional<CommandError> checkSetting(const Settings& current, const std::string& key,
-                                         const StoredJson& value) {
-  const auto& keys = settingsKeyNames();
-  if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-    return CommandError{"unknown setting: " + key};
-  }
+std::optional<CommandError> checkSetting(const std::string& key, const StoredJson& value) {
+  const SettingEntry* entry = findSetting(key);
+  if (entry == nullptr) return CommandError{"unknown setting: " + key};
   // Only a plain value is looked at further (comparing or copying nested values walks them).
   if (!value.is_boolean() && !value.is_number() && !value.is_string()) {
     return CommandError{"setting " + key + " takes a plain value"};
   }
-  StoredJson candidate = settingsToJson(current);
-  candidate[key] = value;
-  if (settingsToJson(repairSettings(candidate))[key] != value) {
-    return CommandError{"value not allowed for setting " + key};
-  }
+  if (!entry->accepts(value)) return CommandError{"value not allowed for setting " + key};
   return std::nullopt;
 }
 
@@ -51,7 +44,7 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
       reply(CommandError{"missing argument: value"});
       return;
     }
-    if (auto error = checkSetting(c.settings().get(), key, *value)) {
+    if (auto error = checkSetting(key, *value)) {
       reply(std::move(*error));
       return;
     }

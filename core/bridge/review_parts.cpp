@@ -10,6 +10,7 @@
 #include "analysis/game_summary.h"
 #include "analysis/move_classification.h"
 #include "chess/notation.h"
+#include "core/settings/settings_table.h"
 
 namespace quorvel::core {
 namespace {
@@ -220,6 +221,7 @@ StoredJson fullAnalysisPart(const AppController& controller) {
   const FullAnalysisState& state = review->fullAnalysis();
   const EngineJobs* jobs = controller.engineJobs();
   const bool ready = jobs && jobs->engineReady();
+  const SettingRange depths = findSetting("fullDepth")->range;
   StoredJson progress;
   if (state.running) {
     const double fraction = state.total > 0 ? static_cast<double>(state.done) / state.total : 0;
@@ -237,9 +239,9 @@ StoredJson fullAnalysisPart(const AppController& controller) {
                       {"command", state.running ? "cancelFullAnalysis" : "runFullAnalysis"}}},
                     {"depth",
                      {{"value", controller.settings().get().fullDepth},
-                      {"min", analysis::MainlineReview::kMinDepth},
-                      {"max", analysis::MainlineReview::kMaxDepth},
-                      {"step", 1},
+                      {"min", int(depths.min)},
+                      {"max", int(depths.max)},
+                      {"step", int(depths.step)},
                       {"label", "Profondità analisi partita"},
                       {"tooltip", "Profondità usata per ogni posizione quando analizzi la partita intera"}}},
                     {"summary", state.summary ? summaryJson(*state.summary) : StoredJson()}};

@@ -12,9 +12,8 @@
 #include "core/bridge/position_part.h"
 #include "core/bridge/record_part.h"
 #include "core/bridge/review_parts.h"
+#include "core/bridge/settings_form_part.h"
 #include "core/bridge/training_parts.h"
-#include "core/settings/board_themes.h"
-#include "core/settings/piece_sets.h"
 #include "core/settings/settings_repair.h"
 
 namespace quorvel::core {
@@ -24,10 +23,12 @@ using namespace view_part;
 
 constexpr std::array<std::string_view, 8> kPositionParts = {kPosition, kAnalysis, kClock,  kPlay,
                                                             kOpenings, kRecord,   kReview, kTraining};
-constexpr std::array<std::string_view, 9> kSettingsParts = {
-    kSettings, kAppearance, kPosition, kPlay, kAnalysis, kClock, kEngine, kFullAnalysis, kReview};
-constexpr std::array<std::string_view, 6> kEngineParts = {kEngine,       kAnalysis, kPlay,
-                                                          kFullAnalysis, kReview,   kTraining};
+constexpr std::array<std::string_view, 10> kSettingsParts = {
+    kSettings, kSettingsForm, kAppearance, kPosition,     kPlay,
+    kAnalysis, kClock,        kEngine,     kFullAnalysis, kReview};
+// The settings form too: the engine's limits bound some of its ranges.
+constexpr std::array<std::string_view, 7> kEngineParts = {kEngine, kAnalysis, kPlay,        kFullAnalysis,
+                                                          kReview, kTraining, kSettingsForm};
 // The engine part too: its status text shows the depth and speed of the search the lines come from.
 constexpr std::array<std::string_view, 2> kAnalysisParts = {kAnalysis, kEngine};
 constexpr std::array<std::string_view, 1> kClockParts = {kClock};
@@ -39,18 +40,10 @@ constexpr std::array<std::string_view, 1> kToastParts = {kToasts};
 // the evals part only, so the whole tree is not sent again each time they change (often, while the engine
 // analyses).
 constexpr std::array<std::string_view, 3> kEvalsParts = {kEvals, kAnalysis, kReview};
-constexpr std::array<std::string_view, 19> kAllParts = {
-    kGame,     kPosition, kSettings,     kAppearance, kArchive, kToasts, kSound,
-    kImport,   kShell,    kEngine,       kAnalysis,   kClock,   kEvals,  kPlay,
-    kOpenings, kRecord,   kFullAnalysis, kReview,     kTraining};
-
-// The entries of a settings table as the page's choice lists show them, in the table's order.
-template <class Entry>
-StoredJson choices(std::span<const Entry> table) {
-  StoredJson list = StoredJson::array();
-  for (const Entry& entry : table) list.push_back(StoredJson{{"value", entry.key}, {"label", entry.label}});
-  return list;
-}
+constexpr std::array<std::string_view, 20> kAllParts = {
+    kGame,  kPosition, kSettings, kSettingsForm, kAppearance, kArchive, kToasts,
+    kSound, kImport,   kShell,    kEngine,       kAnalysis,   kClock,   kEvals,
+    kPlay,  kOpenings, kRecord,   kFullAnalysis, kReview,     kTraining};
 
 StoredJson appearancePart(const PageAppearance& page) {
   StoredJson images = StoredJson::array();
@@ -60,14 +53,8 @@ StoredJson appearancePart(const PageAppearance& page) {
                                 {"path", image.path}});
   }
   const Appearance& look = page.appearance;
-  return StoredJson{{"theme", look.theme},
-                    {"pieceSet", look.pieceSet},
-                    {"boardTheme", look.boardTheme},
-                    {"light", look.light},
-                    {"dark", look.dark},
-                    {"pieceImages", std::move(images)},
-                    {"pieceSetChoices", choices(pieceSets())},
-                    {"boardThemeChoices", choices(boardThemes())}};
+  return StoredJson{{"theme", look.theme}, {"pieceSet", look.pieceSet}, {"boardTheme", look.boardTheme},
+                    {"light", look.light}, {"dark", look.dark},         {"pieceImages", std::move(images)}};
 }
 
 StoredJson toastJson(const Toast& toast) {
@@ -164,6 +151,7 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
   }
   if (name == kPosition) return positionPart(*controller_, controller_->settings().get());
   if (name == kSettings) return settingsToJson(controller_->settings().get());
+  if (name == kSettingsForm) return settingsFormPart(*controller_);
   if (name == kAppearance) return appearancePart(controller_->appearance());
   if (name == kArchive) {
     archiveChanged_ = false;

@@ -27,6 +27,8 @@ namespace view_part {
 inline constexpr std::string_view kGame = "game";
 inline constexpr std::string_view kPosition = "position";
 inline constexpr std::string_view kSettings = "settings";
+// Per setting: whether its control is shown and enabled, its choices and its range (settings_table.h).
+inline constexpr std::string_view kSettingsForm = "settingsForm";
 inline constexpr std::string_view kAppearance = "appearance";
 inline constexpr std::string_view kArchive = "archive";
 inline constexpr std::string_view kToasts = "toasts";
@@ -35,7 +37,7 @@ inline constexpr std::string_view kImport = "import";
 // What the page's frame remembers (the side tab shown last) and the folder the program keeps its data in.
 inline constexpr std::string_view kShell = "shell";
 // The engine's state and texts, its analysis lines with the bar, the clocks, the node evaluations and the
-// play panel's choices.
+// play panel's guards.
 inline constexpr std::string_view kEngine = "engine";
 inline constexpr std::string_view kAnalysis = "analysis";
 inline constexpr std::string_view kClock = "clock";

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/controller/move_menu.h"
+#include "core/settings/settings_table.h"
 #include "core/storage/storage_keys.h"
 
 namespace quorvel::core {
@@ -131,7 +132,7 @@ std::optional<Refusal> AppController::refusal(UserAction action) const {
                                        .trainingOpen = trainingOpen(),
                                        .flagged = seams_.clock && seams_.clock->flagged(),
                                        .gameOverHere = state_.status().over,
-                                       .againstEngine = isMode("play"),
+                                       .againstEngine = isMode(Mode::Play),
                                        .usersTurn = state_.turn() == humanColor_,
                                        .atStart = state_.current().isRoot(),
                                        .resigned = manual && manual->reason == "resign"});
@@ -163,7 +164,7 @@ void AppController::undoMove() {
 
 void AppController::takeBack() {
   state_.deleteNode(state_.current());
-  if (isMode("play")) {
+  if (isMode(Mode::Play)) {
     while (!state_.current().isRoot() && state_.turn() != humanColor_) state_.deleteNode(state_.current());
   }
   if (seams_.clock) seams_.clock->restoreFromTree();
@@ -209,18 +210,19 @@ void AppController::flip() {
   scheduleSave();
 }
 
-void AppController::setMode(std::string_view mode) {
-  settings_.set(StoredJson{{"mode", mode}});
+void AppController::setMode(Mode mode) {
+  settings_.set(StoredJson{{"mode", settingText(mode)}});
 }
 
 void AppController::chooseHumanColor() {
   const Settings& settings = settings_.get();
-  if (settings.playerColor == "random") {
+  if (settings.playerColor == PlayerColor::Random) {
     humanColor_ = random_.nextDouble() < 0.5 ? 'w' : 'b';
   } else {
-    humanColor_ = settings.playerColor == "black" ? 'b' : 'w';
+    humanColor_ = settings.playerColor == PlayerColor::Black ? 'b' : 'w';
   }
-  if (settings.mode == "play") orientation_ = humanColor_ == 'b' ? Orientation::Black : Orientation::White;
+  if (settings.mode == Mode::Play)
+    orientation_ = humanColor_ == 'b' ? Orientation::Black : Orientation::White;
 }
 
 void AppController::toast(std::string text, ToastKind kind) {

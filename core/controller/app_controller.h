@@ -147,7 +147,7 @@ class AppController {
   // Asks the question, then runs `action` when the user agrees and the controller still exists.
   void confirmThen(std::string question, QuestionFocus focus, std::function<void()> action);
   void flip();
-  void setMode(std::string_view mode);
+  void setMode(Mode mode);
   // Deletes a move and all that follow it, asking first ("Eliminare questa variante?" for the first move
   // of a variation); the answer counts only for the game and move it was asked about.
   void askDeleteNode(const game::GameNode& node);
@@ -212,7 +212,7 @@ class AppController {
   void checkGameEnd(const game::GameStatus& status);
   void takeBack();
   void chooseHumanColor();
-  bool isMode(std::string_view mode) const { return settings_.get().mode == mode; }
+  bool isMode(Mode mode) const { return settings_.get().mode == mode; }
 
   // Games replacing the current one.
   bool beginNewGame(std::optional<std::string> fen, bool chess960);

@@ -42,7 +42,7 @@ bool AppController::beginNewGame(std::optional<std::string> fen, bool chess960) 
   std::optional<int> chess960Number;
   std::string rootFen = fen ? std::move(*fen) : std::string(chess::kStartFen);
   if (!fen) {
-    chess960 = settings.variant == "chess960";
+    chess960 = settings.variant == Variant::Chess960;
     if (chess960) {
       chess960Number = settings.chess960Random ? randomChess960Number() : settings.chess960Id;
       rootFen = chess::chess960StartFen(*chess960Number);
@@ -76,7 +76,7 @@ game::Headers AppController::headersForMode(bool chess960) const {
 
 void AppController::loadFen(std::string_view text, TextDone done) {
   const chess::FenCheckResult check =
-      chess::checkFen(text, chess::FenCheckOptions{.chess960 = settings_.get().variant == "chess960"});
+      chess::checkFen(text, chess::FenCheckOptions{.chess960 = settings_.get().variant == Variant::Chess960});
   if (!check.ok) {
     if (done) done(check.error);
     return;
@@ -152,7 +152,7 @@ bool AppController::loadForAnalysis(game::MoveTree tree, game::Headers headers,
   if (seams_.review) seams_.review->resetFullAnalysis();
   if (seams_.engine) seams_.engine->newGame();
   endHandled_.clear();
-  setMode("analysis");
+  setMode(Mode::Analysis);
   const bool loaded = state_.load(std::move(tree), std::move(headers), std::move(options));
   emit(controller_event::kFullAnalysis);
   return loaded;

@@ -18,10 +18,11 @@ bool contains(const std::vector<std::string>& keys, std::string_view key) {
 void AppController::onSettingsChange(const std::vector<std::string>& keys) {
   if (contains(keys, "mode")) {
     const Settings settings = settings_.get();
-    if (settings.mode == "analysis" && !settings.analysisOn) {
+    if (settings.mode == Mode::Analysis && !settings.analysisOn) {
       settings_.set(StoredJson{{"analysisOn", true}});
-    } else if (settings.mode == "play") {
-      if (settings.playerColor != "random") humanColor_ = settings.playerColor == "black" ? 'b' : 'w';
+    } else if (settings.mode == Mode::Play) {
+      if (settings.playerColor != PlayerColor::Random)
+        humanColor_ = settings.playerColor == PlayerColor::Black ? 'b' : 'w';
       orientation_ = humanColor_ == 'b' ? Orientation::Black : Orientation::White;
     }
   }

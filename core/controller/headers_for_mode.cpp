@@ -18,13 +18,13 @@ std::string engineName(const Settings& settings) {
 game::Headers headersForMode(const Settings& settings, char humanColor, bool chess960,
                              std::string_view today) {
   game::Headers headers = game::defaultHeaders(today);
-  if (settings.mode == "play") {
+  if (settings.mode == Mode::Play) {
     headers.set("Event", "Partita contro Quorvel");
     const std::string engine = engineName(settings);
     const std::string user = "Giocatore";
     headers.set("White", humanColor == 'w' ? user : engine);
     headers.set("Black", humanColor == 'w' ? engine : user);
-  } else if (settings.mode == "two") {
+  } else if (settings.mode == Mode::Two) {
     headers.set("Event", "Partita a due giocatori");
   } else {
     headers.set("Event", "Analisi");

@@ -66,7 +66,7 @@ void GameClock::followEngine() {
   const game::GameState& state = controller_.state();
   const char engineSide = controller_.humanColor() == 'w' ? 'b' : 'w';
   const bool engineToMove =
-      controller_.settings().get().mode == "play" && !state.status().over && state.turn() == engineSide;
+      controller_.settings().get().mode == Mode::Play && !state.status().over && state.turn() == engineSide;
   const bool engineDown = jobs != nullptr && !jobs->engineReady();
   if (engineDown && engineToMove && clock_->running == engineSide) {
     engine::stopClock(*clock_, scheduler_.nowMs());
@@ -161,7 +161,7 @@ void GameClock::restoreFromTree() {
 }
 
 void GameClock::onSettingsChange() {
-  if (controller_.settings().get().mode == "analysis") {
+  if (controller_.settings().get().mode == Mode::Analysis) {
     stopTicker();
     clock_.reset();
     emitClock();
@@ -189,7 +189,7 @@ std::optional<StoredJson> GameClock::savedForm() const {
 }
 
 void GameClock::restoreSaved(const StoredJson& saved) {
-  if (!saved.is_object() || controller_.settings().get().mode == "analysis") return;
+  if (!saved.is_object() || controller_.settings().get().mode == Mode::Analysis) return;
   auto control = saved.find("control");
   auto remaining = saved.find("remaining");
   if (control == saved.end() || !control->is_object() || remaining == saved.end() || !remaining->is_object())

@@ -59,7 +59,7 @@ EngineJob moveJob(const JobContext& context) {
     job.go.movetime = engine::moveTimeBound(times.of(game.turn()), context.clock->incMs, weakened);
     job.key.limits = "clock";
   } else {
-    if (settings.moveMode == "time") {
+    if (settings.moveMode == MoveMode::Time) {
       job.go.movetime = settings.moveTime;
     } else {
       job.go.depth = settings.moveDepth;
@@ -123,7 +123,7 @@ std::optional<EngineJob> planJob(const JobContext& context) {
     if (auto job = reviewJob(context)) return job;
   }
   if (game.status().over) return std::nullopt;
-  if (settings.mode == "play" && game.turn() != context.humanColor && game.current().children().empty()) {
+  if (settings.mode == Mode::Play && game.turn() != context.humanColor && game.current().children().empty()) {
     return moveJob(context);
   }
   if (settings.analysisOn && !context.pageHidden) return analysisJob(context);

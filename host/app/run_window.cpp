@@ -210,7 +210,8 @@ int runWindow(StartupConfig& config, const CommandLine& options) {
 
   HandoverTarget handover{window->window(), runtime.get(), &gate};
   OwnedApplication application = options.smoke ? nullptr : registerApplication(handover);
-  window->setPageBackground(runtime->controller().settings().get().theme == "light" ? "#eceff4" : "#12141a");
+  window->setPageBackground(runtime->controller().settings().get().theme == core::Theme::Light ? "#eceff4"
+                                                                                               : "#12141a");
   int status = 0;
   window->onClose([&runtime] { runtime->saveNow(); });
   window->onDestroyed([] {

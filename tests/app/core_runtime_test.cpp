@@ -139,12 +139,12 @@ TEST_F(CoreRuntimeTest, ErasingAllDataRebuildsTheCoreAndReloadsThePages) {
   start(true);
   const auto page = open();
   call(page, "setSetting", {{"key", "theme"}, {"value", "light"}});
-  ASSERT_EQ(runtime->controller().settings().get().theme, "light");
+  ASSERT_EQ(runtime->controller().settings().get().theme, core::Theme::Light);
   call(page, "resetAllData");
   ASSERT_TRUE(native.answerOldest(true)) << "the core asks first";
   scheduler.advance(0);
   EXPECT_EQ(names(received[0], "event").back(), host_event::kReload);
-  EXPECT_EQ(runtime->controller().settings().get().theme, "dark");
+  EXPECT_EQ(runtime->controller().settings().get().theme, core::Theme::Dark);
   EXPECT_EQ(storage.values().count("qvgui.settings.v1"), 0u);
 
   received[0].clear();

@@ -146,11 +146,11 @@ TEST_F(BridgeTest, EventsCarryTheirPartsAndAConnectingPageGetsEverything) {
   EXPECT_EQ((*snapshot)["engine"]["phase"], "error") << "no engine is there to wait for";
   EXPECT_EQ((*snapshot)["position"]["orientation"], "white");
   EXPECT_EQ((*snapshot)["import"]["running"], false);
-  const StoredJson& appearance = (*snapshot)["appearance"];
-  ASSERT_EQ(appearance["pieceSetChoices"].size(), 6u);
-  EXPECT_EQ(appearance["pieceSetChoices"][1], (StoredJson{{"value", "glyph"}, {"label", "Glifi"}}));
-  ASSERT_EQ(appearance["boardThemeChoices"].size(), 6u);
-  EXPECT_EQ(appearance["boardThemeChoices"][0], (StoredJson{{"value", "classic"}, {"label", "Classico"}}));
+  const StoredJson& form = (*snapshot)["settingsForm"];
+  ASSERT_EQ(form["pieceSet"]["choices"].size(), 6u);
+  EXPECT_EQ(form["pieceSet"]["choices"][1], (StoredJson{{"value", "glyph"}, {"label", "Glifi"}}));
+  ASSERT_EQ(form["boardTheme"]["choices"].size(), 6u);
+  EXPECT_EQ(form["boardTheme"]["choices"][0], (StoredJson{{"value", "classic"}, {"label", "Classico"}}));
 
   const std::vector<StoredJson> themed = call("setSetting", {{"key", "theme"}, {"value", "light"}});
   const std::optional<StoredJson> settings = event(themed, "settings");
@@ -226,8 +226,8 @@ TEST_F(BridgeTest, HelloCarriesThePagesVisibilityAndTheSnapshotHasTheEngineParts
   ASSERT_TRUE(snapshot);
   EXPECT_EQ((*snapshot)["engine"]["phase"], "error");
   EXPECT_EQ((*snapshot)["engine"]["texts"]["pill"], "Quorvel: errore");
-  EXPECT_EQ((*snapshot)["play"]["modes"][0]["label"], "Contro Quorvel");
-  EXPECT_EQ((*snapshot)["play"]["ranges"]["hash"]["max"], 512);
+  EXPECT_EQ((*snapshot)["settingsForm"]["mode"]["choices"][0]["label"], "Contro Quorvel");
+  EXPECT_EQ((*snapshot)["settingsForm"]["hash"]["max"], 512);
   EXPECT_EQ((*snapshot)["clock"], nullptr);
   EXPECT_TRUE((*snapshot)["analysis"]["bar"].contains("whiteFraction"));
   EXPECT_TRUE(reply(call("playLine", {{"fen", "x"}, {"moves", StoredJson::array({"e2e4"})}}))["value"] ==

@@ -57,7 +57,7 @@ TEST_F(ImportTest, FirstGameOpensInAnalysisAndTheOthersAreArchivedTogether) {
   EXPECT_EQ(result->error, std::nullopt);
   EXPECT_EQ(result->progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}, {3, 3}}));
 
-  EXPECT_EQ(app.settings().get().mode, "analysis");
+  EXPECT_EQ(app.settings().get().mode, Mode::Analysis);
   EXPECT_TRUE(app.state().current().isRoot());
   EXPECT_EQ(app.state().plies(), 7);
   EXPECT_EQ(header("White"), "Anna");
@@ -88,7 +88,7 @@ TEST_F(ImportTest, ReadingErrorsAreReturnedAndLeaveEverythingAsItWas) {
   }
   EXPECT_EQ(app.state().plies(), 1);
   EXPECT_TRUE(app.archive().list().empty());
-  EXPECT_EQ(app.settings().get().mode, "two");
+  EXPECT_EQ(app.settings().get().mode, Mode::Two);
   EXPECT_EQ(*import("1. e4 e5 2. Ke3")->error, "Mossa non valida o illegale \"Ke3\" dopo 1... e5.");
 }
 

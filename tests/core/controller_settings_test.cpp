@@ -17,17 +17,17 @@ TEST_F(SettingsReactionTest, EnteringAnalysisTurnsAnalysisOn) {
   ASSERT_FALSE(app.settings().get().analysisOn);
   events.clear();
   seams.take();
-  app.setMode("analysis");
+  app.setMode(Mode::Analysis);
   EXPECT_TRUE(app.settings().get().analysisOn);
-  EXPECT_EQ(app.settings().get().mode, "analysis");
+  EXPECT_EQ(app.settings().get().mode, Mode::Analysis);
   EXPECT_EQ(events, (std::vector<std::string>{"settings", "position", "settings", "position"}))
       << "the nested change for analysisOn is handled first";
   EXPECT_EQ(seams.take(), (std::vector<std::string>{"engine.sync", "clock.onSettingsChange", "engine.sync"}));
   EXPECT_EQ(stored(kSettingsKey)->at("analysisOn"), true);
 
-  app.setMode("play");
+  app.setMode(Mode::Play);
   app.settings().set({{"analysisOn", false}});
-  app.setMode("analysis");
+  app.setMode(Mode::Analysis);
   EXPECT_TRUE(app.settings().get().analysisOn) << "even when it was switched off before";
 }
 
@@ -35,14 +35,14 @@ TEST_F(SettingsReactionTest, EnteringPlayTakesTheUserSideUnlessRandom) {
   putSettings({{"mode", "two"}, {"playerColor", "black"}});
   AppController& app = start();
   EXPECT_EQ(app.orientation(), Orientation::White) << "only mode play turns the board at start";
-  app.setMode("play");
+  app.setMode(Mode::Play);
   EXPECT_EQ(app.humanColor(), 'b');
   EXPECT_EQ(app.orientation(), Orientation::Black);
 
-  app.setMode("two");
+  app.setMode(Mode::Two);
   app.settings().set({{"playerColor", "random"}});
   app.flip();
-  app.setMode("play");
+  app.setMode(Mode::Play);
   EXPECT_EQ(app.humanColor(), 'b') << "random keeps the side";
   EXPECT_EQ(app.orientation(), Orientation::Black) << "but the board faces it";
 }

@@ -8,6 +8,7 @@
 
 #include "controller_fixture.h"
 #include "core/bridge/engine_parts.h"
+#include "core/bridge/settings_form_part.h"
 #include "support/scripted_engine.h"
 
 namespace quorvel::core {
@@ -155,7 +156,7 @@ TEST_F(EngineLinesTest, WhatTheEngineIsTold) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << line;
     if (std::string_view(c.name) == "no threads for an engine without the option") {
       // The panel's "Thread" field is disabled for such an engine.
-      EXPECT_FALSE(playPart(app)["threadsEnabled"].get<bool>());
+      EXPECT_FALSE(settingsFormPart(app)["threads"]["enabled"].get<bool>());
     }
     if (std::string_view(c.name) == "no engine move while the user looks back") {
       EXPECT_EQ(

@@ -55,7 +55,7 @@ class ExplorerTest : public ControllerTest {
 };
 
 TEST_F(ExplorerTest, ArchiveIndexFollowsTheArchive) {
-  start().setMode("analysis");
+  start().setMode(Mode::Analysis);
   EXPECT_EQ(explorer().lookup().status, Explorer::Status::Reading);
   settle();
   EXPECT_EQ(explorer().lookup().status, Explorer::Status::NoGames);
@@ -78,7 +78,7 @@ TEST_F(ExplorerTest, ArchiveIndexFollowsTheArchive) {
 }
 
 TEST_F(ExplorerTest, PgnDatabaseReadByAWorkerThenOpenedAtItsPosition) {
-  start().setMode("analysis");
+  start().setMode(Mode::Analysis);
   settle();
   ASSERT_EQ(explorer().importUpload("sociale.pgn", kTwoGames), std::nullopt);
   ASSERT_TRUE(explorer().reading());

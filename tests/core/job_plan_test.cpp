@@ -39,11 +39,11 @@ Settings settingsWith(auto change) {
 
 TEST(JobPlan, OneJobByTheFirstRuleThatHolds) {
   const auto analysis = settingsWith([](Settings& s) {
-    s.mode = "analysis";
+    s.mode = Mode::Analysis;
     s.analysisOn = true;
   });
   const auto play = settingsWith([](Settings&) {});
-  const auto playByDepth = settingsWith([](Settings& s) { s.moveMode = "depth"; });
+  const auto playByDepth = settingsWith([](Settings& s) { s.moveMode = MoveMode::Depth; });
   const auto liveReview = settingsWith([](Settings& s) { s.liveReview = true; });
   const std::vector<std::string> scholarsMate = {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"};
   const Case cases[] = {
@@ -124,7 +124,7 @@ TEST(JobPlan, OneJobByTheFirstRuleThatHolds) {
 
 TEST(JobPlan, LiveReviewSearchesTheMoveThenItsParentThenStepsAside) {
   Settings settings;
-  settings.mode = "analysis";
+  settings.mode = Mode::Analysis;
   settings.analysisOn = true;
   game::GameState game = gameAfter({"e2e4", "e7e5"});
   std::set<int> reviewed;
@@ -151,7 +151,7 @@ TEST(JobPlan, LiveReviewSearchesTheMoveThenItsParentThenStepsAside) {
 
 TEST(JobPlan, EqualKeysMeanTheSameSearch) {
   Settings settings;
-  settings.mode = "analysis";
+  settings.mode = Mode::Analysis;
   settings.analysisOn = true;
   settings.liveReview = false;
   game::GameState game = gameAfter({"e2e4"});

@@ -27,7 +27,7 @@ TEST_F(PgnFileImportTest, TheFilesGamesOpenWithTheImportMessage) {
   EXPECT_EQ(shown, (std::vector<Toast>{{"PGN importato.", ToastKind::Info}}));
   EXPECT_EQ(header("White"), "Anna");
   EXPECT_EQ(app.state().plies(), 3);
-  EXPECT_EQ(app.settings().get().mode, "analysis");
+  EXPECT_EQ(app.settings().get().mode, Mode::Analysis);
   EXPECT_EQ(app.archive().list().size(), 1u) << "the second game goes to the archive";
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SettingsAppearance, SquareColoursFollowTheBoardThemeWithClassicAsFallback) {
   Settings settings;
-  settings.theme = "light";
+  settings.theme = Theme::Light;
   settings.pieceSet = "merida";
   settings.boardTheme = "green";
   EXPECT_EQ(appearanceOf(settings), (Appearance{"light", "merida", "green", "#eeeed2", "#769656"}));

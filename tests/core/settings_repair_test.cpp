@@ -71,10 +71,10 @@ TEST(SettingsRepair, NonFiniteNumbersAreRefused) {
 
 TEST(SettingsRepair, RecordWrittenWithEveryKeyInOrderAndReadBackUnchanged) {
   Settings custom;
-  custom.theme = "light";
+  custom.theme = Theme::Light;
   custom.volume = 0.35;
   custom.elo = 2500;
-  custom.clockPreset = "custom";
+  custom.clockPreset = ClockPreset::Custom;
   custom.premove = true;
 
   const StoredJson json = settingsToJson(custom);
@@ -98,7 +98,7 @@ TEST(SettingsRepair, ChangedKeysInRecordOrder) {
   Settings before;
   Settings after;
   after.reviewDepth = 20;
-  after.theme = "light";
+  after.theme = Theme::Light;
   after.volume = 0.61;
   EXPECT_EQ(changedSettingsKeys(before, after), (std::vector<std::string>{"theme", "volume", "reviewDepth"}));
   EXPECT_TRUE(changedSettingsKeys(before, before).empty());

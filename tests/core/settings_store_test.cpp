@@ -42,7 +42,7 @@ TEST_F(SettingsStoreTest, LoadsAndRepairsTheStoredRecord) {
   EXPECT_EQ(store.get().skill, 20);
   EXPECT_EQ(store.get().elo, 1800);
   EXPECT_EQ(store.get().volume, 1.0);
-  EXPECT_EQ(store.get().theme, "light");
+  EXPECT_EQ(store.get().theme, Theme::Light);
   EXPECT_EQ(store.get().pieceSet, "varnet");
   EXPECT_EQ(storage.writeCount(), 0u) << "loading writes nothing";
 }
@@ -66,7 +66,8 @@ TEST_F(SettingsStoreTest, SetRepairsMergesAndWritesTheWholeRecord) {
   EXPECT_TRUE(store.set(StoredJson{{"theme", "light"}}));
   EXPECT_TRUE(store.set(StoredJson{{"skill", 4}, {"theme", "blue"}, {"moveTime", 5}, {"unknown", 1}}));
 
-  EXPECT_EQ(store.get().theme, "dark") << "a value of the wrong kind gives the default, not the old value";
+  EXPECT_EQ(store.get().theme, Theme::Dark)
+      << "a value of the wrong kind gives the default, not the old value";
   EXPECT_EQ(store.get().skill, 4);
   EXPECT_EQ(store.get().moveTime, 100) << "out of range gives the nearest bound";
   EXPECT_EQ(log.changes, (std::vector<Keys>{{"theme"}, {"theme", "skill", "moveTime"}}));

@@ -146,7 +146,7 @@ void expectReadBackWhole(const fs::path& folder, const JournalReading& journal,
     EXPECT_EQ(app.state().gameId(), current->second.at("game").at("id")) << "the game in progress comes back";
   }
   if (auto settings = stored.find(core::kSettingsKey); settings != stored.end()) {
-    EXPECT_EQ(app.settings().get().mode, "two");
+    EXPECT_EQ(app.settings().get().mode, core::Mode::Two);
     if (settings->second.contains("chess960Id")) {
       EXPECT_EQ(app.settings().get().chess960Id, settings->second.at("chess960Id").get<int>());
     }

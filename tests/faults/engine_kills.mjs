@@ -33,7 +33,7 @@ await settings(client, {
   moveMode: 'time',
   moveTime: MOVE_TIME_MS,
   liveReview: true,
-  reviewDepth: client.state.play.ranges.reviewDepth.min,
+  reviewDepth: client.state.settingsForm.reviewDepth.min,
 });
 
 const userTurn = (state) =>

@@ -47,7 +47,7 @@ await settings(client, {
   skill: 20,
   analysisOn: true,
   liveReview: true,
-  reviewDepth: client.state.play.ranges.reviewDepth.min,
+  reviewDepth: client.state.settingsForm.reviewDepth.min,
 });
 
 const userTurn = (state) =>

@@ -136,7 +136,7 @@ TEST_F(OnlineBridgeTest, PngOfTheCurrentPosition) {
 }
 
 TEST_F(OnlineBridgeTest, GifIsDrawnFrameByFrameWithTheDelayWrittenBack) {
-  controller->setMode("two");
+  controller->setMode(Mode::Two);
   userMoves({"e2e4", "e7e5"});
   auto messages = call("exportGif", {{"delay", "50"}});
   EXPECT_TRUE(ofKind(messages, "reply").empty());
@@ -199,7 +199,7 @@ TEST_F(SavingBridgeTest, PicturesReportWhatTheSaveDialogDid) {
 }
 
 TEST_F(SavingBridgeTest, TheGifIsNamedAsSavedWithItsDetails) {
-  controller->setMode("two");
+  controller->setMode(Mode::Two);
   userMoves({"e2e4"});
   call("exportGif", {{"delay", 200}});
   scheduler.advance(0);

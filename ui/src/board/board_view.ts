@@ -134,7 +134,7 @@ export function createBoardView(area: HTMLElement, store: Store): BoardView {
 
   // Switches premove on or off; a premove no longer permitted is dropped.
   const applyPremovePermission = (): boolean => {
-    const permitted = premovePermitted(parts().settings, parts().position, trainingRun() !== null);
+    const permitted = premovePermitted(parts().play);
     board.set({ premovable: { enabled: permitted } });
     if (!permitted) forgetPremove();
     return permitted;

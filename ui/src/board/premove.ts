@@ -1,22 +1,12 @@
 // When a premove may be entered, and what becomes of a pending one after the board was resynchronised. Pure.
 
+import type { PlayPart } from '../parts/engine_parts';
 import type { PositionPart } from '../parts/game_parts';
-import type { SettingsPart } from '../parts/settings_parts';
 import { currentKey, nodeKey } from './view_parts';
 
-export function premovePermitted(
-  settings: SettingsPart | undefined,
-  position: PositionPart | undefined,
-  training: boolean,
-): boolean {
-  return (
-    settings?.premove === true &&
-    settings.mode === 'play' &&
-    !training &&
-    position !== undefined &&
-    position.gameOver === null &&
-    position.atMainlineEnd
-  );
+// The core decides when a premove may be entered.
+export function premovePermitted(play: PlayPart | undefined): boolean {
+  return play?.mayPremove === true;
 }
 
 export type PremoveStep = 'cancel' | 'keep' | 'play';

@@ -1,6 +1,6 @@
 // The view-state parts the board reads, and how it names the nodes of a game.
 
-import type { AnalysisPart } from '../parts/engine_parts';
+import type { AnalysisPart, PlayPart } from '../parts/engine_parts';
 import type { GamePart, Orientation, PositionPart, Side } from '../parts/game_parts';
 import type { AppearancePart, SettingsPart } from '../parts/settings_parts';
 
@@ -10,6 +10,7 @@ export interface BoardParts {
   game?: GamePart;
   appearance?: AppearancePart;
   settings?: SettingsPart;
+  play?: PlayPart;
 }
 
 export function sideColour(side: Side): Orientation {

@@ -1,8 +1,15 @@
 // The form controls of the panels. Each is bound to one settings key: it writes the key through the
-// core (which validates and clamps) and `refresh` shows the stored value again without writing.
+// core (which validates and clamps) and `refresh` shows the stored value again without writing. Whether it
+// is shown and enabled, its choices and its range are the core's settings form.
 
 import { h } from '../dom';
-import { settingWrite, type SettingKey, type SettingKeyOf, type SettingsPart } from '../parts/settings_parts';
+import {
+  settingWrite,
+  type SettingField,
+  type SettingKey,
+  type SettingKeyOf,
+  type SettingsPart,
+} from '../parts/settings_parts';
 import type { Store } from '../store';
 
 // The settings as the controls show them: none before the core sent them.
@@ -20,7 +27,6 @@ interface Common<K extends SettingKey> {
   // The element's id when the same setting has a control in two panels; else one made from the key.
   id?: string;
   title?: string;
-  enabled?: (settings: ShownSettings) => boolean;
   // Defaults to `setSetting {key, value}`.
   write?: (value: SettingsPart[K]) => Promise<unknown>;
 }
@@ -36,6 +42,20 @@ function controlId(key: string): string {
   return `setting-${key}`;
 }
 
+// The key's field of the core's form; none before the core sent it.
+function fieldOf<K extends SettingKey>(options: Common<K>): SettingField<SettingsPart[K]> | undefined {
+  return options.store.state.settingsForm?.[options.key] as SettingField<SettingsPart[K]> | undefined;
+}
+
+// Shows or hides the control and enables or disables its input as the form says.
+function applyField(field: SettingField | undefined, element: HTMLElement, input?: HTMLInputElement | HTMLSelectElement): void {
+  element.hidden = field?.shown === false;
+  if (!input) return;
+  const enabled = field?.enabled !== false;
+  input.disabled = !enabled;
+  element.classList.toggle('disabled', !enabled);
+}
+
 export interface SegmentOption<V = string | number> {
   value: V;
   label: string;
@@ -44,14 +64,17 @@ export interface SegmentOption<V = string | number> {
 
 type SegmentOptions<V> = ReadonlyArray<SegmentOption<V>>;
 
-// `options` may be read anew at every refresh (lists the core sends); the buttons are rebuilt only when the
-// list says something else, so that a button keeps its element (and the focus) across updates.
+// The buttons are the choices of the key's form field, or the list `options` reads (another list the core
+// sends); they are rebuilt only when the list says something else, so that a button keeps its element (and
+// the focus) across updates.
 export function segmented<K extends SettingKeyOf<string | number>>(
-  options: Common<K> & { options: SegmentOptions<SettingsPart[K]> | (() => SegmentOptions<SettingsPart[K]>) },
+  options: Common<K> & { options?: () => SegmentOptions<SettingsPart[K]> },
 ): Control {
   const write = writer(options);
   const group = h('div', { id: options.id ?? controlId(options.key), class: 'segmented', role: 'group', 'aria-label': options.label });
-  const list = () => (typeof options.options === 'function' ? options.options() : options.options);
+  const list = (): SegmentOptions<SettingsPart[K]> =>
+    options.options?.() ??
+    (fieldOf(options)?.choices ?? []).map((choice) => ({ value: choice.value, label: choice.label, title: choice.tooltip }));
   let shownList: string | null = null;
   let buttons: Array<{ option: SegmentOption<SettingsPart[K]>; element: HTMLButtonElement }> = [];
   const fill = () => {
@@ -75,6 +98,7 @@ export function segmented<K extends SettingKeyOf<string | number>>(
     element: group,
     refresh(settings) {
       fill();
+      applyField(fieldOf(options), group);
       for (const { option, element } of buttons) {
         const active = settings[options.key] === option.value;
         element.classList.toggle('active', active);
@@ -90,11 +114,16 @@ export interface Limits {
   step?: number;
 }
 
-// Fixed limits, or limits read at every refresh (the ranges the core sends; none yet shows no bounds).
-export type LimitsSource = Limits | ((settings: ShownSettings) => Limits | undefined);
+// The range of the key's form field; none before the core sent it shows no bounds.
+function limitsOf(field: SettingField | undefined): Limits | undefined {
+  if (field?.min === undefined || field.max === undefined) return undefined;
+  return { min: field.min, max: field.max, step: field.step };
+}
 
-function readLimits(source: LimitsSource, settings: ShownSettings): Limits | undefined {
-  return typeof source === 'function' ? source(settings) : source;
+// The range scaled for a slider that shows a fraction as a percentage.
+function scaled(limits: Limits | undefined, scale: number): Limits | undefined {
+  if (!limits) return undefined;
+  return { min: limits.min * scale, max: limits.max * scale, step: (limits.step ?? 1) * scale };
 }
 
 function applyLimits(input: HTMLInputElement, limits: Limits | undefined): void {
@@ -112,13 +141,9 @@ function applyLimits(input: HTMLInputElement, limits: Limits | undefined): void 
 
 export function slider<K extends SettingKeyOf<number>>(
   options: Common<K> & {
-    range: LimitsSource;
-    // The slider's position from the settings, and the text shown beside the label.
-    read?: (settings: ShownSettings) => number;
-    format?: (value: number) => string;
-    // The settings value written for a slider position.
-    toSetting?: (value: number) => SettingsPart[K];
-    // Called with every position the user moves to.
+    // A fraction shown as a whole percentage ("60%"), its range scaled with it.
+    percent?: boolean;
+    // Called with every position the user moves to, as the setting's value.
     onMove?: (value: number) => void;
   },
 ): Control {
@@ -128,7 +153,8 @@ export function slider<K extends SettingKeyOf<number>>(
   const input = h('input', { id, type: 'range', title: options.title });
   const label = h('label', { for: id }, options.label);
   const field = h('div', { class: 'slider-field', title: options.title }, h('div', { class: 'field-head' }, label, value), input);
-  const format = options.format ?? String;
+  const scale = options.percent ? 100 : 1;
+  const format = (position: number): string => (options.percent ? `${position}%` : String(position));
 
   // While the user moves the slider (pointer held, or writes not yet answered) the stored value lags behind
   // it, so it is shown only once the movement has ended.
@@ -137,7 +163,7 @@ export function slider<K extends SettingKeyOf<number>>(
   let writesOpen = 0;
   const show = () => {
     if (pointerHeld || writesOpen > 0) return;
-    const current = options.read ? options.read(stored) : Number(stored[options.key]);
+    const current = Math.round(Number(stored[options.key]) * scale);
     if (Number.isFinite(current)) input.value = String(current);
     value.textContent = format(Number(input.value));
   };
@@ -155,9 +181,9 @@ export function slider<K extends SettingKeyOf<number>>(
   input.addEventListener('input', () => {
     const number = Number(input.value);
     value.textContent = format(number);
-    options.onMove?.(number);
+    options.onMove?.(number / scale);
     writesOpen += 1;
-    write(options.toSetting ? options.toSetting(number) : (number as SettingsPart[K])).then(() => {
+    write((number / scale) as SettingsPart[K]).then(() => {
       writesOpen -= 1;
       stored = options.store.state.settings ?? stored;
       show();
@@ -170,18 +196,19 @@ export function slider<K extends SettingKeyOf<number>>(
     element: field,
     refresh(settings) {
       stored = settings;
-      // The limits come before the value, which the browser would otherwise clamp to the old ones.
-      applyLimits(input, readLimits(options.range, settings));
+      const form = fieldOf(options);
+      // The limits come before the value, which the browser would otherwise clamp to the old ones (a stored
+      // value beyond what the engine allows shows at the bound in force).
+      applyLimits(input, scaled(limitsOf(form), scale));
       show();
-      const enabled = options.enabled ? options.enabled(settings) : true;
-      input.disabled = !enabled;
-      field.classList.toggle('disabled', !enabled);
+      applyField(form, field, input);
     },
   };
 }
 
 export function numberField<K extends SettingKeyOf<number>>(
-  options: Common<K> & { range: LimitsSource; unit?: string },
+  // `rangeTitle` gives the tooltip from the range, once the core sent it.
+  options: Common<K> & { unit?: string; rangeTitle?: (limits: Limits) => string },
 ): Control {
   const write = writer(options);
   const id = options.id ?? controlId(options.key);
@@ -206,13 +233,13 @@ export function numberField<K extends SettingKeyOf<number>>(
     element: field,
     refresh(settings) {
       stored = settings;
-      limits = readLimits(options.range, settings);
+      const form = fieldOf(options);
+      limits = limitsOf(form);
       applyLimits(input, limits);
+      if (limits && options.rangeTitle) field.title = options.rangeTitle(limits);
       // A value being typed is not overwritten by an unrelated change.
       if (document.activeElement !== input) show();
-      const enabled = options.enabled ? options.enabled(settings) : true;
-      input.disabled = !enabled;
-      field.classList.toggle('disabled', !enabled);
+      applyField(form, field, input);
     },
   };
   input.addEventListener('change', () => {
@@ -245,26 +272,27 @@ export function checkField<K extends SettingKeyOf<boolean>>(options: Common<K>):
     element: field,
     refresh(settings) {
       input.checked = settings[options.key] === true;
-      const enabled = options.enabled ? options.enabled(settings) : true;
-      input.disabled = !enabled;
-      field.classList.toggle('disabled', !enabled);
+      applyField(fieldOf(options), field, input);
     },
   };
 }
 
 type Choices = ReadonlyArray<{ value: string; label: string }>;
 
-// `options` may be read anew at every refresh (lists the core sends).
-export function choiceField<K extends SettingKeyOf<string>>(options: Common<K> & { options: Choices | (() => Choices) }): Control {
+const NO_CHOICES: Choices = [];
+
+// The options are the choices of the key's form field.
+export function choiceField<K extends SettingKeyOf<string>>(options: Common<K>): Control {
   const write = writer(options);
   const id = options.id ?? controlId(options.key);
   const select = h('select', { id });
-  const choices = () => (typeof options.options === 'function' ? options.options() : options.options);
-  let shownChoices: Choices | null = null;
+  const choices = (): Choices => (fieldOf(options)?.choices as Choices | undefined) ?? NO_CHOICES;
+  let shownChoices: string | null = null;
   const fill = () => {
     const current = choices();
-    if (current === shownChoices) return;
-    shownChoices = current;
+    const described = JSON.stringify(current);
+    if (described === shownChoices) return;
+    shownChoices = described;
     select.replaceChildren(...current.map((option) => h('option', { value: option.value }, option.label)));
   };
   fill();
@@ -275,15 +303,13 @@ export function choiceField<K extends SettingKeyOf<string>>(options: Common<K> &
     refresh(settings) {
       fill();
       select.value = String(settings[options.key] ?? '');
+      applyField(fieldOf(options), field, select);
     },
   };
 }
 
-// A group of controls shown only when its rule holds.
-export function group(
-  visible: (settings: ShownSettings) => boolean,
-  ...children: Array<Control | HTMLElement>
-): Control {
+// A group of controls with its headings and hints, shown while any of its controls is.
+export function group(...children: Array<Control | HTMLElement>): Control {
   const element = h('div', { class: 'control-group' });
   const controls: Control[] = [];
   for (const child of children) {
@@ -297,8 +323,8 @@ export function group(
   return {
     element,
     refresh(settings) {
-      element.hidden = !visible(settings);
       for (const control of controls) control.refresh(settings);
+      element.hidden = controls.every((control) => control.element.hidden);
     },
   };
 }

@@ -1,7 +1,6 @@
 import { button, h, heading, hint } from '../dom';
 import { fire, type Store } from '../store';
 import { checkField, group, numberField, segmented, slider, type Control } from './controls';
-import { playChoices, playRange } from './core_choices';
 import { createMoveList } from './move_list';
 
 
@@ -11,77 +10,37 @@ function settingsGroups(store: Store): Control[] {
     key: 'mode',
     label: 'Modalità',
     write: (value) => store.call('setMode', { mode: value }),
-    options: playChoices(store, 'modes'),
   });
   const variant = group(
-    () => true,
     heading('Variante'),
-    segmented({
-      store,
-      key: 'variant',
-      label: 'Variante',
-      options: [
-        { value: 'standard', label: 'Classica' },
-        { value: 'chess960', label: 'Chess960', title: 'Fischer Random: prima traversa mescolata, 960 posizioni di partenza' },
-      ],
-    }),
+    segmented({ store, key: 'variant', label: 'Variante' }),
     group(
-      (s) => s.variant === 'chess960',
       checkField({ store, key: 'chess960Random', label: 'Posizione casuale' }),
       numberField({
         store,
         key: 'chess960Id',
         label: 'Posizione (SP-ID)',
-        range: { min: 0, max: 959 },
-        enabled: (s) => s.chess960Random !== true,
-        title: 'Numero di Scharnagl da 0 a 959; 518 è la posizione classica',
+        rangeTitle: ({ min, max }) => `Numero di Scharnagl da ${min} a ${max}; 518 è la posizione classica`,
       }),
     ),
     hint('La variante vale dalla prossima partita.'),
   );
   const versusEngine = group(
-    (s) => s.mode === 'play',
     heading('Il tuo colore'),
-    segmented({
-      store,
-      key: 'playerColor',
-      label: 'Il tuo colore',
-      options: [
-        { value: 'white', label: 'Bianco' },
-        { value: 'black', label: 'Nero' },
-        { value: 'random', label: 'Casuale' },
-      ],
-    }),
+    segmented({ store, key: 'playerColor', label: 'Il tuo colore' }),
     hint('Il colore vale dalla prossima partita.'),
     slider({
       store,
       key: 'skill',
       label: 'Livello (Skill Level)',
-      range: playRange(store, 'skill'),
-      enabled: (s) => s.limitStrength !== true,
       title: 'Con "Limita forza" attivo il livello viene ignorato dall\'engine',
     }),
     checkField({ store, key: 'limitStrength', label: 'Limita forza (UCI_LimitStrength)' }),
-    slider({ store, key: 'elo', label: 'ELO', range: playRange(store, 'elo'), enabled: (s) => s.limitStrength === true }),
+    slider({ store, key: 'elo', label: 'ELO' }),
     heading('Limite di riflessione'),
-    segmented({
-      store,
-      key: 'moveMode',
-      label: 'Limite di riflessione',
-      options: [
-        { value: 'time', label: 'Tempo per mossa' },
-        { value: 'depth', label: 'Profondità fissa' },
-      ],
-    }),
-    // With the clock on, the clock decides the engine's time.
-    group(
-      (s) => s.moveMode === 'time' && s.clockOn !== true,
-      numberField({ store, key: 'moveTime', label: 'Tempo di riflessione', range: playRange(store, 'moveTime'), unit: 'ms' }),
-    ),
-    group(
-      (s) => s.moveMode === 'depth',
-      numberField({ store, key: 'moveDepth', label: 'Profondità', range: playRange(store, 'moveDepth') }),
-    ),
+    segmented({ store, key: 'moveMode', label: 'Limite di riflessione' }),
+    group(numberField({ store, key: 'moveTime', label: 'Tempo di riflessione', unit: 'ms' })),
+    group(numberField({ store, key: 'moveDepth', label: 'Profondità' })),
     checkField({
       store,
       key: 'premove',
@@ -90,7 +49,6 @@ function settingsGroups(store: Store): Control[] {
     }),
   );
   const clock = group(
-    (s) => s.mode !== 'analysis',
     checkField({
       store,
       key: 'clockOn',
@@ -98,22 +56,15 @@ function settingsGroups(store: Store): Control[] {
       title: 'Tempo base + incremento per ogni mossa; parte alla prima mossa',
     }),
     group(
-      (s) => s.clockOn === true,
-      segmented({
-        store,
-        key: 'clockPreset',
-        label: 'Cadenza',
-        options: playChoices(store, 'clockPresets'),
-      }),
+      segmented({ store, key: 'clockPreset', label: 'Cadenza' }),
       group(
-        (s) => s.clockPreset === 'custom',
-        numberField({ store, key: 'clockBase', label: 'Tempo base', range: playRange(store, 'clockBase'), unit: 'min' }),
-        numberField({ store, key: 'clockInc', label: 'Incremento', range: playRange(store, 'clockInc'), unit: 's' }),
+        numberField({ store, key: 'clockBase', label: 'Tempo base', unit: 'min' }),
+        numberField({ store, key: 'clockInc', label: 'Incremento', unit: 's' }),
       ),
     ),
     hint('Parte alla prima mossa; le modifiche valgono dalla prossima partita.'),
   );
-  return [group(() => true, heading('Modalità'), mode), variant, versusEngine, clock];
+  return [group(heading('Modalità'), mode), variant, versusEngine, clock];
 }
 
 function gameButtons(store: Store): { element: HTMLElement; refresh(): void } {
@@ -162,7 +113,7 @@ export function createPlayPanel(store: Store): HTMLElement {
     const settings = store.state.settings ?? {};
     for (const control of controls) control.refresh(settings);
   };
-  // The engine's limits (the Elo range) come with the engine part.
+  // The form comes with the settings and, as the engine's limits bound the Elo range, with the engine.
   store.on(['snapshot', 'settings', 'engine', 'position', 'fullAnalysis', 'training'], ({ events }) => {
     if (events.has('snapshot') || events.has('settings') || events.has('engine')) refreshSettings();
     buttons.refresh();

@@ -57,15 +57,19 @@ export function createPositionEditor(store: Store): PositionEditor {
     chess960Box,
     'Arrocco Chess960',
   );
-  const chess960Number = h('input', {
-    type: 'number',
-    id: 'editor-960',
-    class: 'number-input',
-    min: 0,
-    max: 959,
-    'aria-label': 'Posizione Chess960 (0–959)',
-    placeholder: '0–959',
-  });
+  const chess960Number = h('input', { type: 'number', id: 'editor-960', class: 'number-input' });
+  // The numbers of the Chess960 start positions, as the core's settings form states them.
+  const numbers = (): { min: number; max: number } => {
+    const field = store.state.settingsForm?.chess960Id;
+    return { min: field?.min ?? 0, max: field?.max ?? 0 };
+  };
+  const showNumbers = (): void => {
+    const { min, max } = numbers();
+    chess960Number.min = String(min);
+    chess960Number.max = String(max);
+    chess960Number.setAttribute('aria-label', `Posizione Chess960 (${min}–${max})`);
+    chess960Number.placeholder = `${min}–${max}`;
+  };
 
   let board: Api | null = null;
   let fields: EditorFields | null = null;
@@ -213,7 +217,8 @@ export function createPositionEditor(store: Store): PositionEditor {
     try {
       await read({ chess960Id: Number(chess960Number.value) });
     } catch {
-      message.textContent = 'Numero Chess960 non valido: da 0 a 959.';
+      const { min, max } = numbers();
+      message.textContent = `Numero Chess960 non valido: da ${min} a ${max}.`;
     }
   };
 
@@ -264,6 +269,7 @@ export function createPositionEditor(store: Store): PositionEditor {
   return {
     open() {
       message.textContent = '';
+      showNumbers();
       appearance.apply(store.state.appearance);
       dialog.showModal();
       board = Chessground(boardHolder, {

@@ -3,7 +3,6 @@ import type { EngineKind } from '../parts/engine_parts';
 import { fire, type Store } from '../store';
 import { createAboutSection } from './about_section';
 import { checkField, choiceField, group, numberField, segmented, slider, type Control } from './controls';
-import { playRange } from './core_choices';
 import { createEngineNote } from './engine_note';
 
 
@@ -14,34 +13,13 @@ export interface SoundPreview {
 function settingControls(store: Store, sound: SoundPreview): Control[] {
   return [
     group(
-      () => true,
-      numberField({
-        store,
-        key: 'hash',
-        label: 'Hash (MB)',
-        range: playRange(store, 'hash'),
-        title: 'Memoria della tabella di trasposizione',
-      }),
-      slider({
-        store,
-        key: 'threads',
-        label: 'Thread',
-        range: playRange(store, 'threads'),
-        // The stored value may exceed what this machine and engine allow; the lower of the two is in force.
-        read: (s) => Math.min(Number(s.threads), store.state.play?.ranges.threads.max ?? Number(s.threads)),
-        enabled: () => store.state.play?.threadsEnabled === true,
-        title: "Solo con una build multi-thread dell'engine: vedi README",
-      }),
-      numberField({
-        store,
-        key: 'maxDepth',
-        label: 'Profondità massima analisi (0 = infinita)',
-        range: playRange(store, 'maxDepth'),
-      }),
-      slider({ store, key: 'multiPv', label: 'Numero di linee (MultiPV)', range: playRange(store, 'multiPv') }),
+      numberField({ store, key: 'hash', label: 'Hash (MB)', title: 'Memoria della tabella di trasposizione' }),
+      // The stored value may exceed what this machine and engine allow; the slider shows the bound in force.
+      slider({ store, key: 'threads', label: 'Thread', title: "Solo con una build multi-thread dell'engine: vedi README" }),
+      numberField({ store, key: 'maxDepth', label: 'Profondità massima analisi (0 = infinita)' }),
+      slider({ store, key: 'multiPv', label: 'Numero di linee (MultiPV)' }),
     ),
     group(
-      () => true,
       heading('Valutazione delle mosse'),
       checkField({
         store,
@@ -53,43 +31,27 @@ function settingControls(store: Store, sound: SoundPreview): Control[] {
         store,
         key: 'reviewDepth',
         label: 'Profondità valutazione live',
-        range: playRange(store, 'reviewDepth'),
-        enabled: (s) => s.liveReview === true,
         title: 'Più alta = classificazioni più affidabili ma risposta più lenta',
       }),
     ),
     group(
-      () => true,
       heading('Aspetto'),
       h('div', { class: 'field-label' }, 'Tema'),
-      segmented({
-        store,
-        key: 'theme',
-        label: 'Tema',
-        options: [
-          { value: 'dark', label: 'Scuro' },
-          { value: 'light', label: 'Chiaro' },
-        ],
-      }),
-      choiceField({ store, key: 'pieceSet', label: 'Set di pezzi', options: () => appearanceChoices(store, 'pieceSetChoices') }),
-      choiceField({ store, key: 'boardTheme', label: 'Scacchiera', options: () => appearanceChoices(store, 'boardThemeChoices') }),
+      segmented({ store, key: 'theme', label: 'Tema' }),
+      choiceField({ store, key: 'pieceSet', label: 'Set di pezzi' }),
+      choiceField({ store, key: 'boardTheme', label: 'Scacchiera' }),
       checkField({ store, key: 'showArrow', label: 'Freccia della mossa migliore' }),
     ),
     group(
-      () => true,
       heading('Suoni'),
       checkField({ store, key: 'sound', label: 'Suoni' }),
       slider({
         store,
         key: 'volume',
         label: 'Volume',
-        range: { min: 0, max: 100 },
-        read: (s) => Math.round(Number(s.volume) * 100),
-        format: (value) => `${value}%`,
-        toSetting: (value) => value / 100,
+        percent: true,
         // Each change is heard at the level just chosen.
-        onMove: (value) => sound.play('move', value / 100),
-        enabled: (s) => s.sound === true,
+        onMove: (value) => sound.play('move', value),
       }),
     ),
   ];
@@ -197,11 +159,3 @@ export function createSettingsPanel(store: Store, sound: SoundPreview): HTMLElem
   refresh();
   return panel;
 }
-
-// The piece sets and board themes as the core lists them, in its order.
-function appearanceChoices(store: Store, list: 'pieceSetChoices' | 'boardThemeChoices'): ReadonlyArray<{ value: string; label: string }> {
-  const choices = store.state.appearance?.[list];
-  return Array.isArray(choices) ? choices : NO_CHOICES;
-}
-
-const NO_CHOICES: ReadonlyArray<{ value: string; label: string }> = [];

@@ -1,8 +1,7 @@
 // The view-state parts of the engine, its analysis, the game clock, the stored evaluations and the play
-// panel's choices, as the core sends them. Every text, range and "may do" flag in them is the core's.
+// panel's guards, as the core sends them. Every text, range and "may do" flag in them is the core's.
 
-import type { GameMode, Side } from './game_parts';
-import type { ClockPresetName } from './settings_parts';
+import type { Side } from './game_parts';
 
 export type EnginePhase = 'loading' | 'ready' | 'error';
 export type Brush = 'green' | 'paleBlue';
@@ -134,37 +133,10 @@ export interface EvalsPart {
   nodes: Record<string, NodeEval>;
 }
 
-export interface Choice<V extends string = string> {
-  value: V;
-  label: string;
-  tooltip?: string;
-}
-
-export interface Range {
-  min: number;
-  max: number;
-  step: number;
-}
-
-export type RangeKey =
-  | 'skill'
-  | 'elo'
-  | 'moveTime'
-  | 'moveDepth'
-  | 'clockBase'
-  | 'clockInc'
-  | 'hash'
-  | 'threads'
-  | 'maxDepth'
-  | 'multiPv'
-  | 'reviewDepth';
-
 export interface PlayPart {
-  modes: Array<Choice<GameMode>>;
-  clockPresets: Array<Choice<ClockPresetName>>;
-  ranges: Record<RangeKey, Range>;
-  threadsEnabled: boolean;
   mayUndo: boolean;
   mayResign: boolean;
   showResign: boolean;
+  // Whether a premove may be entered now.
+  mayPremove: boolean;
 }

@@ -1,4 +1,5 @@
-// The settings as the core keeps them (every key, already repaired) and the appearance it derives from them.
+// The settings as the core keeps them (every key, already repaired), the form the page draws them with and the
+// appearance the core derives from them.
 
 import type { GameMode, Side } from './game_parts';
 
@@ -51,15 +52,23 @@ export function settingWrite<K extends SettingKey>(key: K, value: SettingsPart[K
   return { key, value } as SettingWrite;
 }
 
+// One setting's control as the core's settings table describes it: whether it is shown and enabled, its
+// choices (a choice setting) or its range (a number setting).
+export interface SettingField<V = unknown> {
+  shown: boolean;
+  enabled: boolean;
+  choices?: Array<{ value: V; label: string; tooltip?: string }>;
+  min?: number;
+  max?: number;
+  step?: number;
+}
+
+export type SettingsFormPart = { [K in SettingKey]: SettingField<SettingsPart[K]> };
+
 export interface PieceImagePart {
   colour: Side;
   letter: string;
   path: string;
-}
-
-export interface ChoicePart {
-  value: string;
-  label: string;
 }
 
 export interface AppearancePart {
@@ -69,6 +78,4 @@ export interface AppearancePart {
   light: string;
   dark: string;
   pieceImages: PieceImagePart[];
-  pieceSetChoices: ChoicePart[];
-  boardThemeChoices: ChoicePart[];
 }

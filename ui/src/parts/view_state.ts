@@ -7,7 +7,7 @@ import type { GamePart, PositionPart } from './game_parts';
 import type { OnlineImportPart, PictureExportPart } from './online_parts';
 import type { OpeningsPart, RecordPart } from './record_parts';
 import type { FullAnalysisPart, ReviewPart } from './review_parts';
-import type { AppearancePart, SettingsPart } from './settings_parts';
+import type { AppearancePart, SettingsFormPart, SettingsPart } from './settings_parts';
 import type { ArchiveEntryPart, ConnectionPart, ImportPart, ShellPart, SoundPart, ToastPart } from './shell_parts';
 import type { TrainingPart } from './training_parts';
 
@@ -15,6 +15,7 @@ export interface Parts {
   game: GamePart;
   position: PositionPart;
   settings: SettingsPart;
+  settingsForm: SettingsFormPart;
   appearance: AppearancePart;
   // Newest first.
   archive: ArchiveEntryPart[];
@@ -53,6 +54,7 @@ const inSnapshot: Record<Exclude<PartName, 'connection'>, true> = {
   game: true,
   position: true,
   settings: true,
+  settingsForm: true,
   appearance: true,
   archive: true,
   toasts: true,

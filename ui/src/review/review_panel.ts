@@ -28,7 +28,6 @@ export function createReviewPanel(store: Store): HTMLElement {
     store,
     key: 'fullDepth',
     label: 'Profondità analisi partita',
-    range: () => part()?.depth,
   });
   const run = button('Analizza partita intera', {
     id: 'review-run',
