@@ -12,7 +12,52 @@ bool isPieceLetter(char c) {
   return pieceTypeFromLetter(c) != kNoPiece;
 }
 
-std::optional<FenErrorCode> screenPlacement(std::string_view placement) {
+int countOf(std::string_view s, char c) {
+  int n = 0;
+  for (char x : s) n += x == c;
+  return n;
+}
+
+// The checks in the order they are reported; `fields` holds exactly six.
+std::optional<FenErrorCode> screen(const std::vector<std::string_view>& fields, CastlingLetters letters) {
+  const auto moveNumber = text::leadingInteger(fields[5]);
+  if (!moveNumber || *moveNumber <= 0) return FenErrorCode::MoveNumber;
+  const auto halfMoves = text::leadingInteger(fields[4]);
+  if (!halfMoves || *halfMoves < 0) return FenErrorCode::HalfMoveClock;
+  const std::string_view ep = fields[3];
+  const bool epValid =
+      ep == "-" || (ep.size() == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6'));
+  if (!epValid) return FenErrorCode::EnPassantSquare;
+  if (letters == CastlingLetters::Classical) {
+    for (char c : fields[2]) {
+      if (c != 'K' && c != 'Q' && c != 'k' && c != 'q' && c != '-') return FenErrorCode::CastlingField;
+    }
+  }
+  if (fields[1] != "w" && fields[1] != "b") return FenErrorCode::SideToMove;
+  if (auto error = checkPlacement(fields[0])) return error;
+  const char epRank = ep.size() == 2 ? ep[1] : '\0';
+  if ((epRank == '3' && fields[1] == "w") || (epRank == '6' && fields[1] == "b")) {
+    return FenErrorCode::IllegalEnPassant;
+  }
+  const int whiteKings = countOf(fields[0], 'K');
+  const int blackKings = countOf(fields[0], 'k');
+  if (whiteKings == 0) return FenErrorCode::MissingWhiteKing;
+  if (whiteKings > 1) return FenErrorCode::TooManyWhiteKings;
+  if (blackKings == 0) return FenErrorCode::MissingBlackKing;
+  if (blackKings > 1) return FenErrorCode::TooManyBlackKings;
+  const std::string_view firstRow = fields[0].substr(0, fields[0].find('/'));
+  const std::string_view lastRow = fields[0].substr(fields[0].rfind('/') + 1);
+  for (std::string_view row : {firstRow, lastRow}) {
+    if (row.find('p') != std::string_view::npos || row.find('P') != std::string_view::npos) {
+      return FenErrorCode::PawnsOnEdgeRows;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FenErrorCode> checkPlacement(std::string_view placement) {
   std::vector<std::string_view> rows;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= placement.size(); ++i) {
@@ -40,51 +85,6 @@ std::optional<FenErrorCode> screenPlacement(std::string_view placement) {
   }
   return std::nullopt;
 }
-
-int countOf(std::string_view s, char c) {
-  int n = 0;
-  for (char x : s) n += x == c;
-  return n;
-}
-
-// The checks in the order they are reported; `fields` holds exactly six.
-std::optional<FenErrorCode> screen(const std::vector<std::string_view>& fields, CastlingLetters letters) {
-  const auto moveNumber = text::leadingInteger(fields[5]);
-  if (!moveNumber || *moveNumber <= 0) return FenErrorCode::MoveNumber;
-  const auto halfMoves = text::leadingInteger(fields[4]);
-  if (!halfMoves || *halfMoves < 0) return FenErrorCode::HalfMoveClock;
-  const std::string_view ep = fields[3];
-  const bool epValid =
-      ep == "-" || (ep.size() == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6'));
-  if (!epValid) return FenErrorCode::EnPassantSquare;
-  if (letters == CastlingLetters::Classical) {
-    for (char c : fields[2]) {
-      if (c != 'K' && c != 'Q' && c != 'k' && c != 'q' && c != '-') return FenErrorCode::CastlingField;
-    }
-  }
-  if (fields[1] != "w" && fields[1] != "b") return FenErrorCode::SideToMove;
-  if (auto error = screenPlacement(fields[0])) return error;
-  const char epRank = ep.size() == 2 ? ep[1] : '\0';
-  if ((epRank == '3' && fields[1] == "w") || (epRank == '6' && fields[1] == "b")) {
-    return FenErrorCode::IllegalEnPassant;
-  }
-  const int whiteKings = countOf(fields[0], 'K');
-  const int blackKings = countOf(fields[0], 'k');
-  if (whiteKings == 0) return FenErrorCode::MissingWhiteKing;
-  if (whiteKings > 1) return FenErrorCode::TooManyWhiteKings;
-  if (blackKings == 0) return FenErrorCode::MissingBlackKing;
-  if (blackKings > 1) return FenErrorCode::TooManyBlackKings;
-  const std::string_view firstRow = fields[0].substr(0, fields[0].find('/'));
-  const std::string_view lastRow = fields[0].substr(fields[0].rfind('/') + 1);
-  for (std::string_view row : {firstRow, lastRow}) {
-    if (row.find('p') != std::string_view::npos || row.find('P') != std::string_view::npos) {
-      return FenErrorCode::PawnsOnEdgeRows;
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::string_view fenErrorMessage(FenErrorCode code) {
   switch (code) {

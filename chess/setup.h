@@ -76,6 +76,10 @@ struct FenReadOptions {
 
 std::variant<Setup, FenError> readFen(std::string_view fen, FenReadOptions options = {});
 
+// The placement field's own checks (eight rows of eight squares, piece letters, no two numbers in a row):
+// the first that fails, or none.
+std::optional<FenErrorCode> checkPlacement(std::string_view placement);
+
 // The first field alone, read leniently: unknown characters are skipped and cells beyond the eighth rank
 // or file are dropped.
 Placement readPlacement(std::string_view placement);

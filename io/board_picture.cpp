@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "chess/setup.h"
+
 namespace quorvel::io {
 namespace {
 
@@ -22,29 +24,11 @@ void setColour(cairo_t* cr, ColourKey key, double alpha = 1.0) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
-// Placement rows from rank 8 down, each of 8 squares holding a FEN letter or 0; none when malformed.
-std::optional<std::array<std::array<char, 8>, 8>> readPlacement(std::string_view fen) {
+// The placement field of the FEN, when it is a whole board.
+std::optional<chess::Placement> readBoard(std::string_view fen) {
   const std::string_view placement = fen.substr(0, fen.find(' '));
-  std::array<std::array<char, 8>, 8> rows{};
-  std::size_t row = 0;
-  std::size_t column = 0;
-  for (char c : placement) {
-    if (c == '/') {
-      if (column != 8 || row == 7) return std::nullopt;
-      ++row;
-      column = 0;
-    } else if (c >= '1' && c <= '8') {
-      column += static_cast<std::size_t>(c - '0');
-      if (column > 8) return std::nullopt;
-    } else if (pieceIndexOfFenLetter(c)) {
-      if (column >= 8) return std::nullopt;
-      rows[row][column++] = c;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (row != 7 || column != 8) return std::nullopt;
-  return rows;
+  if (chess::checkPlacement(placement)) return std::nullopt;
+  return chess::readPlacement(placement);
 }
 
 struct ViewSquare {
@@ -109,11 +93,12 @@ class Painter {
     }
   }
 
-  void pieces(const std::array<std::array<char, 8>, 8>& placement, PieceArtwork& artwork) {
+  void pieces(const chess::Placement& placement, PieceArtwork& artwork) {
     const int raster = static_cast<int>(std::lround(q_));
     for (int row = 0; row < 8; ++row) {
       for (int column = 0; column < 8; ++column) {
-        const char letter = picture_.blackAtBottom ? placement[7 - row][7 - column] : placement[row][column];
+        const char letter =
+            picture_.blackAtBottom ? placement[(7 - row) * 8 + 7 - column] : placement[row * 8 + column];
         const auto piece = pieceIndexOfFenLetter(letter);
         if (!piece) continue;
         cairo_surface_t* image = artwork.raster(*piece, raster);
@@ -250,7 +235,7 @@ cairo_surface_t* BoardCanvas::coordinateLayer(const BoardPicture& picture) {
 }
 
 std::optional<PictureError> BoardCanvas::draw(const BoardPicture& picture, PieceArtwork& pieces) {
-  const auto placement = readPlacement(picture.fen);
+  const auto placement = readBoard(picture.fen);
   if (!placement) return PictureError{std::string(kBadFenPrefix) + picture.fen};
   cairo_t* cr = cairo_create(surface_);
   Painter painter(cr, picture, side_);
