@@ -16,6 +16,7 @@ using namespace quorvel;
 namespace {
 
 constexpr std::string_view kKey = "k";
+constexpr std::string_view kOtherKey = "kk";
 
 std::string dumped(const core::StoredJson& value) {
   return value.dump(-1, ' ', false, core::StoredJson::error_handler_t::replace);
@@ -30,9 +31,13 @@ core::IncomingMessage decodeAgain(core::StoredJson message) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::asText(data, size);
-  const core::IncomingMessage other = core::parseIncoming(text, "kk");
+  // The fuzzer learns the keys it is compared with: a text that does carry the other key proves nothing.
+  const auto read = nlohmann::json::parse(text, nullptr, false);
+  const bool carriesOtherKey = read.is_object() && read.contains("k") && read["k"] == kOtherKey;
+  const core::IncomingMessage other = core::parseIncoming(text, kOtherKey);
   const auto* refused = std::get_if<core::RefusedMessage>(&other);
-  fuzz::require(refused != nullptr && !refused->replyId, "a text under another key is refused whole");
+  fuzz::require(carriesOtherKey || (refused != nullptr && !refused->replyId),
+                "a text under another key is refused whole");
 
   const core::IncomingMessage message = core::parseIncoming(text, kKey);
   if (const auto* call = std::get_if<core::CallMessage>(&message)) {
