@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -282,10 +281,16 @@ TEST(EngineSpawn, TheEngineGetsItsStreamsAndNothingElse) {
   for (const int fd : {engine.input, engine.output, engine.errors}) {
     EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << fd;
   }
+  // Until exec has closed them, the child still holds what it shares with us; an inherited descriptor
+  // would stay for good, so the wait ends as soon as only the three streams are left.
+  const std::string fds = "/proc/" + std::to_string(engine.pid) + "/fd";
   std::set<std::string> held;
-  for (const auto& entry :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(engine.pid) + "/fd")) {
-    held.insert(entry.path().filename().string());
+  for (int wait = 0; wait < 200; ++wait) {
+    held.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(fds))
+      held.insert(entry.path().filename().string());
+    if (held.size() == 3) break;
+    usleep(10'000);
   }
   EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"}));
   kill(engine.pid, SIGKILL);
