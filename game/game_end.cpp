@@ -10,12 +10,6 @@ std::string_view sideName(char side) {
   return side == 'w' ? "Bianco" : "Nero";
 }
 
-std::optional<GameStatus> rulesEnding(const chess::Position& position) {
-  const std::optional<chess::Outcome> ending = chess::outcome(position);
-  if (!ending) return std::nullopt;
-  return endingStatus(*ending, position.inCheck());
-}
-
 GameStatus endingStatus(const chess::Outcome& ending, bool check) {
   GameStatus status;
   status.over = true;

@@ -22,10 +22,7 @@ constexpr char otherSide(char side) {
   return side == 'w' ? 'b' : 'w';
 }
 
-// The ending the rules see in the position (checkmate, stalemate, insufficient material, threefold
-// repetition over its history, fifty-move rule), or none.
-std::optional<GameStatus> rulesEnding(const chess::Position& position);
-// The status announcing an ending the rules decided; `check` tells whether the side to move is in check.
+// The status announcing an ending the rules decided (chess::outcome); `check` tells whether the side to move is in check.
 GameStatus endingStatus(const chess::Outcome& ending, bool check);
 
 // The rules' score of a node's position as the game's moves reach it (a threefold repetition shows only
