@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_process.h"
+
 extern char** environ;
 
 namespace quorvel::testing {
@@ -30,11 +32,8 @@ class PipedProcess {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argvStrings{program};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argvStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> argvStrings = argumentVector(program, args);
+    std::vector<char*> argv = argvPointers(argvStrings);
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);

@@ -29,6 +29,20 @@ inline std::string slurp(const std::string& path) {
   return buffer.str();
 }
 
+// The program and its arguments, and the null-terminated pointer array posix_spawn takes over them.
+inline std::vector<std::string> argumentVector(const std::string& program,
+                                               const std::vector<std::string>& args) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+inline std::vector<char*> argvPointers(std::vector<std::string>& strings) {
+  std::vector<char*> argv;
+  for (auto& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                                 const std::string& input = {}) {
   char folderTemplate[] = "/tmp/quorvel-test-XXXXXX";
@@ -41,11 +55,8 @@ inline ProcessResult runProcess(const std::string& program, const std::vector<st
   posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> argvStrings{program};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argvStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> argvStrings = argumentVector(program, args);
+  std::vector<char*> argv = argvPointers(argvStrings);
 
   ProcessResult result;
   pid_t pid = 0;
