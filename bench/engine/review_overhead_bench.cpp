@@ -88,7 +88,7 @@ class TimedFactory final : public engine::EngineChannelFactory {
   std::unique_ptr<engine::EngineChannel> start(const std::vector<std::string>& arguments,
                                                engine::EngineChannelHandlers handlers) override {
     auto onLine = std::move(handlers.onLine);
-    handlers.onLine = [this, onLine](std::string line) {
+    handlers.onLine = [this, onLine](const std::string& line) {
       if (line.starts_with("info")) {
         if (auto info = engine::parseInfoLine(line); info && info->time && info->depth) {
           clock_.lastInfoTime = *info->time;
@@ -100,7 +100,7 @@ class TimedFactory final : public engine::EngineChannelFactory {
         clock_.goAt = 0;
         ++clock_.searches;
       }
-      onLine(std::move(line));
+      onLine(line);
     };
     return std::make_unique<TimedChannel>(inner_.start(arguments, std::move(handlers)), clock_);
   }
