@@ -65,11 +65,12 @@ std::optional<EngineManifest> readManifest(std::string_view text) {
   return manifest;
 }
 
-ChosenBuild chooseBuild(const EngineManifest& manifest, bool threadedBuildRuns) {
-  if (!manifest.threads || threadedBuildRuns || !manifest.fallback) {
+ChosenBuild chooseBuild(const EngineManifest& manifest, bool threadedBuildRuns, int threads) {
+  if (!manifest.threads || !manifest.fallback || (threadedBuildRuns && threads != 1)) {
     return ChosenBuild{manifest.main.file, manifest.main.wasm, manifest.main.build, std::nullopt};
   }
   const EngineBuild& fallback = *manifest.fallback;
+  if (threadedBuildRuns) return ChosenBuild{fallback.file, fallback.wasm, fallback.build, std::nullopt, true};
   return ChosenBuild{fallback.file, fallback.wasm, fallback.build,
                      manifest.main.build.value_or(manifest.main.file)};
 }
@@ -88,7 +89,7 @@ LaunchOutcome planBuiltInLaunch(const BuiltInEngine& engine, const FileProbe& pr
       (manifest->fallback && !safeRelative(manifest->fallback->file))) {
     return std::string(kBadManifestPrefix) + engine.manifestPath + ".";
   }
-  const ChosenBuild chosen = chooseBuild(*manifest, engine.threadedBuildRuns);
+  const ChosenBuild chosen = chooseBuild(*manifest, engine.threadedBuildRuns, engine.threads);
   const std::string folder = folderOf(engine.manifestPath);
   auto resolve = [&folder](const std::string& file) { return file.front() == '/' ? file : folder + file; };
   const std::string script = resolve(chosen.file);
@@ -105,7 +106,7 @@ LaunchOutcome planBuiltInLaunch(const BuiltInEngine& engine, const FileProbe& pr
   std::vector<std::string> arguments{engine.node};
   arguments.insert(arguments.end(), std::begin(kRunnerOptions), std::end(kRunnerOptions));
   arguments.push_back(script);
-  return LaunchPlan{std::move(arguments), chosen.build, chosen.fallbackFrom, true};
+  return LaunchPlan{std::move(arguments), chosen.build, chosen.fallbackFrom, chosen.threadedOnRestart, true};
 }
 
 LaunchOutcome planCustomLaunch(const std::string& executable, const FileProbe& probe) {
@@ -118,7 +119,7 @@ LaunchOutcome planCustomLaunch(const std::string& executable, const FileProbe& p
     case FileKind::Executable:
       break;
   }
-  return LaunchPlan{{executable}, std::nullopt, std::nullopt, false};
+  return LaunchPlan{.arguments = {executable}, .builtIn = false};
 }
 
 }  // namespace quorvel::engine

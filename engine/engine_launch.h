@@ -35,6 +35,9 @@ struct ChosenBuild {
   std::optional<std::string> build;
   // Present only when the fallback was taken: the main build's label (or its file without one).
   std::optional<std::string> fallbackFrom;
+  // The single-threaded build was taken because one thread was asked for, not because the threaded one
+  // cannot run: more threads need a start of the threaded build.
+  bool threadedOnRestart = false;
 };
 
 // What the platform says about a file path.
@@ -45,6 +48,7 @@ struct LaunchPlan {
   std::vector<std::string> arguments;
   std::optional<std::string> build;
   std::optional<std::string> fallbackFrom;
+  bool threadedOnRestart = false;
   // False for an engine the user chose.
   bool builtIn = true;
 };
@@ -54,8 +58,10 @@ using LaunchOutcome = std::variant<LaunchPlan, std::string>;
 
 // None when the text is not a manifest (not JSON, no `file` text).
 std::optional<EngineManifest> readManifest(std::string_view text);
-// The main build unless it needs threads that cannot run here and a fallback exists.
-ChosenBuild chooseBuild(const EngineManifest& manifest, bool threadedBuildRuns);
+// The main build unless it needs threads and a fallback exists that does without: when the threaded
+// build cannot run here, or when one thread is asked for (the single-threaded build then plays the same
+// with less memory).
+ChosenBuild chooseBuild(const EngineManifest& manifest, bool threadedBuildRuns, int threads = 0);
 
 // "File dell'engine non trovato: {path}." and what to do about it.
 std::string missingEngineFileText(std::string_view path);
@@ -65,6 +71,8 @@ struct BuiltInEngine {
   std::optional<std::string> manifestText;  // none when it could not be read
   bool threadedBuildRuns = false;
   std::string node = "node";  // the program that runs the scripts
+  // The "Thread" setting; 0 when nobody asks for a count.
+  int threads = 0;
 };
 
 // The folder of a manifest is where its files are resolved.

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   });
   core::EngineSetup setup;
   setup.factory = &factory;
-  setup.plan = [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
+  setup.plan = [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
   setup.processors = 1;
   // The live review is off: it would search each position again, which is not the move's own work.
   storage.put("qvgui.settings.v1", R"({"mode":"play","liveReview":false,"analysisOn":false})");

@@ -62,14 +62,16 @@ void EngineJobs::startEngine() {
   status_ = EngineStatus{};
   emit(controller_event::kEngine);
   emit(controller_event::kAnalysis);
-  engine::LaunchOutcome outcome =
-      chosenPath_ && setup_.planChosen ? setup_.planChosen(*chosenPath_) : setup_.plan();
+  engine::LaunchOutcome outcome = chosenPath_ && setup_.planChosen
+                                      ? setup_.planChosen(*chosenPath_)
+                                      : setup_.plan(controller_.settings().get().threads);
   if (const std::string* error = std::get_if<std::string>(&outcome)) {
     onEngineError(*error);
     return;
   }
   engine::LaunchPlan plan = std::get<engine::LaunchPlan>(std::move(outcome));
   builtIn_ = plan.builtIn;
+  threadedOnRestart_ = plan.threadedOnRestart;
   std::weak_ptr<bool> alive = alive_;
   auto current = [this, alive, generation] { return alive.lock() && generation == engineGeneration_; };
   engine_ = std::make_unique<engine::EngineController>(
@@ -143,7 +145,13 @@ void EngineJobs::onEngineError(const std::string& message) {
 
 engine::EngineLimits EngineJobs::limits() const {
   if (!engine_) return {};
-  return engine::limitsOf(engine_->supportedOptions(), setup_.processors);
+  engine::EngineLimits limits = engine::limitsOf(engine_->supportedOptions(), setup_.processors);
+  if (threadedOnRestart_) {
+    // What the threaded build offers, which a raised "Thread" setting starts.
+    limits.threadsSupported = setup_.processors > 1;
+    limits.threadsMax = std::max(1, std::min(engine::kThreadsCeiling, static_cast<int>(setup_.processors)));
+  }
+  return limits;
 }
 
 std::optional<std::string> EngineJobs::engineName() const {
@@ -157,7 +165,7 @@ void EngineJobs::applyEngineOptions() {
   engine_->setOption(
       "Hash",
       optionValue(static_cast<long long>(engine::hashToSend(settings.hash, engine_->supportedOptions()))));
-  const engine::EngineLimits engineLimits = limits();
+  const engine::EngineLimits engineLimits = engine::limitsOf(engine_->supportedOptions(), setup_.processors);
   if (engineLimits.threadsSupported) {
     engine_->setOption(
         "Threads", optionValue(static_cast<long long>(std::min(engineLimits.threadsMax, settings.threads))));
@@ -182,6 +190,10 @@ void EngineJobs::newGame() {
 }
 
 void EngineJobs::applyOptions() {
+  if (threadedOnRestart_ && controller_.settings().get().threads > 1) {
+    startEngine();
+    return;
+  }
   applyEngineOptions();
   activeKey_.reset();
 }

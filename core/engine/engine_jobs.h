@@ -125,6 +125,8 @@ class EngineJobs final : public EngineSeam {
   std::unique_ptr<engine::EngineController> engine_;
   std::uint64_t engineGeneration_ = 0;
   bool builtIn_ = true;
+  // The built-in engine runs its single-threaded build for one thread; more take the threaded one.
+  bool threadedOnRestart_ = false;
   std::optional<std::string> chosenPath_;
   EngineStatus status_;
   std::optional<JobKey> activeKey_;

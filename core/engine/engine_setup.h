@@ -1,6 +1,7 @@
 #pragma once
 // What the program gives the core to run an engine: the channel factory, how to plan a launch (asked
-// again at every start, so that files installed meanwhile are found), and the machine's processor count.
+// again at every start, so that files installed meanwhile are found, with the "Thread" setting, which
+// picks the built-in engine's build), and the machine's processor count.
 // Without a factory the engine is reported as not available and everything else works.
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace quorvel::core {
 
 struct EngineSetup {
   engine::EngineChannelFactory* factory = nullptr;
-  std::function<engine::LaunchOutcome()> plan;
+  std::function<engine::LaunchOutcome(int threads)> plan;
   // The machine's logical processors; 0 asks the machine.
   unsigned processors = 0;
   // How long the engine waits for a page's first drawing before it starts anyway; 0 starts it at once.

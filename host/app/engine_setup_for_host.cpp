@@ -66,7 +66,7 @@ core::EngineSetup engineSetup(bool singleThreaded) {
   setup.startAfterMs = kEngineStartFallbackMs;
   const char* chosen = std::getenv(kEngineVariable);
   if (chosen != nullptr && *chosen != '\0') {
-    setup.plan = [executable = std::string(chosen)] {
+    setup.plan = [executable = std::string(chosen)](int) {
       return engine::planCustomLaunch(executable, probeFile);
     };
     return setup;
@@ -84,13 +84,14 @@ core::EngineSetup engineSetup(bool singleThreaded) {
     checkThreadedBuild(runnerOf(manifest), kRunnerCheckTimeoutMs,
                        [asked](bool threaded) { *asked = threaded; });
   }
-  setup.plan = [manifestPath, asked, singleThreaded] {
+  setup.plan = [manifestPath, asked, singleThreaded](int threads) {
     engine::BuiltInEngine builtIn;
     builtIn.manifestPath = manifestPath;
     builtIn.manifestText = readSmallFile(manifestPath);
     const core::StoredJson read = parsed(builtIn.manifestText);
     builtIn.node = runnerOf(read);
     builtIn.threadedBuildRuns = !singleThreaded && recordedThreads(read).value_or(asked->value_or(false));
+    builtIn.threads = threads;
     return engine::planBuiltInLaunch(builtIn, probeFile);
   };
   return setup;

@@ -42,7 +42,7 @@ class EngineJobsTest : public ControllerTest {
   }
   EngineSetup withBuiltIn(EngineSetup setup) {
     setup.factory = &factory;
-    setup.plan = [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
+    if (!setup.plan) setup.plan = [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
     setup.processors = 4;
     return setup;
   }
@@ -76,7 +76,7 @@ TEST_F(EngineJobsTest, ChosenEngineIsRememberedAndStarted) {
   std::optional<EngineSetup::PickedPath> picking;
   EngineSetup setup;
   setup.planChosen = [](const std::string& path) {
-    return engine::LaunchOutcome(engine::LaunchPlan{{path}, {}, {}, false});
+    return engine::LaunchOutcome(engine::LaunchPlan{.arguments = {path}, .builtIn = false});
   };
   setup.pickExecutable = [&picking](EngineSetup::PickedPath done) { picking = std::move(done); };
   AppController& app = startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
@@ -121,6 +121,36 @@ TEST_F(EngineJobsTest, ChosenEngineIsRememberedAndStarted) {
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"engine"});
   EXPECT_FALSE(enginePart(fixed)["choice"]["mayChoose"]);
   EXPECT_EQ(storage.values().at(std::string(kEnginePathKey)), "/opt/uci/my-engine");
+}
+
+// One thread: the built-in engine's single-threaded build, which offers the threaded build's range;
+// raising "Thread" starts the threaded build with it.
+TEST_F(EngineJobsTest, OneThreadRunsTheSingleThreadedBuildUntilMoreAreAsked) {
+  std::vector<int> asked;
+  EngineSetup setup;
+  setup.plan = [&asked](int threads) {
+    asked.push_back(threads);
+    return engine::LaunchOutcome(threads == 1
+                                     ? engine::LaunchPlan{.arguments = {"single"}, .threadedOnRestart = true}
+                                     : engine::LaunchPlan{.arguments = {"threaded"}});
+  };
+  AppController& app = startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
+  EXPECT_EQ(asked, std::vector<int>{1});
+  EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"single"});
+  EXPECT_EQ(enginePart(app)["limits"]["threadsMax"], 4);
+  EXPECT_TRUE(toasts.empty());  // a choice, not a fallback to report
+
+  app.settings().set(StoredJson{{"hash", 32}});
+  scheduler.runReady();
+  EXPECT_EQ(asked.size(), 1u);  // other options need no new start
+
+  app.settings().set(StoredJson{{"threads", 3}});
+  scheduler.runReady();
+  EXPECT_EQ(asked, (std::vector<int>{1, 3}));
+  EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"threaded"});
+  EXPECT_EQ(app.engineJobs()->status().phase, "ready");
+  const std::vector<std::string>& sent = factory.last()->sent();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "setoption name Threads value 3"), sent.end());
 }
 
 TEST_F(EngineJobsTest, FloodOfInfosCostsOneRedrawPer90Ms) {

@@ -34,7 +34,7 @@ class EngineLinesTest : public ControllerTest {
     });
     EngineSetup setup;
     setup.factory = &factory;
-    setup.plan = [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
+    setup.plan = [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
     setup.processors = 4;
     controller = std::make_unique<AppController>(ControllerPorts{
         storage, scheduler, confirmation, sounds, random, page, context(), {}, std::move(setup)});

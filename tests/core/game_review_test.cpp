@@ -70,7 +70,7 @@ class GameReviewTest : public ControllerTest {
         page,
         context(),
         {},
-        EngineSetup{&factory, [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 1}});
+        EngineSetup{&factory, [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 1}});
     for (std::string_view name : {controller_event::kFullAnalysis, controller_event::kEvals}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });
     }

@@ -41,7 +41,7 @@ class TrainingTest : public ControllerTest {
         page,
         context(),
         {},
-        EngineSetup{&factory, [] { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 4}});
+        EngineSetup{&factory, [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 4}});
     controller->events().on(std::string(controller_event::kToast), [this](const std::optional<Toast>& toast) {
       if (toast) toasts.push_back(*toast);
     });

@@ -27,6 +27,15 @@ TEST(EngineLaunch, BuildChoice) {
   const ChosenBuild single = chooseBuild(manifest, false);
   EXPECT_EQ(single.file, "stockfish-19-lite-single.js");
   EXPECT_EQ(single.fallbackFrom, "lite");
+  EXPECT_FALSE(single.threadedOnRestart);
+  // One thread asked for: the single-threaded build, which plays the same with less memory, and no word
+  // of a fallback; more threads take the threaded build.
+  const ChosenBuild oneThread = chooseBuild(manifest, true, 1);
+  EXPECT_EQ(oneThread.file, "stockfish-19-lite-single.js");
+  EXPECT_FALSE(oneThread.fallbackFrom);
+  EXPECT_TRUE(oneThread.threadedOnRestart);
+  EXPECT_EQ(chooseBuild(manifest, true, 2).file, "stockfish-19-lite.js");
+  EXPECT_EQ(chooseBuild(manifest, false, 1).fallbackFrom, "lite");
 
   const EngineManifest noFallback = *readManifest(R"({"file":"a.js","threads":true})");
   EXPECT_EQ(chooseBuild(noFallback, false).file, "a.js");

@@ -44,7 +44,7 @@ engine::FileKind probeFile(const std::string& path) {
 engine::LaunchOutcome planEngine(const ReviewOptions& options) {
   if (options.engine) return engine::planCustomLaunch(*options.engine, probeFile);
   // One build whatever --jobs says, so that the figures do not depend on it.
-  return host::singleThreadedEngineSetupForHost().plan();
+  return host::singleThreadedEngineSetupForHost().plan(1);
 }
 
 struct Interruption {
