@@ -71,8 +71,10 @@ test(
     await page.keyboard.press('Escape');
     await waitValue(page, () => document.getElementById('move-menu') === null, null, true, 'menu closed');
 
-    // The live review's evaluation, when it came in first, is kept in the PGN beside the comment.
-    const pgn = await waitValue(page, boxValue, '#pgn-box', /2\. Nf3 \(2\. Nc3 \$5 \{(\[%eval [^\]]+\] )?la Viennese\}\)/, 'exported PGN');
+    // The live review's evaluations, when they came in first, are kept in the PGN beside the moves and the
+    // comment; the lines are wrapped wherever a blank falls.
+    const pgn = await waitValue(page, boxValue, '#pgn-box',
+      /2\.\s+Nf3\s+(\{\[%eval\s+[^\]]+\]\}\s+)?\(2\.\s+Nc3\s+\$5\s+\{(\[%eval\s+[^\]]+\]\s+)?la Viennese\}\)/, 'exported PGN');
 
     // Promote the variation from the context menu: Nc3 becomes the main line.
     await (await moveButton(page, 'Nc3')).click({ button: 'right' });
