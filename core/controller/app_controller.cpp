@@ -55,12 +55,13 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
   }
   if (!seams_.engine) {
     const bool engineConfigured = ports.engine.factory != nullptr;
-    engineJobs_ = std::make_unique<EngineJobs>(*this, ports.scheduler, ports.engine, gameClock_.get());
+    engineJobs_ =
+        std::make_unique<EngineJobs>(*this, ports.scheduler, storage_, ports.engine, gameClock_.get());
     seams_.engine = engineJobs_.get();
     review_ = std::make_unique<GameReview>(*this, *engineJobs_);
     if (!seams_.review) seams_.review = review_.get();
     if (!seams_.training) {
-      training_ = std::make_unique<Training>(*this, *engineJobs_);
+      training_ = std::make_unique<Training>(*this, *engineJobs_, archive_, puzzleResults_);
       seams_.training = training_.get();
     }
     // Started once the controller is complete, as the last step of start-up.

@@ -19,8 +19,6 @@
 #include <vector>
 
 #include "core/controller/autosave.h"
-#include "core/controller/collaborator_seams.h"
-#include "core/controller/controller_events.h"
 #include "core/controller/current_game_record.h"
 #include "core/controller/openings_book.h"
 #include "core/controller/page_appearance.h"
@@ -28,6 +26,7 @@
 #include "core/controller/page_visibility.h"
 #include "core/controller/pgn_import.h"
 #include "core/controller/sound_player.h"
+#include "core/controller/state_edits.h"
 #include "core/controller/user_actions.h"
 #include "core/engine/engine_jobs.h"
 #include "core/engine/engine_setup.h"
@@ -40,6 +39,9 @@
 #include "core/ports/scheduler.h"
 #include "core/ports/sound_sink.h"
 #include "core/review/game_review.h"
+#include "core/seams/collaborator_seams.h"
+#include "core/seams/controller_events.h"
+#include "core/seams/game_host.h"
 #include "core/settings/settings_store.h"
 #include "core/storage/watched_store.h"
 #include "core/stores/archive_store.h"
@@ -68,7 +70,8 @@ struct ControllerPorts {
   FileSaver* fileSaver = nullptr;
 };
 
-class AppController {
+// The controller is the game host its collaborators (engine jobs, clock, review, training) work through.
+class AppController final : public GameHost {
  public:
   template <class T>
   using Done = std::function<void(T)>;
@@ -81,30 +84,32 @@ class AppController {
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
 
-  ControllerEvents& events() { return events_; }
+  ControllerEvents& events() override { return events_; }
   SettingsStore& settings() { return settings_; }
-  const SettingsStore& settings() const { return settings_; }
+  const SettingsStore& settings() const override { return settings_; }
   ArchiveStore& archive() { return archive_; }
   PuzzleResultsStore& puzzleResults() { return puzzleResults_; }
   // Views navigate and annotate through the game state itself; its `change` event reaches the controller.
   game::GameState& state() { return state_; }
   const game::GameState& state() const { return state_; }
-  char humanColor() const { return humanColor_; }
+  const game::GameState& game() const override { return state_; }
+  GameEdits& edits() override { return edits_; }
+  char humanColor() const override { return humanColor_; }
   Orientation orientation() const { return orientation_; }
   bool importing() const { return import_.running(); }
   // No connected page is visible: the analysis pauses.
-  bool pageHidden() const { return visibility_.hidden(); }
+  bool pageHidden() const override { return visibility_.hidden(); }
   bool resetting() const { return autosave_.stopped(); }
   bool autosaveWarned() const { return autosave_.warned(); }
   // Milliseconds since the epoch at which the pending autosave falls due.
   std::optional<std::int64_t> saveDue() const { return autosave_.due(); }
   const PageAppearance& appearance() const { return appearance_; }
-  bool trainingOpen() const { return seams_.training && seams_.training->active(); }
+  bool trainingOpen() const override { return seams_.training && seams_.training->active(); }
   // The controller's own training on the game's mistakes; null when a test attached another one.
   Training* training() { return training_.get(); }
   const Training* training() const { return training_.get(); }
-  const game::GameContext& gameContext() const { return gameContext_; }
-  void playSound(SoundKind kind) { sound_.play(kind); }
+  const game::GameContext& gameContext() const override { return gameContext_; }
+  void playSound(SoundKind kind) override { sound_.play(kind); }
   // The controller's own engine jobs and game clock; null when a test attached others through the seams.
   EngineJobs* engineJobs() { return engineJobs_.get(); }
   const EngineJobs* engineJobs() const { return engineJobs_.get(); }
@@ -113,14 +118,15 @@ class AppController {
   GameReview* review() { return review_.get(); }
   const GameReview* review() const { return review_.get(); }
   // Closes the training when it is open (the full review starts with it closed).
-  void closeTraining() {
+  void closeTraining() override {
     if (trainingOpen()) seams_.training->stop();
   }
+  bool engineDown() const override { return engineJobs_ && !engineJobs_->engineReady(); }
   // The opening names and book moves; empty until the index is loaded.
   const OpeningsBook& openings() const { return openings_; }
   KeyValueStore& storage() { return storage_; }
   // Why the last write to storage failed, in the user's words (naming the data folder).
-  std::string storageProblem() const { return watched_.problemText(); }
+  std::string storageProblem() const override { return watched_.problemText(); }
   // The folder the program keeps its data in, as the user would look for it; empty when unknown.
   std::string dataFolder() const { return watched_.location(); }
   // Saves a file the user exported through the file saver, or hands it back for the page to download;
@@ -165,7 +171,7 @@ class AppController {
   static constexpr std::size_t kMaxHeaderValueBytes = 255;
   static std::string cleanHeaderValue(std::string_view text);
   void editHeader(std::string_view tag, std::string_view text);
-  bool fullReviewRunning() const;
+  bool fullReviewRunning() const override;
 
   // Archive. True when the game has no moves worth keeping or is stored.
   bool archiveCurrent();
@@ -187,7 +193,9 @@ class AppController {
   std::string exportPgnUpTo(const game::GameNode& node) const;
 
   // Saving. The host also calls `saveNow` when the window is closed or hidden for good.
-  void scheduleSave(std::int64_t delayMs = Autosave::kDefaultDelayMs);
+  void scheduleSave(std::int64_t delayMs);
+  void scheduleSave() override { scheduleSave(Autosave::kDefaultDelayMs); }
+  void scheduleEvaluationSave() override { scheduleSave(Autosave::kAnalysisDelayMs); }
   void saveNow();
   // Each connected page says whether it is hidden; a page that becomes hidden has the game saved at once.
   PageVisibility::Page addPage(bool hidden);
@@ -202,7 +210,7 @@ class AppController {
   // False for a name that is not one of the tabs.
   bool storeTab(std::string_view tab);
 
-  void toast(std::string text, ToastKind kind = ToastKind::Info);
+  void toast(std::string text, ToastKind kind = ToastKind::Info) override;
 
  private:
   AppController(ControllerPorts ports, std::optional<RestoredGame> restored);
@@ -252,6 +260,7 @@ class AppController {
   PuzzleResultsStore puzzleResults_;
   SoundPlayer sound_;
   game::GameState state_;
+  StateEdits edits_{state_};
   char humanColor_ = 'w';
   Orientation orientation_ = Orientation::White;
   PageAppearance appearance_;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/controller/time_control.h"
+#include "core/settings/time_control.h"
 #include "game/game_state.h"
 
 namespace quorvel::core {

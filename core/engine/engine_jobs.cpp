@@ -4,7 +4,6 @@
 #include <thread>
 #include <utility>
 
-#include "core/controller/app_controller.h"
 #include "core/engine/game_clock.h"
 #include "core/storage/storage_keys.h"
 
@@ -21,20 +20,21 @@ constexpr std::size_t kMaxEnginePathBytes = 4096;
 
 }  // namespace
 
-EngineJobs::EngineJobs(AppController& controller, Scheduler& scheduler, EngineSetup setup,
+EngineJobs::EngineJobs(GameHost& host, Scheduler& scheduler, KeyValueStore& storage, EngineSetup setup,
                        const GameClock* clock)
-    : controller_(controller),
+    : host_(host),
       scheduler_(scheduler),
+      storage_(storage),
       setup_(std::move(setup)),
       clock_(clock),
-      liveReview_(controller.state(), controller.settings(), [this] {
+      liveReview_(host.game(), host.edits(), host.settings(), [this] {
         emit(controller_event::kReview);
-        controller_.scheduleSave();
+        host_.scheduleSave();
       }) {
   if (!setup_.factory || !setup_.plan) status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
   if (setup_.processors == 0) setup_.processors = std::max(1u, std::thread::hardware_concurrency());
   if (setup_.planChosen) {
-    std::optional<std::string> stored = controller_.storage().read(kEnginePathKey);
+    std::optional<std::string> stored = storage_.read(kEnginePathKey);
     if (stored && !stored->empty() && stored->size() <= kMaxEnginePathBytes) chosenPath_ = std::move(stored);
   }
 }
@@ -44,7 +44,7 @@ EngineJobs::~EngineJobs() {
 }
 
 void EngineJobs::emit(std::string_view event) {
-  controller_.events().emit(event, std::nullopt);
+  host_.events().emit(event, std::nullopt);
 }
 
 void EngineJobs::startEngine() {
@@ -64,7 +64,7 @@ void EngineJobs::startEngine() {
   emit(controller_event::kAnalysis);
   engine::LaunchOutcome outcome = chosenPath_ && setup_.planChosen
                                       ? setup_.planChosen(*chosenPath_)
-                                      : setup_.plan(controller_.settings().get().threads);
+                                      : setup_.plan(host_.settings().get().threads);
   if (const std::string* error = std::get_if<std::string>(&outcome)) {
     onEngineError(*error);
     return;
@@ -93,8 +93,8 @@ void EngineJobs::startEngine() {
     applyEngineOptions();
     status_ = EngineStatus{"ready", build, fallbackFrom};
     if (fallbackFrom && build) {
-      controller_.toast("Build " + *fallbackFrom + " non utilizzabile su questo sistema: uso " + *build +
-                        ", single-thread.");
+      host_.toast("Build " + *fallbackFrom + " non utilizzabile su questo sistema: uso " + *build +
+                  ", single-thread.");
     }
     emit(controller_event::kEngine);
     sync();
@@ -103,10 +103,9 @@ void EngineJobs::startEngine() {
 
 void EngineJobs::rememberChoice(std::optional<std::string> path) {
   chosenPath_ = std::move(path);
-  KeyValueStore& storage = controller_.storage();
   const bool stored =
-      chosenPath_ ? storage.write(kEnginePathKey, *chosenPath_).ok() : storage.remove(kEnginePathKey);
-  if (!stored) controller_.toast("Impossibile salvare la scelta del motore.", ToastKind::Error);
+      chosenPath_ ? storage_.write(kEnginePathKey, *chosenPath_).ok() : storage_.remove(kEnginePathKey);
+  if (!stored) host_.toast("Impossibile salvare la scelta del motore.", ToastKind::Error);
   startEngine();
 }
 
@@ -137,7 +136,7 @@ void EngineJobs::onEngineError(const std::string& message) {
   clearAnalysis();
   const bool afterStart = status_.phase == "ready";
   status_ = EngineStatus{"error", status_.build, status_.fallbackFrom, message, afterStart};
-  controller_.toast(std::string(kUnavailablePrefix) + message, ToastKind::Error);
+  host_.toast(std::string(kUnavailablePrefix) + message, ToastKind::Error);
   emit(controller_event::kFullAnalysis);
   emit(controller_event::kEngine);
   emit(controller_event::kAnalysis);
@@ -161,7 +160,7 @@ std::optional<std::string> EngineJobs::engineName() const {
 
 void EngineJobs::applyEngineOptions() {
   if (!engine_) return;
-  const Settings& settings = controller_.settings().get();
+  const Settings& settings = host_.settings().get();
   engine_->setOption(
       "Hash",
       optionValue(static_cast<long long>(engine::hashToSend(settings.hash, engine_->supportedOptions()))));
@@ -170,7 +169,7 @@ void EngineJobs::applyEngineOptions() {
     engine_->setOption(
         "Threads", optionValue(static_cast<long long>(std::min(engineLimits.threadsMax, settings.threads))));
   }
-  engine_->setOption("UCI_Chess960", optionValue(controller_.state().chess960()));
+  engine_->setOption("UCI_Chess960", optionValue(host_.game().chess960()));
 }
 
 void EngineJobs::setChess960(bool chess960) {
@@ -190,7 +189,7 @@ void EngineJobs::newGame() {
 }
 
 void EngineJobs::applyOptions() {
-  if (threadedOnRestart_ && controller_.settings().get().threads > 1) {
+  if (threadedOnRestart_ && host_.settings().get().threads > 1) {
     startEngine();
     return;
   }
@@ -203,9 +202,9 @@ void EngineJobs::clearAnalysis() {
 }
 
 std::optional<EngineJob> EngineJobs::desiredJob() {
-  const bool idle = !engineReady() || controller_.fullReviewRunning() || controller_.trainingOpen();
-  const Settings& settings = controller_.settings().get();
-  const game::GameState& state = controller_.state();
+  const bool idle = !engineReady() || host_.fullReviewRunning() || host_.trainingOpen();
+  const Settings& settings = host_.settings().get();
+  const game::GameState& state = host_.game();
   // The rules' own scores first: a decided position is never searched.
   if (!idle && settings.liveReview) liveReview_.fillRuleScores();
   std::optional<JobClock> clock;
@@ -215,10 +214,10 @@ std::optional<EngineJob> EngineJobs::desiredJob() {
   return planJob(JobContext{.game = state,
                             .settings = settings,
                             .engineReady = engineReady(),
-                            .fullReviewRunning = controller_.fullReviewRunning(),
-                            .trainingOpen = controller_.trainingOpen(),
-                            .pageHidden = controller_.pageHidden(),
-                            .humanColor = controller_.humanColor(),
+                            .fullReviewRunning = host_.fullReviewRunning(),
+                            .trainingOpen = host_.trainingOpen(),
+                            .pageHidden = host_.pageHidden(),
+                            .humanColor = host_.humanColor(),
                             .clock = clock,
                             .limits = limits(),
                             .reviewed = liveReview_.reviewed()});
@@ -293,7 +292,7 @@ void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::Search
     thinking_->depth = info.depth;
     if (info.nps) thinking_->nps = *info.nps;
   }
-  game::GameState& state = controller_.state();
+  const game::GameState& state = host_.game();
   const game::GameNode* node = state.gameId() == job.gameId ? state.tree().get(job.nodeId) : nullptr;
   if (job.storeEval && node && info.depth >= kMinStoredDepth) {
     if (info.multipv == 1) {
@@ -310,7 +309,7 @@ void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::Search
 
 bool EngineJobs::storeEval(const game::GameNode& node, const game::Evaluation& evaluation) {
   if (node.eval == evaluation) return false;
-  return controller_.state().setEval(node, evaluation);
+  return host_.edits().setEval(node, evaluation);
 }
 
 void EngineJobs::scheduleAnalysisEmit() {
@@ -322,7 +321,7 @@ void EngineJobs::scheduleAnalysisEmit() {
     // drawn and saved.
     if (std::exchange(evalsChanged_, false)) {
       emit(controller_event::kEvals);
-      controller_.scheduleSave(Autosave::kAnalysisDelayMs);
+      host_.scheduleEvaluationSave();
     }
   });
 }
@@ -339,14 +338,14 @@ void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::
     sync();
     return;
   }
-  game::GameState& state = controller_.state();
+  const game::GameState& state = host_.game();
   const bool sameGame = state.gameId() == job.gameId;
   if (job.kind == JobKind::Review) {
     const game::GameNode* node = sameGame ? state.tree().get(job.nodeId) : nullptr;
     if (node && node->eval && result.bestMove) {
       game::Evaluation evaluation = *node->eval;
       evaluation.bestUci = result.bestMove;
-      state.setEval(*node, evaluation);
+      host_.edits().setEval(*node, evaluation);
     }
     if (sameGame) liveReview_.markReviewed(job.nodeId);
     activeKey_.reset();
@@ -363,8 +362,8 @@ void EngineJobs::onSearchDone(const EngineJob& job, int searchId, const engine::
     thinking_.reset();
     emit(controller_event::kEngine);
     if (sameGame && state.current().id() == job.nodeId && result.bestMove) {
-      if (state.moveUci(*result.bestMove) == nullptr) {
-        controller_.toast(std::string(kBadEngineMovePrefix) + *result.bestMove + ").", ToastKind::Error);
+      if (host_.edits().playEngineMove(*result.bestMove) == nullptr) {
+        host_.toast(std::string(kBadEngineMovePrefix) + *result.bestMove + ").", ToastKind::Error);
       }
     }
   }
@@ -376,7 +375,7 @@ void EngineJobs::classifyCurrent() {
 
 std::vector<engine::SearchInfo> EngineJobs::currentLines() const {
   std::vector<engine::SearchInfo> lines;
-  if (analysis_.kind != JobKind::Analysis || analysis_.fen != controller_.state().fen()) return lines;
+  if (analysis_.kind != JobKind::Analysis || analysis_.fen != host_.game().fen()) return lines;
   for (const auto& line : analysis_.lines) {
     if (line) lines.push_back(*line);
   }

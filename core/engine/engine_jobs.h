@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "core/controller/collaborator_seams.h"
 #include "core/engine/engine_setup.h"
 #include "core/engine/job_plan.h"
+#include "core/ports/key_value_store.h"
 #include "core/ports/scheduler.h"
 #include "core/review/live_review.h"
+#include "core/seams/collaborator_seams.h"
+#include "core/seams/game_host.h"
 #include "engine/engine_controller.h"
 #include "engine/engine_limits.h"
 
 namespace quorvel::core {
 
-class AppController;
 class GameClock;
 
 struct EngineStatus {
@@ -55,8 +56,10 @@ class EngineJobs final : public EngineSeam {
   static constexpr std::size_t kMaxLines = core::kMaxLines;
   static constexpr std::string_view kNoEngineMessage = "nessun motore configurato";
 
-  // The controller, scheduler and clock must outlive this object.
-  EngineJobs(AppController& controller, Scheduler& scheduler, EngineSetup setup, const GameClock* clock);
+  // The host, scheduler, storage and clock must outlive this object. `storage` keeps the engine the user
+  // chose.
+  EngineJobs(GameHost& host, Scheduler& scheduler, KeyValueStore& storage, EngineSetup setup,
+             const GameClock* clock);
   ~EngineJobs() override;
   EngineJobs(const EngineJobs&) = delete;
   EngineJobs& operator=(const EngineJobs&) = delete;
@@ -118,8 +121,9 @@ class EngineJobs final : public EngineSeam {
   void dropActiveJob();
   void emit(std::string_view event);
 
-  AppController& controller_;
+  GameHost& host_;
   Scheduler& scheduler_;
+  KeyValueStore& storage_;
   EngineSetup setup_;
   const GameClock* clock_;
   std::unique_ptr<engine::EngineController> engine_;

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "core/controller/app_controller.h"
-#include "core/controller/time_control.h"
-#include "core/engine/engine_jobs.h"
+#include "core/settings/time_control.h"
 
 namespace quorvel::core {
 namespace {
@@ -49,10 +47,9 @@ bool anyReading(const game::GameNode& node) {
 
 }  // namespace
 
-GameClock::GameClock(AppController& controller, Scheduler& scheduler)
-    : controller_(controller), scheduler_(scheduler) {
-  stopFollowingEngine_ = controller_.events().on(std::string(controller_event::kEngine),
-                                                 [this](const auto&) { followEngine(); });
+GameClock::GameClock(GameHost& host, Scheduler& scheduler) : host_(host), scheduler_(scheduler) {
+  stopFollowingEngine_ =
+      host_.events().on(std::string(controller_event::kEngine), [this](const auto&) { followEngine(); });
 }
 
 GameClock::~GameClock() {
@@ -62,12 +59,11 @@ GameClock::~GameClock() {
 
 void GameClock::followEngine() {
   if (!clock_ || clock_->flagged) return;
-  const EngineJobs* jobs = controller_.engineJobs();
-  const game::GameState& state = controller_.state();
-  const char engineSide = controller_.humanColor() == 'w' ? 'b' : 'w';
+  const game::GameState& state = host_.game();
+  const char engineSide = host_.humanColor() == 'w' ? 'b' : 'w';
   const bool engineToMove =
-      controller_.settings().get().mode == Mode::Play && !state.status().over && state.turn() == engineSide;
-  const bool engineDown = jobs != nullptr && !jobs->engineReady();
+      host_.settings().get().mode == Mode::Play && !state.status().over && state.turn() == engineSide;
+  const bool engineDown = host_.engineDown();
   if (engineDown && engineToMove && clock_->running == engineSide) {
     engine::stopClock(*clock_, scheduler_.nowMs());
     held_ = engineSide;
@@ -85,12 +81,12 @@ void GameClock::followEngine() {
 }
 
 void GameClock::emitClock() {
-  controller_.events().emit(controller_event::kClock, std::nullopt);
+  host_.events().emit(controller_event::kClock, std::nullopt);
 }
 
 void GameClock::create() {
   stopTicker();
-  const std::optional<TimeControl> control = plannedControl(controller_.settings().get());
+  const std::optional<TimeControl> control = plannedControl(host_.settings().get());
   clock_ = control ? std::optional(engine::newClock(*control)) : std::nullopt;
   held_.reset();
   emitClock();
@@ -102,7 +98,7 @@ std::optional<engine::ClockTimes> GameClock::remaining() const {
 }
 
 void GameClock::onMove() {
-  game::GameState& state = controller_.state();
+  const game::GameState& state = host_.game();
   const game::GameNode& current = state.current();
   if (!clock_ || clock_->flagged || current.isRoot()) return;
   const engine::MoveCharge charge =
@@ -111,7 +107,7 @@ void GameClock::onMove() {
     flag(current.color);
     return;
   }
-  state.setClock(current, charge.clk);
+  host_.edits().setClock(current, charge.clk);
   if (state.status().over) {
     onGameOver();
     return;
@@ -129,20 +125,16 @@ void GameClock::onGameOver() {
 }
 
 void GameClock::flag(char side) {
-  game::GameState& state = controller_.state();
-  if (!clock_ || clock_->flagged || state.status().over) return;
+  if (!clock_ || clock_->flagged || host_.game().status().over) return;
   engine::flagClock(*clock_, side);
   stopTicker();
-  const game::GameNode* end = &state.tree().root();
-  while (!end->children().empty()) end = end->children().front();
-  if (end != &state.current()) state.goTo(*end);
-  state.timeout(side);
+  host_.edits().loseOnTime(side);
   emitClock();
 }
 
 void GameClock::restoreFromTree() {
   if (!clock_) return;
-  game::GameState& state = controller_.state();
+  const game::GameState& state = host_.game();
   std::optional<std::int64_t> white, black;
   lastReadings(state.current(), white, black);
   clock_->remaining = {white.value_or(clock_->control.baseMs), black.value_or(clock_->control.baseMs)};
@@ -161,22 +153,15 @@ void GameClock::restoreFromTree() {
 }
 
 void GameClock::onSettingsChange() {
-  if (controller_.settings().get().mode == Mode::Analysis) {
+  if (host_.settings().get().mode == Mode::Analysis) {
     stopTicker();
     clock_.reset();
     emitClock();
     return;
   }
-  game::GameState& state = controller_.state();
-  if (state.plies() > 0) return;
+  if (host_.game().plies() > 0) return;
   create();
-  game::Headers headers = state.headers();
-  if (clock_) {
-    headers.set("TimeControl", timeControlText(clock_->control));
-  } else {
-    headers.erase("TimeControl");
-  }
-  state.replaceHeaders(std::move(headers));
+  host_.edits().setTimeControl(clock_ ? std::optional(timeControlText(clock_->control)) : std::nullopt);
 }
 
 std::optional<StoredJson> GameClock::savedForm() const {
@@ -189,7 +174,7 @@ std::optional<StoredJson> GameClock::savedForm() const {
 }
 
 void GameClock::restoreSaved(const StoredJson& saved) {
-  if (!saved.is_object() || controller_.settings().get().mode == Mode::Analysis) return;
+  if (!saved.is_object() || host_.settings().get().mode == Mode::Analysis) return;
   auto control = saved.find("control");
   auto remaining = saved.find("remaining");
   if (control == saved.end() || !control->is_object() || remaining == saved.end() || !remaining->is_object())
@@ -206,7 +191,7 @@ void GameClock::restoreSaved(const StoredJson& saved) {
                               sideOf(saved, "flagged"),
                               scheduler_.nowMs()};
   held_.reset();
-  if (controller_.state().status().over) clock_->running.reset();
+  if (host_.game().status().over) clock_->running.reset();
   if (clock_->running) ensureTicker();
   followEngine();
 }
@@ -215,7 +200,7 @@ std::optional<ClockView> GameClock::view() const {
   if (clock_) {
     return ClockView{*remaining(), clock_->running, clock_->flagged, true, clock_->control};
   }
-  const game::GameState& state = controller_.state();
+  const game::GameState& state = host_.game();
   std::optional<engine::TimeControl> control;
   if (const auto header = state.headers().get("TimeControl")) control = engine::timeControlFromText(*header);
   if (!control && !anyReading(state.tree().root())) return std::nullopt;

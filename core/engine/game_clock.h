@@ -8,13 +8,12 @@
 #include <functional>
 #include <optional>
 
-#include "core/controller/collaborator_seams.h"
 #include "core/ports/scheduler.h"
+#include "core/seams/collaborator_seams.h"
+#include "core/seams/game_host.h"
 #include "engine/game_clock.h"
 
 namespace quorvel::core {
-
-class AppController;
 
 // What the clocks above the board show.
 struct ClockView {
@@ -29,7 +28,8 @@ class GameClock final : public ClockSeam {
  public:
   static constexpr std::int64_t kTickMs = 100;
 
-  GameClock(AppController& controller, Scheduler& scheduler);
+  // Both must outlive this object.
+  GameClock(GameHost& host, Scheduler& scheduler);
   ~GameClock() override;
   GameClock(const GameClock&) = delete;
   GameClock& operator=(const GameClock&) = delete;
@@ -57,7 +57,7 @@ class GameClock final : public ClockSeam {
   void stopTicker();
   void emitClock();
 
-  AppController& controller_;
+  GameHost& host_;
   Scheduler& scheduler_;
   std::optional<engine::ClockState> clock_;
   std::optional<TimerId> ticker_;

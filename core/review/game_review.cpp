@@ -3,17 +3,16 @@
 #include <utility>
 
 #include "analysis/mainline_classification.h"
-#include "core/controller/app_controller.h"
 #include "core/engine/engine_jobs.h"
 
 namespace quorvel::core {
 
-GameReview::GameReview(AppController& controller, EngineJobs& jobs) : controller_(controller), jobs_(jobs) {}
+GameReview::GameReview(GameHost& host, EngineJobs& jobs) : host_(host), jobs_(jobs) {}
 
 GameReview::~GameReview() = default;
 
 void GameReview::emit(std::string_view event) {
-  controller_.events().emit(event, std::nullopt);
+  host_.events().emit(event, std::nullopt);
 }
 
 void GameReview::classifyCurrent() {
@@ -26,15 +25,15 @@ void GameReview::forgetReviewed() {
 
 void GameReview::runFullAnalysis() {
   if (!jobs_.engineReady()) {
-    controller_.toast(std::string(kNoEngineText), ToastKind::Error);
+    host_.toast(std::string(kNoEngineText), ToastKind::Error);
     return;
   }
   if (state_.running) return;
-  controller_.closeTraining();
-  game::GameState& state = controller_.state();
+  host_.closeTraining();
+  const game::GameState& state = host_.game();
   const std::vector<const game::GameNode*> mainline = state.tree().mainline();
   if (mainline.size() < 2) {
-    controller_.toast(std::string(kNoMovesText), ToastKind::Error);
+    host_.toast(std::string(kNoMovesText), ToastKind::Error);
     return;
   }
   gameId_ = state.gameId();
@@ -48,7 +47,7 @@ void GameReview::runFullAnalysis() {
                                return jobs_.searchDirect(std::move(request), std::move(done)).has_value();
                              },
                              [this] { jobs_.stopSearch(); }, [this] { return jobs_.engineReady(); }},
-      analysis::ReviewLine(mainline, state.chess960()), controller_.settings().get().fullDepth,
+      analysis::ReviewLine(mainline, state.chess960()), host_.settings().get().fullDepth,
       analysis::ReviewObserver{
           [this](std::size_t index, const game::Evaluation& evaluation) { onEvaluated(index, evaluation); },
           [this](std::size_t done, std::size_t total) { onProgress(done, total); },
@@ -64,9 +63,10 @@ void GameReview::cancelFullAnalysis() {
 }
 
 void GameReview::onEvaluated(std::size_t index, const game::Evaluation& evaluation) {
-  game::GameState& state = controller_.state();
+  const game::GameState& state = host_.game();
   if (state.gameId() != gameId_ || index >= nodeIds_.size()) return;
-  if (const game::GameNode* node = state.tree().get(nodeIds_[index])) state.replaceEval(*node, evaluation);
+  if (const game::GameNode* node = state.tree().get(nodeIds_[index]))
+    host_.edits().replaceEval(*node, evaluation);
 }
 
 void GameReview::onProgress(std::size_t done, std::size_t total) {
@@ -86,25 +86,26 @@ void GameReview::onFinished(analysis::ReviewEnd end) {
   emit(controller_event::kFullAnalysis);
   emit(controller_event::kEvals);
   emit(controller_event::kPosition);
-  if (end == analysis::ReviewEnd::Cancelled) controller_.toast(std::string(kCancelledText));
+  if (end == analysis::ReviewEnd::Cancelled) host_.toast(std::string(kCancelledText));
   jobs_.sync();
-  controller_.scheduleSave();
+  host_.scheduleSave();
 }
 
 void GameReview::classifyMainline() {
-  game::GameState& state = controller_.state();
+  const game::GameState& state = host_.game();
   const std::vector<analysis::MoveVerdict> verdicts =
       analysis::mainlineVerdicts(state.tree(), state.chess960());
-  state.clearClassifications();
+  GameEdits& edits = host_.edits();
+  edits.clearClassifications();
   for (const analysis::MoveVerdict& verdict : verdicts) {
     const analysis::Classification& result = verdict.classification;
-    state.setClassification(*state.tree().get(verdict.nodeId), result.category, result.cpLoss,
+    edits.setClassification(*state.tree().get(verdict.nodeId), result.category, result.cpLoss,
                             result.accuracy);
   }
 }
 
 analysis::GameSummary GameReview::summaryOf() const {
-  return analysis::summarize(controller_.state().tree().mainline());
+  return analysis::summarize(host_.game().tree().mainline());
 }
 
 void GameReview::resetFullAnalysis() {

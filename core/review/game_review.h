@@ -13,11 +13,11 @@
 
 #include "analysis/game_summary.h"
 #include "analysis/mainline_review.h"
-#include "core/controller/collaborator_seams.h"
+#include "core/seams/collaborator_seams.h"
+#include "core/seams/game_host.h"
 
 namespace quorvel::core {
 
-class AppController;
 class EngineJobs;
 
 struct FullAnalysisState {
@@ -34,7 +34,8 @@ class GameReview final : public ReviewSeam {
   static constexpr std::string_view kCancelledText = "Analisi interrotta.";
 
   // Both must outlive this object.
-  GameReview(AppController& controller, EngineJobs& jobs);
+  // Both must outlive this object.
+  GameReview(GameHost& host, EngineJobs& jobs);
   ~GameReview() override;
   GameReview(const GameReview&) = delete;
   GameReview& operator=(const GameReview&) = delete;
@@ -61,7 +62,7 @@ class GameReview final : public ReviewSeam {
   void onFinished(analysis::ReviewEnd end);
   void emit(std::string_view event);
 
-  AppController& controller_;
+  GameHost& host_;
   EngineJobs& jobs_;
   FullAnalysisState state_;
   std::unique_ptr<analysis::MainlineReview> run_;

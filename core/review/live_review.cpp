@@ -10,7 +10,7 @@ void LiveReview::fillRuleScore(const game::GameNode& node) {
   if (node.eval && node.eval->depth >= kRuleDepth) return;
   // Also over an engine's evaluation: searched at its root, a third repetition is not scored as the draw.
   if (const std::optional<chess::Score> score = game::rulesScore(game_, node)) {
-    game_.setEval(node, game::Evaluation{*score, kRuleDepth});
+    edits_.setEval(node, game::Evaluation{*score, kRuleDepth});
   }
 }
 
@@ -34,7 +34,7 @@ void LiveReview::classifyCurrent() {
     return;
   const analysis::Classification result =
       analysis::classifyMove(*analysis::classificationInput(current, game_.chess960()));
-  game_.setClassification(current, result.category, result.cpLoss, result.accuracy);
+  edits_.setClassification(current, result.category, result.cpLoss, result.accuracy);
   if (classified_) classified_();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "core/seams/game_host.h"
 #include "core/settings/settings_store.h"
 #include "game/game_state.h"
 
@@ -13,9 +14,10 @@ namespace quorvel::core {
 
 class LiveReview {
  public:
-  // Both must outlive this object; `classified` hears of every move classified.
-  LiveReview(game::GameState& game, const SettingsStore& settings, std::function<void()> classified)
-      : game_(game), settings_(settings), classified_(std::move(classified)) {}
+  // All must outlive this object; `classified` hears of every move classified.
+  LiveReview(const game::GameState& game, GameEdits& edits, const SettingsStore& settings,
+             std::function<void()> classified)
+      : game_(game), edits_(edits), settings_(settings), classified_(std::move(classified)) {}
 
   // The current node and its parent get the rules' score where the rules decide the position.
   void fillRuleScores();
@@ -29,7 +31,8 @@ class LiveReview {
   void fillRuleScore(const game::GameNode& node);
   bool needsSearch(const game::GameNode& node) const;
 
-  game::GameState& game_;
+  const game::GameState& game_;
+  GameEdits& edits_;
   const SettingsStore& settings_;
   std::function<void()> classified_;
   std::set<int> reviewed_;

@@ -1,7 +1,7 @@
 #pragma once
 // Where the engine jobs, the game clock, the move review and the training join the game flow. The
-// controller calls these at fixed steps; a subsystem that is not attached is simply skipped. Each one
-// will be owned by the controller once it exists.
+// controller calls these at fixed steps; a subsystem that is not attached is simply skipped. What they
+// may ask of the game flow in turn is `GameHost` (game_host.h).
 
 #include <optional>
 

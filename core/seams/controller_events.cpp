@@ -1,4 +1,4 @@
-#include "core/controller/controller_events.h"
+#include "core/seams/controller_events.h"
 
 namespace quorvel::core {
 

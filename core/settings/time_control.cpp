@@ -1,4 +1,4 @@
-#include "core/controller/time_control.h"
+#include "core/settings/time_control.h"
 
 #include "core/settings/settings_table.h"
 

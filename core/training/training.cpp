@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "chess/notation.h"
-#include "core/controller/app_controller.h"
 #include "core/engine/engine_jobs.h"
 
 namespace quorvel::core {
@@ -59,9 +58,10 @@ SoundKind answerSound(const std::string& san) {
 
 }  // namespace
 
-Training::Training(AppController& controller, EngineJobs& jobs) : controller_(controller), jobs_(jobs) {
-  stopArchiveWatch_ = controller.archive().events().on(std::string(ArchiveStore::kChangeEvent),
-                                                       [this](const auto&) { archiveCounts_.reset(); });
+Training::Training(GameHost& host, EngineJobs& jobs, ArchiveStore& archive, PuzzleResultsStore& puzzleResults)
+    : host_(host), jobs_(jobs), archive_(archive), puzzleResults_(puzzleResults) {
+  stopArchiveWatch_ = archive_.events().on(std::string(ArchiveStore::kChangeEvent),
+                                           [this](const auto&) { archiveCounts_.reset(); });
 }
 
 Training::~Training() {
@@ -69,22 +69,22 @@ Training::~Training() {
 }
 
 std::vector<analysis::Puzzle> Training::trainingPuzzles() const {
-  if (controller_.fullReviewRunning()) return {};
-  const game::GameState& state = controller_.state();
+  if (host_.fullReviewRunning()) return {};
+  const game::GameState& state = host_.game();
   return analysis::trainingPuzzles(state.tree(), state.chess960());
 }
 
 std::vector<Training::GamePuzzles> Training::everyGamesPuzzles() const {
   std::vector<GamePuzzles> games;
-  const game::GameState& state = controller_.state();
-  if (!controller_.fullReviewRunning()) {
+  const game::GameState& state = host_.game();
+  if (!host_.fullReviewRunning()) {
     games.push_back({trainingPuzzles(), {state.gameId(), sourceLabel(state.headers())}});
   }
-  for (const ArchiveEntry& entry : controller_.archive().list()) {
+  for (const ArchiveEntry& entry : archive_.list()) {
     if (entry.id == state.gameId()) continue;
     const StoredJson game = entry.game.value();
     if (!mayHoldPuzzles(game)) continue;
-    auto stored = game::GameState::fromJSON(game, controller_.gameContext());
+    auto stored = game::GameState::fromJSON(game, host_.gameContext());
     if (!stored) continue;
     games.push_back({analysis::trainingPuzzles(stored->tree(), stored->chess960()),
                      {entry.id, sourceLabel(stored->headers())}});
@@ -94,13 +94,13 @@ std::vector<Training::GamePuzzles> Training::everyGamesPuzzles() const {
 }
 
 std::size_t Training::allGamesPuzzleCount() const {
-  if (controller_.fullReviewRunning()) return 0;
+  if (host_.fullReviewRunning()) return 0;
   if (!archiveCounts_) {
     archiveCounts_.emplace();
-    for (const ArchiveEntry& entry : controller_.archive().list()) {
+    for (const ArchiveEntry& entry : archive_.list()) {
       const StoredJson game = entry.game.value();
       if (!mayHoldPuzzles(game)) continue;
-      if (auto stored = game::GameState::fromJSON(game, controller_.gameContext())) {
+      if (auto stored = game::GameState::fromJSON(game, host_.gameContext())) {
         (*archiveCounts_)[entry.id] = analysis::trainingPuzzles(stored->tree(), stored->chess960()).size();
       }
     }
@@ -108,7 +108,7 @@ std::size_t Training::allGamesPuzzleCount() const {
   // The current game counts as it is now, not as it was stored.
   std::size_t count = trainingPuzzles().size();
   for (const auto& [id, puzzles] : *archiveCounts_) {
-    if (id != controller_.state().gameId()) count += puzzles;
+    if (id != host_.game().gameId()) count += puzzles;
   }
   return count;
 }
@@ -117,25 +117,25 @@ PuzzleTally Training::storedTally(const std::vector<analysis::Puzzle>& puzzles) 
   std::vector<std::string> keys;
   keys.reserve(puzzles.size());
   for (const analysis::Puzzle& puzzle : puzzles) keys.push_back(puzzle.key);
-  return controller_.puzzleResults().tally(controller_.state().gameId(), keys);
+  return puzzleResults_.tally(host_.game().gameId(), keys);
 }
 
 bool Training::mayStart() {
   if (!jobs_.engineReady()) {
-    controller_.toast(std::string(training_text::kNoEngine), ToastKind::Error);
+    host_.toast(std::string(training_text::kNoEngine), ToastKind::Error);
     return false;
   }
-  return !controller_.fullReviewRunning();
+  return !host_.fullReviewRunning();
 }
 
 void Training::startTraining() {
   if (!mayStart()) return;
   std::vector<analysis::Puzzle> puzzles = trainingPuzzles();
   if (puzzles.empty()) {
-    controller_.toast(std::string(training_text::kNoPuzzles), ToastKind::Error);
+    host_.toast(std::string(training_text::kNoPuzzles), ToastKind::Error);
     return;
   }
-  std::vector<PuzzleSource> sources(puzzles.size(), PuzzleSource{controller_.state().gameId(), {}});
+  std::vector<PuzzleSource> sources(puzzles.size(), PuzzleSource{host_.game().gameId(), {}});
   openRun(std::move(puzzles), std::move(sources), false);
 }
 
@@ -150,7 +150,7 @@ void Training::startTrainingAll() {
     }
   }
   if (puzzles.empty()) {
-    controller_.toast(std::string(training_text::kNoPuzzlesInArchive), ToastKind::Error);
+    host_.toast(std::string(training_text::kNoPuzzlesInArchive), ToastKind::Error);
     return;
   }
   openRun(std::move(puzzles), std::move(sources), true);
@@ -165,7 +165,7 @@ void Training::openRun(std::vector<analysis::Puzzle> puzzles, std::vector<Puzzle
   PuzzleResults stored;
   for (std::size_t i = 0; i < puzzles.size(); ++i) {
     if (loadedFor != sources[i].gameId) {
-      stored = controller_.puzzleResults().get(sources[i].gameId);
+      stored = puzzleResults_.get(sources[i].gameId);
       loadedFor = sources[i].gameId;
     }
     previous.push_back(fromStored(stored, puzzles[i].key));
@@ -196,10 +196,10 @@ bool Training::trainingMove(std::string_view from, std::string_view to, std::opt
         *position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
   }
   if (!record || !open_->run.begin(analysis::Attempt{record->uci, record->san, record->fen, std::nullopt})) {
-    controller_.playSound(SoundKind::Error);
+    host_.playSound(SoundKind::Error);
     return false;
   }
-  controller_.playSound(answerSound(record->san));
+  host_.playSound(answerSound(record->san));
   emitTraining();
   if (record->uci == puzzle.bestUci) {
     settleAttempt(open_->serial, analysis::Verdict{true, 0});
@@ -254,7 +254,7 @@ void Training::verifyAttempt() {
   if (!search) {
     verifying_ = false;
     abortAttempt();
-    controller_.toast(std::string(training_text::kCannotVerify), ToastKind::Error);
+    host_.toast(std::string(training_text::kCannotVerify), ToastKind::Error);
     emitTraining();
   }
 }
@@ -263,15 +263,14 @@ void Training::settleAttempt(std::uint64_t serial, analysis::Verdict verdict) {
   if (!open_ || open_->serial != serial) return;
   const std::optional<TrainingOutcome> decided = open_->run.finish(verdict);
   if (decided) saveOutcome(open_->run.index(), *decided);
-  if (!verdict.ok) controller_.playSound(SoundKind::Error);
+  if (!verdict.ok) host_.playSound(SoundKind::Error);
   emitTraining();
 }
 
 void Training::saveOutcome(std::size_t index, TrainingOutcome outcome) {
   const std::string& gameId = open_->sources[index].gameId;
-  if (!controller_.puzzleResults().set(gameId, open_->run.puzzles()[index].key, toStored(outcome))) {
-    controller_.toast(std::string(training_text::kNotSaved) + controller_.storageProblem() + ".",
-                      ToastKind::Error);
+  if (!puzzleResults_.set(gameId, open_->run.puzzles()[index].key, toStored(outcome))) {
+    host_.toast(std::string(training_text::kNotSaved) + host_.storageProblem() + ".", ToastKind::Error);
   }
 }
 
@@ -312,14 +311,14 @@ void Training::abortAttempt() {
 }
 
 void Training::emitTraining() {
-  controller_.events().emit(controller_event::kTraining, std::nullopt);
+  host_.events().emit(controller_event::kTraining, std::nullopt);
 }
 
 void Training::emitTrainingChange() {
   for (std::string_view event :
        {controller_event::kTraining, controller_event::kPosition, controller_event::kAnalysis,
         controller_event::kEvals, controller_event::kEngine}) {
-    controller_.events().emit(event, std::nullopt);
+    host_.events().emit(event, std::nullopt);
   }
 }
 

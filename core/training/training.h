@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "analysis/training_run.h"
-#include "core/controller/collaborator_seams.h"
+#include "core/seams/collaborator_seams.h"
+#include "core/seams/game_host.h"
+#include "core/stores/archive_store.h"
 #include "core/stores/puzzle_results_store.h"
 
 namespace quorvel::core {
 
-class AppController;
 class EngineJobs;
 
 namespace training_text {
@@ -49,8 +50,8 @@ struct OpenTraining {
 
 class Training final : public TrainingSeam {
  public:
-  // Both must outlive this object.
-  Training(AppController& controller, EngineJobs& jobs);
+  // All must outlive this object.
+  Training(GameHost& host, EngineJobs& jobs, ArchiveStore& archive, PuzzleResultsStore& puzzleResults);
   ~Training() override;
   Training(const Training&) = delete;
   Training& operator=(const Training&) = delete;
@@ -97,8 +98,10 @@ class Training final : public TrainingSeam {
   void emitTrainingChange();
   void emitTraining();
 
-  AppController& controller_;
+  GameHost& host_;
   EngineJobs& jobs_;
+  ArchiveStore& archive_;
+  PuzzleResultsStore& puzzleResults_;
   std::optional<OpenTraining> open_;
   std::uint64_t serials_ = 0;
   std::uint64_t token_ = 0;
