@@ -102,10 +102,10 @@ class MovetextBuilder {
       }
     }
     if (node.comment) {
+      // A brace would end the comment early; it becomes a blank, not nothing, so that text around it
+      // cannot close up into a clock or evaluation command ("[{%clk" read again as "[%clk").
       std::string cleaned;
-      for (char c : *node.comment) {
-        if (c != '{' && c != '}') cleaned += c;
-      }
+      for (char c : *node.comment) cleaned += c == '{' || c == '}' ? ' ' : c;
       // Whitespace is collapsed too: a line break inside a comment could otherwise start a line that
       // the reader takes for a header or an escape line.
       cleaned = collapseWhiteSpace(cleaned);
