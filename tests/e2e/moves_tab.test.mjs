@@ -74,7 +74,7 @@ test(
     // The live review's evaluations, when they came in first, are kept in the PGN beside the moves and the
     // comment; the lines are wrapped wherever a blank falls.
     const pgn = await waitValue(page, boxValue, '#pgn-box',
-      /2\.\s+Nf3\s+(\{\[%eval\s+[^\]]+\]\}\s+)?\(2\.\s+Nc3\s+\$5\s+\{(\[%eval\s+[^\]]+\]\s+)?la Viennese\}\)/, 'exported PGN');
+      /2\.\s+Nf3\s+(\{\[%eval\s+[^\]]+\]\}\s+)?\(2\.\s+Nc3\s+\$5\s+\{(\[%eval\s+[^\]]+\]\s+)?la\s+Viennese\}\)/, 'exported PGN');
 
     // Promote the variation from the context menu: Nc3 becomes the main line.
     await (await moveButton(page, 'Nc3')).click({ button: 'right' });
