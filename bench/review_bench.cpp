@@ -69,17 +69,17 @@ struct ReviewedGame {
 
   explicit ReviewedGame(int plies) {
     controller.settings().set(core::StoredJson{{"mode", "two"}, {"liveReview", false}});
-    game::GameState& state = controller.state();
-    for (const std::string& uci : randomGame(plies)) state.moveUci(uci);
+    core::GameEdits& edits = controller.edits();
+    for (const std::string& uci : randomGame(plies)) edits.playEngineMove(uci);
     // Every position evaluated and every move classified, as after a full review.
     const std::vector<std::string_view> categories = {"best", "good",  "inaccuracy", "mistake",  "blunder",
                                                       "best", "great", "miss",       "brilliant"};
-    line = state.tree().mainline();
+    line = controller.state().tree().mainline();
     for (std::size_t i = 0; i < line.size(); ++i) {
       const int cp = static_cast<int>((i * 37) % 600) - 300;
-      state.replaceEval(*line[i], game::Evaluation{chess::Score::centipawns(cp), 14, "a2a3"});
+      edits.replaceEval(*line[i], game::Evaluation{chess::Score::centipawns(cp), 14, "a2a3"});
       if (i > 0) {
-        state.setClassification(*line[i], categories[i % categories.size()], static_cast<double>(i % 250),
+        edits.setClassification(*line[i], categories[i % categories.size()], static_cast<double>(i % 250),
                                 100.0 - static_cast<double>(i % 100));
       }
     }
@@ -89,11 +89,10 @@ struct ReviewedGame {
 
 void BM_ReviewPartPerNavigationStep(benchmark::State& benchState) {
   ReviewedGame game(static_cast<int>(benchState.range(0)));
-  game::GameState& state = game.controller.state();
   std::size_t index = 0;
   for (auto _ : benchState) {
     index = (index + 1) % game.line.size();
-    state.goTo(*game.line[index]);
+    game.controller.goTo(*game.line[index]);
     core::StoredJson part = core::reviewPart(game.controller);
     benchmark::DoNotOptimize(part);
   }
@@ -103,11 +102,10 @@ void BM_ReviewPartPerNavigationStep(benchmark::State& benchState) {
 // The navigation step alone, to tell the part's own share.
 void BM_NavigationStepOnly(benchmark::State& benchState) {
   ReviewedGame game(static_cast<int>(benchState.range(0)));
-  game::GameState& state = game.controller.state();
   std::size_t index = 0;
   for (auto _ : benchState) {
     index = (index + 1) % game.line.size();
-    state.goTo(*game.line[index]);
+    game.controller.goTo(*game.line[index]);
     benchmark::ClobberMemory();
   }
 }

@@ -67,7 +67,7 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
       return;
     }
     if (refused(c, UserAction::PlayMove, reply, true)) return;
-    reply(StoredJson(c.state().moveUciLine(ucis) != nullptr));
+    reply(StoredJson(c.playLine(ucis) != nullptr));
   };
 }
 

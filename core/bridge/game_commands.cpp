@@ -125,12 +125,12 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
     });
   };
 
-  handlers["back"] = plain([&c] { c.state().back(); });
-  handlers["forward"] = plain([&c] { c.state().forward(); });
-  handlers["toStart"] = plain([&c] { c.state().toStart(); });
-  handlers["toEnd"] = plain([&c] { c.state().toEnd(); });
+  handlers["back"] = plain([&c] { c.back(); });
+  handlers["forward"] = plain([&c] { c.forward(); });
+  handlers["toStart"] = plain([&c] { c.toStart(); });
+  handlers["toEnd"] = plain([&c] { c.toEnd(); });
   handlers["goTo"] = onNode(
-      c, [&c](const game::GameNode& node) { c.state().goTo(node); }, false);
+      c, [&c](const game::GameNode& node) { c.goTo(node); }, false);
   handlers["deleteNode"] = onNode(
       c, [&c](const game::GameNode& node) { c.askDeleteNode(node); }, true);
   handlers["promoteVariation"] = onNode(
@@ -145,7 +145,7 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
       reply(CommandError{std::string(kRootRefused)});
       return;
     }
-    c.state().setComment(*node, text);
+    c.setComment(*node, text);
     reply(StoredJson());
   };
 }

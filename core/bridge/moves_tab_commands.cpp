@@ -68,7 +68,7 @@ void addMovesTabCommands(HandlerMap& handlers, AppController& controller) {
       nag = static_cast<int>(value);
     }
     if (const game::GameNode* node = moveArg(c, args, reply)) {
-      c.state().setAnnotation(*node, nag);
+      c.setAnnotation(*node, nag);
       reply(StoredJson());
     }
   };

@@ -89,8 +89,7 @@ class AppController final : public GameHost {
   const SettingsStore& settings() const override { return settings_; }
   ArchiveStore& archive() { return archive_; }
   PuzzleResultsStore& puzzleResults() { return puzzleResults_; }
-  // Views navigate and annotate through the game state itself; its `change` event reaches the controller.
-  game::GameState& state() { return state_; }
+  // The game in progress, to read; views change it through the operations below.
   const game::GameState& state() const { return state_; }
   const game::GameState& game() const override { return state_; }
   GameEdits& edits() override { return edits_; }
@@ -158,6 +157,20 @@ class AppController final : public GameHost {
   // of a variation); the answer counts only for the game and move it was asked about.
   void askDeleteNode(const game::GameNode& node);
   void promoteVariation(const game::GameNode& node);
+
+  // Moving through the game and annotating it; every change reaches the views as the game's events.
+  void back() { state_.back(); }
+  void forward() { state_.forward(); }
+  void toStart() { state_.toStart(); }
+  void toEnd() { state_.toEnd(); }
+  void goTo(const game::GameNode& node) { state_.goTo(node); }
+  void setComment(const game::GameNode& node, std::string_view text) { state_.setComment(node, text); }
+  void setAnnotation(const game::GameNode& node, std::optional<int> glyph) {
+    state_.setAnnotation(node, glyph);
+  }
+  // Plays a line of moves (an engine line the user picked) from the current position, up to the first
+  // that is not legal; the last node played, or null when a move failed or the line was empty.
+  const game::GameNode* playLine(const std::vector<std::string>& ucis) { return state_.moveUciLine(ucis); }
 
   // New games and positions. `done` hears whether a new game was started.
   void startNewGame(std::optional<std::string> fen = std::nullopt, bool chess960 = false,

@@ -381,7 +381,7 @@ bool Explorer::openGame(std::string_view source, std::int64_t gameId, int ply) {
   // when that fails), then moved to the position it was found through.
   auto goToPly = [controller = controller_, ply] {
     const auto line = controller->state().tree().mainline();
-    controller->state().goTo(*line[std::min(static_cast<std::size_t>(ply), line.size() - 1)]);
+    controller->goTo(*line[std::min(static_cast<std::size_t>(ply), line.size() - 1)]);
   };
   if (archive) {
     const std::string id = game->source.ref;

@@ -66,7 +66,7 @@ TEST_F(BridgeTest, GameIsSentOnlyWhenItsVersionChanged) {
 
   // Evaluations are stored without a new version, and their event carries them in the evals part alone:
   // the whole tree is not sent again each time the engine deepens its search.
-  controller->state().setEval(controller->state().current(),
+  controller->edits().setEval(controller->state().current(),
                               game::Evaluation{chess::Score::centipawns(31), 12});
   sent.clear();
   controller->events().emit(controller_event::kEvals, std::nullopt);

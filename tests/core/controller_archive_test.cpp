@@ -160,8 +160,8 @@ TEST_F(ArchiveFlowTest, ArchivedGameReopensInFreeAnalysisWhereItWasLeft) {
   RecordingSeams seams;
   AppController& app = start(seams.all());
   userMoves({"e2e4"});
-  app.state().moveUci("e7e5");
-  app.state().back();
+  app.edits().playEngineMove("e7e5");
+  app.back();
   app.saveToArchive();
   const std::string archived = app.state().gameId();
   app.startNewGame();

@@ -37,9 +37,9 @@ TEST_F(FlowTest, ChangeReactionRunsItsStepsInOrder) {
   EXPECT_TRUE(controller->saveDue());
 
   // Fool's mate: the mating move sounds the end only, and the clock stops.
-  for (const char* uci : {"e7e5", "g2g4"}) controller->state().moveUci(uci);
+  for (const char* uci : {"e7e5", "g2g4"}) controller->edits().playEngineMove(uci);
   seams.take();
-  controller->state().moveUci("d8h4");
+  controller->edits().playEngineMove("d8h4");
   EXPECT_EQ(seams.take(), (std::vector<std::string>{"clock.onMove", "review.classify", "sound.end",
                                                     "clock.onGameOver", "position", "engine.sync"}));
 
@@ -76,10 +76,10 @@ TEST_F(FlowTest, MateAtTheEndOfTheMainLineIsArchivedOnce) {
 
   const std::size_t writes = storage.writeCount();
   sounds.clear();
-  app.state().back();
-  app.state().forward();
-  app.state().toStart();
-  app.state().toEnd();
+  app.back();
+  app.forward();
+  app.toStart();
+  app.toEnd();
   EXPECT_TRUE(sounds.played().empty()) << "navigation never sounds";
   scheduler.advance(300);
   EXPECT_EQ(storage.writeCount(), writes + 1) << "only the autosave writes; the archive is not rewritten";
@@ -90,7 +90,7 @@ TEST_F(FlowTest, MateInsideAVariationIsSilentAndNotArchived) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"f2f3", "e7e5", "g2g4", "a7a6"});
-  app.state().back();
+  app.back();
   sounds.clear();
   userMoves({"d8h4"});
   EXPECT_TRUE(sounds.played().empty());
@@ -115,7 +115,7 @@ TEST_F(FlowTest, UndoInPlayModeTakesBackTheEngineReplyWithTheUserMove) {
     AppController& app = start(seams.all());
     for (std::size_t i = 0; i < c.userMoves.size(); ++i) {
       userMoves({c.userMoves[i]});
-      if (i < c.engineMoves.size()) app.state().moveUci(c.engineMoves[i]);
+      if (i < c.engineMoves.size()) app.edits().playEngineMove(c.engineMoves[i]);
     }
     seams.take();
     app.undoMove();
@@ -131,8 +131,8 @@ TEST_F(FlowTest, UndoAsksBeforeCuttingFollowingMoves) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"e2e4", "e7e5", "g1f3"});
-  app.state().back();
-  app.state().back();
+  app.back();
+  app.back();
 
   app.undoMove();
   ASSERT_EQ(confirmation.questions(),
@@ -142,18 +142,18 @@ TEST_F(FlowTest, UndoAsksBeforeCuttingFollowingMoves) {
   EXPECT_EQ(app.state().plies(), 3) << "refused: nothing changes";
 
   app.undoMove();
-  app.state().back();  // the answer below is about a move no longer current
+  app.back();  // the answer below is about a move no longer current
   confirmation.answerOldest(true);
   EXPECT_EQ(app.state().plies(), 3);
 
-  app.state().forward();
-  app.state().forward();
+  app.forward();
+  app.forward();
   app.undoMove();
   confirmation.answerOldest(true);
   EXPECT_EQ(app.state().plies(), 1) << "two players: only the move and what follows it";
   EXPECT_EQ(app.state().current().uci, "e2e4");
 
-  app.state().toStart();
+  app.toStart();
   app.undoMove();
   EXPECT_EQ(confirmation.questions().size(), 3u) << "nothing to take back at the start";
 }
@@ -187,7 +187,7 @@ TEST_F(FlowTest, UserMovesAreBlockedByReviewTrainingFlagAndTurn) {
 TEST_F(FlowTest, ResignationEndsAPlayGameOnceAndIsArchived) {
   putSettings({{"mode", "play"}, {"playerColor", "black"}});
   AppController& app = start();
-  app.state().moveUci("e2e4");
+  app.edits().playEngineMove("e2e4");
   app.resign();
   EXPECT_EQ(header("Result"), "1-0");
   EXPECT_EQ(sounds.kinds().back(), SoundKind::End);

@@ -141,7 +141,7 @@ TEST_F(ImportTest, ShareLinkRoundTripOpensTheSameGame) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"e2e4", "c7c5", "g1f3"});
-  app.state().setComment(app.state().current(), "Siciliana");
+  app.setComment(app.state().current(), "Siciliana");
   page.currentAddress = "quorvel://app/index.html#old";
   const game::ShareLinkResult url = app.shareUrl();
   ASSERT_TRUE(std::holds_alternative<std::string>(url));
@@ -164,7 +164,7 @@ TEST_F(ImportTest, AGameOpenedFromItsOwnLinkIsArchivedOnce) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"e2e4", "c7c5", "g1f3"});
-  app.state().setComment(app.state().current(), "Siciliana");
+  app.setComment(app.state().current(), "Siciliana");
   const game::ShareLinkResult url = app.shareUrl();
   ASSERT_TRUE(std::holds_alternative<std::string>(url));
   const std::string& link = std::get<std::string>(url);
@@ -224,7 +224,7 @@ TEST_F(ImportTest, ExportUpToANodeWritesThatLineOnly) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"e2e4", "e7e5"});
-  app.state().back();
+  app.back();
   userMoves({"c7c5"});
   const std::string text = app.exportPgnUpTo(app.state().current());
   EXPECT_NE(text.find("1. e4 c5 *"), std::string::npos) << text;

@@ -58,8 +58,8 @@ TEST_F(StartupTest, RestoresTheStoredGameWithItsSideOrientationAndCurrentNode) {
   putSettings({{"mode", "play"}, {"playerColor", "white"}});
   AppController& first = start();
   userMoves({"e2e4"});
-  first.state().moveUci("e7e5");
-  first.state().back();
+  first.edits().playEngineMove("e7e5");
+  first.back();
   first.flip();
   first.saveNow();
 

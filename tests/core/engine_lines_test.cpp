@@ -133,8 +133,8 @@ TEST_F(EngineLinesTest, WhatTheEngineIsTold) {
          t.scheduler.runReady();
          t.userMoves({"g1f3"});
          t.scheduler.runReady();
-         app.state().back();
-         app.state().back();
+         app.back();
+         app.back();
          t.scheduler.runReady();
        },
        {"go movetime 1000", "go movetime 1000", "stop"},

@@ -228,11 +228,10 @@ TEST_F(GameReviewTest, RefusesAnEmptyGameAndIgnoresASecondStart) {
 TEST_F(GameReviewTest, VariationsLoseTheirClassificationsAndTheSummaryComesBack) {
   AppController& app = startWithEngine();
   playScholarsMate();
-  game::GameState& state = app.state();
-  state.goTo(*mainline()[5]);
+  app.goTo(*mainline()[5]);
   userMoves({"d7d6"});
-  const game::GameNode& side = state.current();
-  state.setClassification(side, "mistake", 120, 50);
+  const game::GameNode& side = app.state().current();
+  app.edits().setClassification(side, "mistake", 120, 50);
   app.review()->runFullAnalysis();
   scheduler.runReady();
   EXPECT_FALSE(side.category);
@@ -292,9 +291,8 @@ TEST_F(GameReviewTest, ReviewPartShowsBarsFeedbackBadgeAndChart) {
   playScholarsMate();
   app.review()->runFullAnalysis();
   scheduler.runReady();
-  game::GameState& state = app.state();
 
-  state.goTo(*mainline()[6]);  // 3... Nf6??
+  app.goTo(*mainline()[6]);  // 3... Nf6??
   StoredJson part = reviewPart(app);
   const StoredJson& feedback = part["feedback"];
   EXPECT_EQ(feedback["kind"], "classified");
@@ -330,7 +328,7 @@ TEST_F(GameReviewTest, ReviewPartShowsBarsFeedbackBadgeAndChart) {
   EXPECT_EQ(reviewPart(app)["badge"]["row"], 5);
 
   // At the start nothing is counted yet; the line invites a move.
-  state.toStart();
+  app.toStart();
   part = reviewPart(app);
   EXPECT_EQ(part["accuracy"]["white"],
             (StoredJson{{"name", "Bianco"}, {"value", "–"}, {"fill", 0}, {"colour", nullptr}}));
@@ -339,7 +337,7 @@ TEST_F(GameReviewTest, ReviewPartShowsBarsFeedbackBadgeAndChart) {
   EXPECT_EQ(part["chart"]["current"], 0);
 
   // In a variation the chart marks its branching point; an unjudged move waits for the live review.
-  state.goTo(*mainline()[4]);
+  app.goTo(*mainline()[4]);
   userMoves({"f1b5"});
   part = reviewPart(app);
   EXPECT_EQ(part["chart"]["current"], 4);

@@ -17,13 +17,12 @@ class MovesTabTest : public BridgeTest {
   // 1. e4 e5 2. Nf3 (2. Nc3 Nc6 (2... Nf6)) with the current node at the end of the main line.
   void playWithVariations() {
     userMoves({"e2e4", "e7e5", "g1f3"});
-    auto& state = controller->state();
-    state.back();
+    controller->back();
     userMoves({"b1c3", "b8c6"});
-    state.back();
+    controller->back();
     userMoves({"g8f6"});
-    state.toStart();
-    state.toEnd();
+    controller->toStart();
+    controller->toEnd();
   }
   const game::GameNode& nodeBySan(std::string_view san) const {
     for (const game::GameNode* node : controller->state().tree().allNodes()) {

@@ -49,14 +49,14 @@ class TrainingTest : public ControllerTest {
                             [this](const auto&) { events.emplace_back("training"); });
     scheduler.runReady();
     userMoves({"e2e4", "e7e5", "d1h5", "b8c6", "f1c4", "g8f6", "h5h3", "a7a6"});
-    game::GameState& state = controller->state();
-    const auto line = state.tree().mainline();
-    state.setEval(*line[5], game::Evaluation{Score::centipawns(20), 14, "g7g6"});
-    state.setClassification(*line[6], "blunder", 480, 10);
-    state.setEval(*line[6], game::Evaluation{Score::centipawns(500), 30, "c4f7"});
-    state.setClassification(*line[7], "blunder", 450, 10);
-    state.setEval(*line[7], game::Evaluation{Score::centipawns(50), 5, "d7d5"});
-    state.setClassification(*line[8], "mistake", 120, 40);
+    GameEdits& edits = controller->edits();
+    const auto line = controller->state().tree().mainline();
+    edits.setEval(*line[5], game::Evaluation{Score::centipawns(20), 14, "g7g6"});
+    edits.setClassification(*line[6], "blunder", 480, 10);
+    edits.setEval(*line[6], game::Evaluation{Score::centipawns(500), 30, "c4f7"});
+    edits.setClassification(*line[7], "blunder", 450, 10);
+    edits.setEval(*line[7], game::Evaluation{Score::centipawns(50), 5, "d7d5"});
+    edits.setClassification(*line[8], "mistake", 120, 40);
     sounds.clear();
     return *controller;
   }
@@ -124,7 +124,7 @@ TEST_F(TrainingTest, WithoutPuzzlesOrEngineTrainingDoesNotStart) {
   EXPECT_EQ(toastTexts(), std::vector<std::string>{"Engine non disponibile."});
 
   startReviewed();
-  controller->state().clearClassifications();
+  controller->edits().clearClassifications();
   EXPECT_EQ(part()["entry"]["visible"], false);
   training().startTraining();
   EXPECT_FALSE(controller->trainingOpen());

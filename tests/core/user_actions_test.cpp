@@ -19,13 +19,13 @@ class UserActionsTest : public BridgeTest {
     putSettings(settings);
     storage.remove(kCurrentGameKey);
     AppController& app = startBridge(CollaboratorSeams{nullptr, nullptr, &seams, &seams});
-    for (const char* uci : {"e2e4", "e7e5", "g1f3"}) app.state().moveUci(uci);
-    app.state().back();
-    app.state().back();
-    app.state().moveUci("c7c5");
-    app.state().back();
-    app.state().moveUci("e7e5");
-    app.state().toEnd();
+    for (const char* uci : {"e2e4", "e7e5", "g1f3"}) app.edits().playEngineMove(uci);
+    app.back();
+    app.back();
+    app.edits().playEngineMove("c7c5");
+    app.back();
+    app.edits().playEngineMove("e7e5");
+    app.toEnd();
     return app;
   }
   const game::GameNode& sicilian(AppController& app) {
@@ -53,7 +53,7 @@ TEST_F(UserActionsTest, GuardedCommandsAreRefusedWithTheReasonAndChangeNothing) 
        [](UserActionsTest&, AppController&) {}},
       {"game over",
        {{"mode", "play"}, {"playerColor", "white"}},
-       [](UserActionsTest&, AppController& app) { app.state().resign('w'); }},
+       [](UserActionsTest&, AppController& app) { app.resign(); }},
   };
   struct Command {
     const char* op;
@@ -112,7 +112,7 @@ TEST_F(UserActionsTest, GuardedCommandsAreRefusedWithTheReasonAndChangeNothing) 
       if (std::string_view(command.op) == "resign") EXPECT_FALSE(play["mayResign"].get<bool>());
       if (std::string_view(command.op) == "userMove") EXPECT_FALSE(app.canUserMove());
       if (std::string_view(command.op) == "deleteNode") {
-        app.state().goTo(sicilian(app));
+        app.goTo(sicilian(app));
         EXPECT_TRUE(recordPart(app)["variationRoot"].is_null());
       }
     }
