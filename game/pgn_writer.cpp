@@ -102,10 +102,15 @@ class MovetextBuilder {
       }
     }
     if (node.comment) {
-      // A brace would end the comment early; it becomes a blank, not nothing, so that text around it
-      // cannot close up into a clock or evaluation command ("[{%clk" read again as "[%clk").
+      // A brace would end the comment early; it becomes a blank, not nothing. The reader takes every
+      // "[%" in a comment for a command, and the text holds none it took (it may hold the start of one
+      // that a closing brace cut short, joined with the next comment's text): "[%" is written "[ %", so
+      // that nothing in the text reads back as a command.
       std::string cleaned;
-      for (char c : *node.comment) cleaned += c == '{' || c == '}' ? ' ' : c;
+      for (char c : *node.comment) {
+        if (c == '%' && !cleaned.empty() && cleaned.back() == '[') cleaned += ' ';
+        cleaned += c == '{' || c == '}' ? ' ' : c;
+      }
       // Whitespace is collapsed too: a line break inside a comment could otherwise start a line that
       // the reader takes for a header or an escape line.
       cleaned = collapseWhiteSpace(cleaned);

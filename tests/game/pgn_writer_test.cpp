@@ -124,10 +124,10 @@ TEST(PgnWriter, MoveNumbersAreWrittenAfterCommentsAndVariations) {
        },
        "1. e4 {[%clk 0:01:05] a capo e spazi} 1... e5 {[%clk 1:02:03.4]} *\n"},
       {"comment of braces only", [](MoveTree& t) { playLine(t, {"e4"}).comment = "{}"; }, "1. e4 *\n"},
-      {"a brace between text and a command's name", [](MoveTree& t) {
-         playLine(t, {"e4"}).comment = "x[{%clk 0:00:59]";
-       },
-       "1. e4 {x[ %clk 0:00:59]} *\n"},
+      {"a brace between text and a command's name",
+       [](MoveTree& t) { playLine(t, {"e4"}).comment = "x[{%clk 0:00:59]"; }, "1. e4 {x[ %clk 0:00:59]} *\n"},
+      {"text that would read back as a command",
+       [](MoveTree& t) { playLine(t, {"e4"}).comment = "[%cQ 44] y"; }, "1. e4 {[ %cQ 44] y} *\n"},
   };
   for (const auto& c : cases) {
     MoveTree tree(chess::kStartFen);
