@@ -18,6 +18,11 @@ int whole(double value) {
 
 }  // namespace
 
+int threadsOffered(int engineMax, unsigned processors) {
+  const int machine = std::max(1, static_cast<int>(std::min(processors, 1024u)));
+  return std::max(1, std::min({kThreadsCeiling, engineMax, machine}));
+}
+
 EngineLimits limitsOf(const std::map<std::string, EngineOption, std::less<>>& options, unsigned processors) {
   EngineLimits limits;
   if (const EngineOption* hash = find(options, "Hash")) {
@@ -28,10 +33,7 @@ EngineLimits limitsOf(const std::map<std::string, EngineOption, std::less<>>& op
   if (const EngineOption* threads = find(options, "Threads")) {
     const int engineMax = threads->max ? whole(*threads->max) : 1;
     limits.threadsSupported = engineMax > 1;
-    if (limits.threadsSupported) {
-      const int machine = std::max(1, static_cast<int>(std::min(processors, 1024u)));
-      limits.threadsMax = std::max(1, std::min({kThreadsCeiling, engineMax, machine}));
-    }
+    if (limits.threadsSupported) limits.threadsMax = threadsOffered(engineMax, processors);
   }
   if (const EngineOption* elo = find(options, "UCI_Elo")) {
     if (elo->min && elo->max && *elo->min <= *elo->max) {

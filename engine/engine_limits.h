@@ -23,6 +23,9 @@ struct EngineLimits {
 inline constexpr int kHashCeilingMb = 512;
 inline constexpr int kThreadsCeiling = 32;
 
+// The thread counts offered for an engine that runs up to `engineMax` threads, on a machine with
+// `processors` logical processors (0 when unknown counts as 1): 1 to the returned maximum.
+int threadsOffered(int engineMax, unsigned processors);
 // `processors` is the machine's logical processor count (0 when unknown counts as 1).
 EngineLimits limitsOf(const std::map<std::string, EngineOption, std::less<>>& options, unsigned processors);
 // The hash setting as sent: clamped to the engine's announced range (1..512 without one).

@@ -147,8 +147,8 @@ engine::EngineLimits EngineJobs::limits() const {
   engine::EngineLimits limits = engine::limitsOf(engine_->supportedOptions(), setup_.processors);
   if (threadedOnRestart_) {
     // What the threaded build offers, which a raised "Thread" setting starts.
-    limits.threadsSupported = setup_.processors > 1;
-    limits.threadsMax = std::max(1, std::min(engine::kThreadsCeiling, static_cast<int>(setup_.processors)));
+    limits.threadsSupported = true;
+    limits.threadsMax = engine::threadsOffered(engine::kThreadsCeiling, setup_.processors);
   }
   return limits;
 }
