@@ -1,20 +1,29 @@
 #include "analysis/mainline_classification.h"
 
+#include <string>
+#include <utility>
+
+#include "game/position_walk.h"
+
 namespace quorvel::analysis {
 
-std::optional<ClassificationInput> classificationInput(const game::GameNode& node, bool chess960) {
+std::optional<ClassificationInput> classificationInput(const game::GameNode& node, std::string parentFen,
+                                                       bool chess960) {
   const game::GameNode* parent = node.parent();
   if (!parent || !parent->eval || !node.eval) return std::nullopt;
-  ClassificationInput input{parent->eval->score,   node.eval->score,     node.color,  node.uci,
-                            parent->eval->bestUci, parent->eval->second, parent->fen, chess960};
-  if (parent->capture && !parent->isRoot()) input.lastCaptureSquare = parent->to;
+  ClassificationInput input{parent->eval->score,   node.eval->score,     node.color,           node.uci(),
+                            parent->eval->bestUci, parent->eval->second, std::move(parentFen), chess960};
+  if (parent->capture() && !parent->isRoot()) input.lastCaptureSquare = parent->to();
   return input;
 }
 
 std::vector<MoveVerdict> mainlineVerdicts(const game::MoveTree& tree, bool chess960) {
   std::vector<MoveVerdict> verdicts;
-  for (const game::GameNode* node : tree.mainline()) {
-    if (auto input = classificationInput(*node, chess960)) {
+  const std::vector<const game::GameNode*> line = tree.mainline();
+  const std::vector<std::string> fens = game::fensAlong(tree, line, chess960);
+  for (std::size_t i = 1; i < line.size() && i < fens.size(); ++i) {
+    const game::GameNode* node = line[i];
+    if (auto input = classificationInput(*node, fens[i - 1], chess960)) {
       verdicts.push_back(MoveVerdict{node->id(), classifyMove(*input)});
     }
   }

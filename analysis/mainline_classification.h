@@ -4,6 +4,7 @@
 // reviewed together).
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/move_classification.h"
@@ -11,8 +12,10 @@
 
 namespace quorvel::analysis {
 
-// None for the root or when the node or its parent has no evaluation.
-std::optional<ClassificationInput> classificationInput(const game::GameNode& node, bool chess960);
+// None for the root or when the node or its parent has no evaluation. `parentFen`: the position the
+// move was played in.
+std::optional<ClassificationInput> classificationInput(const game::GameNode& node, std::string parentFen,
+                                                       bool chess960);
 
 struct MoveVerdict {
   int nodeId = 0;

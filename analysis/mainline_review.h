@@ -15,7 +15,7 @@
 //           },
 //           [&] { engine.stop(); },
 //           [&] { return engine.phase() != engine::EnginePhase::Dead; }},
-//       ReviewLine(tree.mainline(), chess960), 14,
+//       ReviewLine(tree, chess960), 14,
 //       ReviewObserver{[&](std::size_t i, const game::Evaluation& e) { /* store on node i */ },
 //                      [&](std::size_t done, std::size_t total) { /* progress */ },
 //                      [&](ReviewEnd end) { /* classify when complete */ }});

@@ -1,40 +1,30 @@
 #include "analysis/review_line.h"
 
-#include "chess/chess960.h"
 #include "chess/notation.h"
+#include "game/position_walk.h"
 
 namespace quorvel::analysis {
 
-ReviewLine::ReviewLine(const std::vector<const game::GameNode*>& path, bool chess960) {
-  if (path.empty()) return;
-  startFen_ = path.front()->fen;
-  auto read = chess::Chess960Position::fromFen(startFen_, chess::Chess960Options{.chess960 = chess960});
-  auto* position = std::get_if<chess::Chess960Position>(&read);
-  bool following = position != nullptr;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const game::GameNode& node = *path[i];
-    if (i > 0) {
-      moves_.push_back(node.uci);
-      following = following && chess::playUci(*position, node.uci);
+ReviewLine::ReviewLine(const game::MoveTree& tree, bool chess960) {
+  auto position = game::positionFor(tree.rootFen(), chess960);
+  if (!position) return;
+  startFen_ = tree.rootFen();
+  for (const game::GameNode* node : tree.mainline()) {
+    if (!node->isRoot()) {
+      moves_.push_back(node->uci());
+      position->play(node->move);
     }
-    fens_.push_back(node.fen);
-    if (following) {
-      ++replayed_;
-      decided_.push_back(chess::terminalScore(*position));
-    } else {
-      decided_.push_back(chess::terminalScore(node.fen));
-    }
+    fens_.push_back(node->isRoot() ? startFen_ : position->fen());
+    decided_.push_back(chess::terminalScore(*position));
   }
 }
 
 engine::SearchRequest ReviewLine::request(std::size_t index) const {
   engine::SearchRequest request;
   request.fen = fens_[index];
-  if (index < replayed_) {
-    request.startFen = startFen_;
-    request.moves =
-        std::vector<std::string>(moves_.begin(), moves_.begin() + static_cast<std::ptrdiff_t>(index));
-  }
+  request.startFen = startFen_;
+  request.moves =
+      std::vector<std::string>(moves_.begin(), moves_.begin() + static_cast<std::ptrdiff_t>(index));
   return request;
 }
 

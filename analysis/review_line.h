@@ -11,21 +11,20 @@
 
 #include "chess/score.h"
 #include "engine/engine_controller.h"
-#include "game/game_node.h"
+#include "game/move_tree.h"
 
 namespace quorvel::analysis {
 
 class ReviewLine {
  public:
-  // `path`: the nodes of one line, root first, each the child of the one before.
-  ReviewLine(const std::vector<const game::GameNode*>& path, bool chess960);
+  // The main line of the tree; empty when its root cannot be set up.
+  ReviewLine(const game::MoveTree& tree, bool chess960);
 
   std::size_t size() const { return fens_.size(); }
   const std::string& fen(std::size_t index) const { return fens_[index]; }
   // The rules' score of position `index`, with its history; none while the game goes on there.
   const std::optional<chess::Score>& decided(std::size_t index) const { return decided_[index]; }
-  // A request for position `index`: its FEN, and the root with the moves up to it. A position after a
-  // move that does not follow from the one before (a damaged tree) is sent as its bare FEN.
+  // A request for position `index`: its FEN, and the root with the moves up to it.
   engine::SearchRequest request(std::size_t index) const;
 
  private:
@@ -33,7 +32,6 @@ class ReviewLine {
   std::vector<std::string> moves_;  // coordinate form; moves_[i] leads from position i to i + 1
   std::vector<std::string> fens_;
   std::vector<std::optional<chess::Score>> decided_;
-  std::size_t replayed_ = 0;  // positions reached by playing the moves from the root
 };
 
 }  // namespace quorvel::analysis

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chess/notation.h"
+#include "game/position_walk.h"
 
 namespace quorvel::analysis {
 
@@ -26,31 +27,35 @@ std::optional<chess::Chess960Position> positionAfter(const Puzzle& puzzle, const
 std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960) {
   std::vector<Puzzle> puzzles;
   std::vector<std::string> moves;  // from the root to the node's parent
-  for (const game::GameNode* node : tree.mainline()) {
+  const std::vector<const game::GameNode*> line = tree.mainline();
+  const std::vector<std::string> fens = game::fensAlong(tree, line, chess960);
+  for (std::size_t i = 1; i < line.size() && i < fens.size(); ++i) {
+    const game::GameNode* node = line[i];
     const game::GameNode* parent = node->parent();
-    if (parent != nullptr && parent->parent() != nullptr) moves.push_back(parent->uci);
-    if (parent == nullptr || !isTrainingCategory(node->category)) continue;
-    if (!parent->eval || !parent->eval->bestUci || *parent->eval->bestUci == node->uci) continue;
+    const std::string& parentFen = fens[i - 1];
+    if (parent->parent() != nullptr) moves.push_back(parent->uci());
+    if (!isTrainingCategory(node->category)) continue;
+    if (!parent->eval || !parent->eval->bestUci || *parent->eval->bestUci == node->uci()) continue;
     const std::string& best = *parent->eval->bestUci;
-    const auto named = chess::sanLine(parent->fen, {best}, 1);
+    const auto named = chess::sanLine(parentFen, {best}, 1);
     if (named.empty()) continue;
 
     Puzzle puzzle;
-    puzzle.key = std::to_string(parent->ply()) + "|" + parent->fen;
+    puzzle.key = std::to_string(parent->ply()) + "|" + parentFen;
     puzzle.nodeId = node->id();
-    puzzle.fen = parent->fen;
+    puzzle.fen = parentFen;
     puzzle.startFen = tree.rootFen();
     puzzle.moves = moves;
     puzzle.mover = node->color;
     puzzle.playedLabel = std::to_string(node->moveNumber) + (node->color == 'w' ? ". " : "... ") + node->san;
-    puzzle.playedUci = node->uci;
+    puzzle.playedUci = node->uci();
     puzzle.category = *node->category;
     puzzle.playedLoss = node->cpLoss.value_or(0);
     puzzle.bestUci = best;
     puzzle.bestSan = named.front().san;
     puzzle.bestScore = parent->eval->score;
     puzzle.depth = std::clamp(parent->eval->depth, kMinVerifyDepth, kMaxVerifyDepth);
-    if (!parent->isRoot()) puzzle.lastMove = std::pair(parent->from, parent->to);
+    if (!parent->isRoot()) puzzle.lastMove = std::pair(parent->from(), parent->to());
     puzzle.chess960 = chess960;
     puzzles.push_back(std::move(puzzle));
   }

@@ -46,7 +46,7 @@ GameStatus endingStatus(const chess::Outcome& ending, bool check) {
 std::optional<chess::Score> rulesScore(const GameState& state, const GameNode& node) {
   if (&node == &state.current()) return chess::terminalScore(state.chess());
   const auto position = positionAt(state.tree(), node, state.chess960());
-  return position ? chess::terminalScore(*position) : chess::terminalScore(node.fen);
+  return position ? chess::terminalScore(*position) : std::nullopt;
 }
 
 GameStatus manualEnding(const ManualResult& manual) {

@@ -1,6 +1,6 @@
 #pragma once
-// One node of a move tree: the position reached by one move (or the starting position at the root),
-// with the move record that produced it and the annotations the program attaches to it.
+// One node of a move tree: one move (nothing at the root, which stands for the starting position) and
+// the annotations the program attaches to it.
 
 #include <optional>
 #include <string>
@@ -29,20 +29,26 @@ class MoveTree;
 // so a node reference stays valid until the node is removed or its tree destroyed.
 class GameNode {
  public:
-  // The move as the parent's position played it (all zeros at the root), then its description; neutral
-  // values at the root.
+  // The move as the parent's position played it (all zeros at the root) and its SAN, the text the user
+  // reads. Everything else about the move is read from these two; a node keeps no position: the game's
+  // position cursor, or a walk from the root, sets one up where it is needed.
   chess::Move move{};
   std::string san;
-  std::string uci;
-  std::string fen;  // after the move; the root FEN at the root
-  std::string from, to;
-  std::optional<char> promotion;
   char color = 'w';  // the side that made the move; at the root the side NOT to move
   long long moveNumber = 1;
-  bool capture = false;
-  bool check = false;
-  bool checkmate = false;
-  bool castle = false;
+  // A castling played the Chess960 way, which outside names by the king's and the rook's squares.
+  bool castlesOntoRook = false;
+
+  // The move in coordinate form (UCI), its squares as outside names them and what it promotes to;
+  // empty or none at the root.
+  std::string uci() const;
+  std::string from() const;
+  std::string to() const;
+  std::optional<char> promotion() const;
+  bool capture() const { return move.takes(); }
+  bool castle() const { return move.isCastle(); }
+  bool check() const { return san.find_first_of("+#") != std::string::npos; }
+  bool checkmate() const { return san.find('#') != std::string::npos; }
 
   // Annotations: absent rather than empty. Those most nodes lack are kept on the heap.
   HeapOptional<std::string> comment;

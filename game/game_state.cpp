@@ -5,6 +5,7 @@
 #include "chess/outcome.h"
 #include "game/annotations.h"
 #include "game/game_end.h"
+#include "game/position_walk.h"
 
 namespace quorvel::game {
 namespace {
@@ -17,17 +18,6 @@ bool variantIsChess960(const Headers& headers) {
   return chess::isChess960Variant(headers.get("Variant").value_or(""));
 }
 
-// Plays the move the node recorded. The move was generated in its parent's position; when the position
-// is not that one (a tree whose moves do not follow from one another), nothing is played.
-bool playNodeMove(chess::Position& position, const GameNode& node) {
-  const chess::Move& move = node.move;
-  if (move.flags == 0 || move.side() != position.sideToMove()) return false;
-  const std::optional<chess::Piece> mover = position.pieceAt(move.from);
-  if (!mover || mover->type != move.pieceType() || mover->color != move.side()) return false;
-  position.play(move);
-  return true;
-}
-
 }  // namespace
 
 Headers defaultHeaders(std::string_view date) {
@@ -38,25 +28,6 @@ Headers defaultHeaders(std::string_view date) {
                  {"White", "Bianco"},
                  {"Black", "Nero"},
                  {"Result", "*"}};
-}
-
-std::optional<chess::Chess960Position> positionFor(std::string_view fen, bool chess960) {
-  auto read = chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = chess960});
-  if (auto* position = std::get_if<chess::Chess960Position>(&read)) return std::move(*position);
-  return std::nullopt;
-}
-
-std::optional<chess::Chess960Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960) {
-  auto position = positionFor(tree.rootFen(), chess960);
-  if (!position) return std::nullopt;
-  const auto path = tree.pathTo(node);
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    if (playNodeMove(*position, *path[i])) continue;
-    // A tree whose moves do not follow from one another: go on from the node's own position.
-    position = positionFor(path[i]->fen, chess960);
-    if (!position) return std::nullopt;
-  }
-  return position;
 }
 
 GameState::GameState(GameContext context)
@@ -119,14 +90,28 @@ GameNode* GameState::own(const GameNode& node) {
   return tree_.contains(node) ? tree_.get(node.id()) : nullptr;
 }
 
+const std::string& GameState::fen() const {
+  if (current_->isRoot()) return tree_.rootFen();
+  if (!fen_) fen_ = chess_.fen();
+  return *fen_;
+}
+
+std::string GameState::fenAt(const GameNode& node) const {
+  if (&node == current_) return fen();
+  if (!tree_.contains(node)) return {};
+  if (node.isRoot()) return tree_.rootFen();
+  chess::Chess960Position position = chess_;
+  walkPosition(position, *current_, node);
+  return position.fen();
+}
+
 const GameNode* GameState::move(std::string_view from, std::string_view to, std::optional<char> promotion) {
   // The kept position is the current node's: the move is read, played and described on it.
-  auto record = chess::makeMoveRecord(
-      chess_, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
-  if (!record) return nullptr;
+  auto played = chess_.playCoordinate(chess::CoordinateMove{std::string(from), std::string(to), promotion});
+  if (!played) return nullptr;
   positionChanged();
   const int idsBefore = tree_.nextId();
-  GameNode& node = tree_.addChild(*current_, std::move(*record));
+  GameNode& node = tree_.addChild(*current_, played->move, std::move(played->san), chess_.castling960());
   if (tree_.nextId() != idsBefore) ++version_;
   manualResult_.reset();
   current_ = &node;
@@ -152,8 +137,7 @@ const GameNode* GameState::moveUciLine(const std::vector<std::string>& ucis) {
 void GameState::setCurrent(GameNode& node, ChangeKind kind) {
   GameNode* previous = current_;
   current_ = &node;
-  const bool stepForward = node.parent() == previous && kind != ChangeKind::Tree;
-  if (!stepForward || !playNodeMove(chess_, node)) rebuildPosition();
+  walkPosition(chess_, *previous, node);
   positionChanged();
   changed(kind);
 }

@@ -21,6 +21,7 @@
 #include "game/game_status.h"
 #include "game/headers.h"
 #include "game/move_tree.h"
+#include "game/position_walk.h"
 
 namespace quorvel::game {
 
@@ -61,7 +62,10 @@ class GameState {
   // The rules' ending at the current node (over the moves that led there), worked out once per position.
   const std::optional<chess::Outcome>& outcome() const;
 
-  const std::string& fen() const { return current_->fen; }
+  // The FEN of the current position, written once per position.
+  const std::string& fen() const;
+  // The FEN at a node of this game, worked out from the current position; empty for a node of another.
+  std::string fenAt(const GameNode& node) const;
   char turn() const { return chess_.turn(); }
   const std::string& rootFen() const { return tree_.rootFen(); }
   bool chess960() const;
@@ -129,7 +133,10 @@ class GameState {
   void setCurrent(GameNode& node, ChangeKind kind);
   void rebuildPosition();
   // Forgets what was worked out from the kept position; every change of `chess_` calls it.
-  void positionChanged() { outcome_.reset(); }
+  void positionChanged() {
+    outcome_.reset();
+    fen_.reset();
+  }
   void changed(ChangeKind kind) { events_.emit(kChangeEvent, kind); }
 
   GameContext context_;
@@ -142,11 +149,7 @@ class GameState {
   std::optional<ManualResult> manualResult_;
   chess::Chess960Position chess_;
   mutable std::optional<std::optional<chess::Outcome>> outcome_;
+  mutable std::optional<std::string> fen_;
 };
-
-// A rules position for `fen` in the game's castling mode, or none when the FEN cannot be set up.
-std::optional<chess::Chess960Position> positionFor(std::string_view fen, bool chess960);
-// Replays the path from the root to `node` on a fresh position of the root FEN.
-std::optional<chess::Chess960Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960);
 
 }  // namespace quorvel::game

@@ -11,17 +11,9 @@ namespace {
 void copyPayload(const GameNode& source, GameNode& target) {
   target.move = source.move;
   target.san = source.san;
-  target.uci = source.uci;
-  target.fen = source.fen;
-  target.from = source.from;
-  target.to = source.to;
-  target.promotion = source.promotion;
   target.color = source.color;
   target.moveNumber = source.moveNumber;
-  target.capture = source.capture;
-  target.check = source.check;
-  target.checkmate = source.checkmate;
-  target.castle = source.castle;
+  target.castlesOntoRook = source.castlesOntoRook;
   target.comment = source.comment;
   target.nags = source.nags;
   target.category = source.category;
@@ -74,9 +66,8 @@ Node& followPath(Node& root, const std::vector<int>& path) {
 
 }  // namespace
 
-MoveTree::MoveTree(std::string_view rootFen) {
+MoveTree::MoveTree(std::string_view rootFen) : rootFen_(rootFen) {
   GameNode& root = createNode(nullptr);
-  root.fen = std::string(rootFen);
   // The root's colour is the side that moved last, so the first move gets the right number.
   const auto read = chess::readFen(rootFen, chess::FenReadOptions{.screen = false});
   const chess::Setup& setup = std::get<chess::Setup>(read);
@@ -131,28 +122,18 @@ GameNode& MoveTree::placeNode(int id) {
   return *slot;
 }
 
-GameNode& MoveTree::addChild(GameNode& parent, const chess::MoveRecord& record) {
-  return addChild(parent, chess::MoveRecord(record));
-}
-
-GameNode& MoveTree::addChild(GameNode& parent, chess::MoveRecord&& record) {
+GameNode& MoveTree::addChild(GameNode& parent, const chess::Move& move, std::string san,
+                             bool castlesOntoRook) {
   for (GameNode* child : parent.children_) {
-    if (child->uci == record.uci) return *child;
+    if (child->move == move) return *child;
   }
   GameNode& node = createNode(&parent);
-  node.move = record.move;
-  node.san = std::move(record.san);
-  node.uci = std::move(record.uci);
-  node.fen = std::move(record.fen);
-  node.from = std::move(record.from);
-  node.to = std::move(record.to);
-  node.promotion = record.promotion;
-  node.color = record.color;
-  node.moveNumber = record.moveNumber;
-  node.capture = record.capture;
-  node.check = record.check;
-  node.checkmate = record.checkmate;
-  node.castle = record.castle;
+  node.move = move;
+  node.san = std::move(san);
+  node.color = move.side() == chess::Color::White ? 'w' : 'b';
+  // Black's move keeps the number of White's before it; the root carries the number of the first move.
+  node.moveNumber = node.color == 'w' && !parent.isRoot() ? parent.moveNumber + 1 : parent.moveNumber;
+  node.castlesOntoRook = castlesOntoRook && move.isCastle();
   parent.children_.push_back(&node);
   return node;
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/notation.h"
+#include "chess/move.h"
 #include "game/game_node.h"
 #include "game/node_pool.h"
 
@@ -29,7 +29,7 @@ class MoveTree {
   // A deep copy with the same ids and `nextId`.
   MoveTree clone() const;
 
-  const std::string& rootFen() const { return root_->fen; }
+  const std::string& rootFen() const { return rootFen_; }
   GameNode& root() { return *root_; }
   const GameNode& root() const { return *root_; }
   int nextId() const { return static_cast<int>(byId_.size()); }
@@ -40,10 +40,11 @@ class MoveTree {
   // Whether the node is one of this tree's live nodes (identity, not equality).
   bool contains(const GameNode& node) const;
 
-  // The parent's child with the record's `uci` when there is one (left unchanged), else a new node
-  // appended as the parent's last child. The parent must be a node of this tree.
-  GameNode& addChild(GameNode& parent, const chess::MoveRecord& record);
-  GameNode& addChild(GameNode& parent, chess::MoveRecord&& record);
+  // The parent's child with that move when there is one (left unchanged), else a new node appended as
+  // the parent's last child. The move is one the parent's position generated, `castlesOntoRook` that
+  // position's castling mode; the parent must be a node of this tree.
+  GameNode& addChild(GameNode& parent, const chess::Move& move, std::string san,
+                     bool castlesOntoRook = false);
   // Drops the node and its subtree; nothing for the root or a node of another tree.
   void remove(const GameNode& node);
   // Moves the node to the front of its parent's children; nothing for the root.
@@ -75,6 +76,7 @@ class MoveTree {
   // A new node with that id in the table, which must already reach it.
   GameNode& placeNode(int id);
 
+  std::string rootFen_;
   NodePool pool_;
   GameNode* root_ = nullptr;
   // Indexed by id; null for removed ids. Its size is the next id to hand out.

@@ -11,6 +11,7 @@
 #include "game/pgn_comment.h"
 #include "game/pgn_glyphs.h"
 #include "game/pgn_utf8.h"
+#include "game/position_walk.h"
 
 namespace quorvel::game {
 
@@ -178,9 +179,9 @@ class MovetextReader {
     const std::string_view moveText = unnumbered.substr(0, suffixStart);
     const std::string_view suffix = unnumbered.substr(suffixStart);
 
-    auto record = play(moveText);
-    if (!record) return PgnError{illegalMoveMessage(token, *current_)};
-    GameNode& node = tree_.addChild(*current_, std::move(*record));
+    auto played = play(moveText);
+    if (!played) return PgnError{illegalMoveMessage(token, *current_)};
+    GameNode& node = tree_.addChild(*current_, played->move, std::move(played->san), position_.castling960());
     current_ = &node;
     positionNode_ = &node;
     moveRead_ = true;
@@ -198,13 +199,13 @@ class MovetextReader {
   }
 
   // Plays the move text on the position of the current node; none when no legal move matches.
-  std::optional<chess::MoveRecord> play(std::string_view moveText) {
+  std::optional<chess::Position::PlayedMove> play(std::string_view moveText) {
     if (moveText.empty()) return std::nullopt;
     if (positionNode_ != current_) {
-      position_.load(current_->fen, chess::LoadOptions{.skipValidation = true});
+      walkPosition(position_, *positionNode_, *current_);
       positionNode_ = current_;
     }
-    return chess::makeMoveRecord(position_, std::string(moveText));
+    return position_.playText(moveText);
   }
 
   MoveTree& tree_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/game_state.h"
+#include "game/position_walk.h"
 
 namespace quorvel::game {
 namespace {
@@ -44,7 +45,7 @@ StoredJson evaluationToJson(const Evaluation& evaluation) {
 StoredJson nodeToJson(const GameNode& node, int parentIndex) {
   StoredJson json = StoredJson::object();
   json["p"] = parentIndex;
-  json["u"] = node.uci;
+  json["u"] = node.uci();
   if (node.eval) json["e"] = evaluationToJson(*node.eval);
   if (node.category) json["c"] = *node.category;
   if (node.cpLoss && std::isfinite(*node.cpLoss)) json["l"] = numberValue(*node.cpLoss);
@@ -285,10 +286,12 @@ std::optional<GameState> GameState::fromJSON(const StoredJson& record, GameConte
     auto game =
         GameState::create(std::move(context), rootFen->get_ref<const std::string&>(), std::move(headers));
     if (!game) return std::nullopt;
-    const bool chess960 = game->chess960();
 
     std::vector<GameNode*> built;
     built.reserve(flat->size());
+    // One position walks the tree as it grows, from each node read to the next one's parent.
+    chess::Chess960Position position = game->chess_;
+    const GameNode* positionNode = &game->tree_.root();
     for (const FlatElement& entry : *flat) {
       const long long index = static_cast<long long>(built.size());
       if (entry.parent < -1 || entry.parent >= index) return std::nullopt;
@@ -296,11 +299,13 @@ std::optional<GameState> GameState::fromJSON(const StoredJson& record, GameConte
           entry.parent == -1 ? game->tree_.root() : *built[static_cast<std::size_t>(entry.parent)];
       const StoredJson* u = member(*entry.element, "u");
       if (u == nullptr || !u->is_string() || u->get_ref<const std::string&>().size() < 4) return std::nullopt;
-      auto position = positionFor(parent.fen, chess960);
-      if (!position) return std::nullopt;
-      auto record = chess::makeMoveRecord(*position, chess::parseUci(u->get_ref<const std::string&>()), true);
-      if (!record) return std::nullopt;  // an illegal move refuses the whole record
-      GameNode& node = game->tree_.addChild(parent, std::move(*record));
+      walkPosition(position, *positionNode, parent);
+      positionNode = &parent;
+      auto played = position.playCoordinate(chess::parseUci(u->get_ref<const std::string&>()));
+      if (!played) return std::nullopt;  // an illegal move refuses the whole record
+      GameNode& node =
+          game->tree_.addChild(parent, played->move, std::move(played->san), position.castling960());
+      positionNode = &node;
       copyAnnotations(*entry.element, node);
       built.push_back(&node);
     }

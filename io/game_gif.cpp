@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+
+#include "game/position_walk.h"
 
 namespace quorvel::io {
 
@@ -10,11 +14,13 @@ int clampGifDelay(std::optional<double> typed) {
   return static_cast<int>(std::clamp(*typed, double{kMinGifDelayMs}, double{kMaxGifDelayMs}));
 }
 
-std::vector<GifPosition> mainLinePositions(const game::MoveTree& tree) {
+std::vector<GifPosition> mainLinePositions(const game::MoveTree& tree, bool chess960) {
   std::vector<GifPosition> positions;
-  for (const game::GameNode* node : tree.mainline()) {
-    GifPosition position{node->fen, std::nullopt};
-    if (!node->isRoot()) position.move = std::pair{node->from, node->to};
+  const std::vector<const game::GameNode*> line = tree.mainline();
+  std::vector<std::string> fens = game::fensAlong(tree, line, chess960);
+  for (std::size_t i = 0; i < line.size() && i < fens.size(); ++i) {
+    GifPosition position{std::move(fens[i]), std::nullopt};
+    if (!line[i]->isRoot()) position.move = std::pair{line[i]->from(), line[i]->to()};
     positions.push_back(std::move(position));
   }
   return positions;

@@ -32,7 +32,7 @@ struct GifPosition {
 };
 
 // The main line of the tree, root first.
-std::vector<GifPosition> mainLinePositions(const game::MoveTree& tree);
+std::vector<GifPosition> mainLinePositions(const game::MoveTree& tree, bool chess960 = false);
 
 struct GameGifLook {
   bool blackAtBottom = false;

@@ -46,7 +46,7 @@ std::optional<analysis::ReviewLine> sampleGame() {
   for (const game::ReadGame& candidate : std::get<game::ReadGamesResult>(read).games) {
     const auto line = candidate.tree.mainline();
     if (line.size() <= kPlies) continue;
-    return analysis::ReviewLine(std::vector(line.begin(), line.begin() + kPlies + 1), false);
+    return analysis::ReviewLine(candidate.tree.truncatedTo(*line[kPlies]), false);
   }
   return std::nullopt;
 }

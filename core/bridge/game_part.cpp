@@ -25,26 +25,26 @@ void putFinite(StoredJson& json, const char* name, const std::optional<double>& 
   if (value && std::isfinite(*value)) json[name] = *value;
 }
 
-StoredJson nodeJson(const game::GameNode& node) {
+StoredJson nodeJson(const game::GameNode& node, const std::string& fen) {
   StoredJson children = StoredJson::array();
   for (const game::GameNode* child : node.children()) children.push_back(child->id());
   StoredJson json{{"id", node.id()},
                   {"parent", node.parent() ? StoredJson(node.parent()->id()) : StoredJson()},
                   {"children", std::move(children)},
                   {"ply", node.ply()},
-                  {"fen", node.fen}};
+                  {"fen", fen}};
   if (node.isRoot()) return json;
   json["san"] = node.san;
-  json["uci"] = node.uci;
-  json["from"] = node.from;
-  json["to"] = node.to;
-  if (node.promotion) json["promotion"] = std::string(1, *node.promotion);
+  json["uci"] = node.uci();
+  json["from"] = node.from();
+  json["to"] = node.to();
+  if (const auto promotion = node.promotion()) json["promotion"] = std::string(1, *promotion);
   json["color"] = std::string(1, node.color);
   json["moveNumber"] = node.moveNumber;
-  json["capture"] = node.capture;
-  json["check"] = node.check;
-  json["checkmate"] = node.checkmate;
-  json["castle"] = node.castle;
+  json["capture"] = node.capture();
+  json["check"] = node.check();
+  json["checkmate"] = node.checkmate();
+  json["castle"] = node.castle();
   if (node.comment) json["comment"] = *node.comment;
   if (node.nags) json["nags"] = *node.nags;
   if (node.category) json["category"] = *node.category;
@@ -60,9 +60,14 @@ StoredJson nodeJson(const game::GameNode& node) {
 StoredJson gamePart(const game::GameState& state) {
   StoredJson headers = StoredJson::object();
   for (const auto& [tag, value] : state.headers()) headers[tag] = value;
+  // The page reads each node's position; the tree keeps only moves, so one walk writes them all.
+  const std::vector<std::string> fens = game::fensById(state.tree(), state.chess960());
+  const auto fenOf = [&fens](const game::GameNode& node) -> const std::string& {
+    return fens[static_cast<std::size_t>(node.id())];
+  };
   StoredJson nodes = StoredJson::array();
-  nodes.push_back(nodeJson(state.tree().root()));
-  for (const game::GameNode* node : state.tree().allNodes()) nodes.push_back(nodeJson(*node));
+  nodes.push_back(nodeJson(state.tree().root(), fenOf(state.tree().root())));
+  for (const game::GameNode* node : state.tree().allNodes()) nodes.push_back(nodeJson(*node, fenOf(*node)));
   return StoredJson{{"version", state.version()},
                     {"gameId", state.gameId()},
                     {"headers", std::move(headers)},

@@ -55,7 +55,8 @@ void addMovesTabCommands(HandlerMap& handlers, AppController& controller) {
   };
   handlers["nodeFen"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
-    if (const game::GameNode* node = nodeArg(c.state(), args, "node", reply)) reply(StoredJson(node->fen));
+    if (const game::GameNode* node = nodeArg(c.state(), args, "node", reply))
+      reply(StoredJson(c.state().fenAt(*node)));
   };
   // `nag` 1 to 6 replaces the move's quality glyph; null removes it.
   handlers["setAnnotation"] = [&c](const StoredJson& args, const Reply& reply) {

@@ -47,7 +47,7 @@ StoredJson positionPart(const AppController& controller, const Settings& setting
   const chess::LegalTargets targets = userMayMove ? state.targets() : chess::LegalTargets{};
   std::string movable = "both";
   if (settings.mode == Mode::Play) movable = controller.humanColor() == 'b' ? "black" : "white";
-  StoredJson lastMove = current.isRoot() ? StoredJson() : StoredJson::array({current.from, current.to});
+  StoredJson lastMove = current.isRoot() ? StoredJson() : StoredJson::array({current.from(), current.to()});
   std::optional<std::string> checkSquare;
   if (const auto king = state.chess().kingSquare(state.chess().sideToMove()); status.check && king) {
     checkSquare = chess::squareName(*king);

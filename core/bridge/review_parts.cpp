@@ -88,10 +88,11 @@ StoredJson accuracyJson(const AppController& controller) {
 }
 
 // The engine's better move at the parent, in notation, when it converts there.
-std::optional<std::string> betterMove(const game::GameNode& node) {
+std::optional<std::string> betterMove(const game::GameState& state, const game::GameNode& node) {
   const game::GameNode* parent = node.parent();
   if (!parent || !parent->eval || !parent->eval->bestUci) return std::nullopt;
-  const std::vector<chess::SanLineEntry> line = chess::sanLine(parent->fen, {*parent->eval->bestUci}, 1);
+  const std::vector<chess::SanLineEntry> line =
+      chess::sanLine(state.fenAt(*parent), {*parent->eval->bestUci}, 1);
   if (line.empty()) return std::nullopt;
   return line.front().san;
 }
@@ -121,7 +122,7 @@ StoredJson feedbackJson(const AppController& controller) {
     json["label"] = analysis::categoryLabel(look->category);
     if (look->bad) {
       std::string detail = " (−" + std::to_string(std::lround(current.cpLoss.value_or(0))) + " cp";
-      if (auto better = betterMove(current)) detail += " · meglio era " + *better;
+      if (auto better = betterMove(controller.state(), current)) detail += " · meglio era " + *better;
       json["detail"] = detail + ")";
     }
     return json;
@@ -138,11 +139,12 @@ StoredJson feedbackJson(const AppController& controller) {
 StoredJson badgeJson(const AppController& controller) {
   const game::GameNode& current = controller.state().current();
   const CategoryLook* look = lookOf(current.category);
-  if (controller.trainingOpen() || current.isRoot() || !look || current.to.size() != 2) return nullptr;
-  const int file = current.to[0] - 'a';
-  const int rank = current.to[1] - '0';
+  const std::string to = current.to();
+  if (controller.trainingOpen() || current.isRoot() || !look || to.size() != 2) return nullptr;
+  const int file = to[0] - 'a';
+  const int rank = to[1] - '0';
   const bool white = controller.orientation() == Orientation::White;
-  return StoredJson{{"square", current.to},
+  return StoredJson{{"square", to},
                     {"column", white ? file : 7 - file},
                     {"row", white ? 8 - rank : rank - 1},
                     {"glyph", look->glyph},

@@ -10,8 +10,8 @@ void SoundPlayer::play(SoundKind kind) {
 
 std::optional<SoundKind> moveSound(const game::GameNode& node, bool gameOverAfter) {
   if (gameOverAfter) return std::nullopt;
-  if (node.check) return SoundKind::Check;
-  if (node.capture) return SoundKind::Capture;
+  if (node.check()) return SoundKind::Check;
+  if (node.capture()) return SoundKind::Capture;
   return SoundKind::Move;
 }
 

@@ -16,14 +16,14 @@ EngineJob baseJob(const game::GameState& game, const game::GameNode& node, JobKi
   job.kind = kind;
   job.nodeId = node.id();
   job.gameId = game.gameId();
-  job.fen = node.fen;
+  job.fen = game.fenAt(node);
   job.startFen = game.rootFen();
   for (const game::GameNode* at = &node; at != nullptr && !at->isRoot(); at = at->parent())
-    job.moves.push_back(at->uci);
+    job.moves.push_back(at->uci());
   std::reverse(job.moves.begin(), job.moves.end());
   job.key.kind = kind;
   job.key.nodeId = node.id();
-  job.key.fen = node.fen;
+  job.key.fen = job.fen;
   return job;
 }
 

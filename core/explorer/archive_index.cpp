@@ -40,7 +40,7 @@ std::optional<explorer::IndexedGame> indexStoredGame(const std::string& text) {
   const std::string fen = state->rootFen() == chess::kStartFen ? std::string() : state->rootFen();
   std::vector<std::string> moves;
   for (const game::GameNode* node : state->tree().mainline()) {
-    if (!node->isRoot()) moves.push_back(node->uci);
+    if (!node->isRoot()) moves.push_back(node->uci());
   }
   const explorer::GameHeaders gameHeaders{.white = white,
                                           .black = black,

@@ -46,11 +46,11 @@ void PictureExport::exportPng(Done done) {
   const Settings& settings = controller_->settings().get();
   const game::GameNode& node = controller_->state().current();
   const auto [light, dark] = boardColours();
-  io::BoardPicture picture{.fen = node.fen,
+  io::BoardPicture picture{.fen = controller_->state().fen(),
                            .blackAtBottom = controller_->orientation() == Orientation::Black,
                            .light = light,
                            .dark = dark};
-  if (!node.isRoot()) picture.lastMove = std::pair{node.from, node.to};
+  if (!node.isRoot()) picture.lastMove = std::pair{node.from(), node.to()};
   if (settings.showArrow) {
     std::vector<std::string> moves;
     if (analysisMoves_) {
@@ -116,8 +116,9 @@ void PictureExport::exportGif(std::optional<double> typedDelay, Done done) {
     if (done) done(std::nullopt);
     return;
   }
-  auto builder = io::GameGifBuilder::create(io::mainLinePositions(controller_->state().tree()), look,
-                                            gifDelayMs_, std::move(std::get<io::PieceArtwork>(artwork)));
+  auto builder = io::GameGifBuilder::create(
+      io::mainLinePositions(controller_->state().tree(), controller_->state().chess960()), look, gifDelayMs_,
+      std::move(std::get<io::PieceArtwork>(artwork)));
   if (auto* error = std::get_if<io::PictureError>(&builder)) {
     gifRunning_ = false;
     show(errorText(*error), true);

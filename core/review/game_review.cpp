@@ -47,7 +47,7 @@ void GameReview::runFullAnalysis() {
                                return jobs_.searchDirect(std::move(request), std::move(done)).has_value();
                              },
                              [this] { jobs_.stopSearch(); }, [this] { return jobs_.engineReady(); }},
-      analysis::ReviewLine(mainline, state.chess960()), host_.settings().get().fullDepth,
+      analysis::ReviewLine(state.tree(), state.chess960()), host_.settings().get().fullDepth,
       analysis::ReviewObserver{
           [this](std::size_t index, const game::Evaluation& evaluation) { onEvaluated(index, evaluation); },
           [this](std::size_t done, std::size_t total) { onProgress(done, total); },

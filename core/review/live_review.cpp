@@ -33,7 +33,7 @@ void LiveReview::classifyCurrent() {
   if (current.category || !current.eval || !parent->eval || needsSearch(current) || needsSearch(*parent))
     return;
   const analysis::Classification result =
-      analysis::classifyMove(*analysis::classificationInput(current, game_.chess960()));
+      analysis::classifyMove(*analysis::classificationInput(current, game_.fenAt(*parent), game_.chess960()));
   edits_.setClassification(current, result.category, result.cpLoss, result.accuracy);
   if (classified_) classified_();
 }

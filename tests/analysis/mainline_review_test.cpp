@@ -49,11 +49,15 @@ TEST(ClassificationInput, RecaptureSquareOnlyAfterACapture) {
   game::MoveTree tree(kStart);
   std::vector<game::GameNode*> moves = playLine(tree, {"e2e4", "d7d5", "e4d5", "d8d5"});
   for (game::GameNode* node : tree.mainline()) node->eval = cp(0);
-  EXPECT_FALSE(classificationInput(tree.root(), false));
-  EXPECT_FALSE(classificationInput(*moves[2], false)->lastCaptureSquare);
-  EXPECT_EQ(classificationInput(*moves[3], false)->lastCaptureSquare, "d5");
+  const auto inputOf = [&tree](const game::GameNode& node) {
+    const std::string parentFen = node.parent() ? game::positionAt(tree, *node.parent(), false)->fen() : "";
+    return classificationInput(node, parentFen, false);
+  };
+  EXPECT_FALSE(inputOf(tree.root()));
+  EXPECT_FALSE(inputOf(*moves[2])->lastCaptureSquare);
+  EXPECT_EQ(inputOf(*moves[3])->lastCaptureSquare, "d5");
   moves[2]->eval.reset();
-  EXPECT_FALSE(classificationInput(*moves[3], false));
+  EXPECT_FALSE(inputOf(*moves[3]));
 }
 
 // An engine the test answers by hand: searches wait until the test delivers their infos and result.
@@ -105,7 +109,7 @@ struct Recorder {
 ReviewLine lineOf(const std::vector<std::string>& ucis) {
   game::MoveTree tree(kStart);
   playLine(tree, ucis);
-  return ReviewLine(std::as_const(tree).mainline(), false);
+  return ReviewLine(tree, false);
 }
 
 TEST(MainlineReview, SearchesEachPositionAndScoresDecidedOnesByTheRules) {

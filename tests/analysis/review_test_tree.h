@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "chess/chess960.h"
-#include "chess/notation.h"
 #include "game/move_tree.h"
+#include "support/tree_moves.h"
 
 namespace quorvel::analysis::testing {
 
 inline game::GameNode& play(game::MoveTree& tree, game::GameNode& parent, const std::string& uci) {
-  chess::Chess960Position position(parent.fen);
-  return tree.addChild(parent, chess::makeMoveRecord(position, chess::parseUci(uci)).value());
+  return quorvel::testing::playUciAt(tree, parent, uci);
 }
 
 // The main line from the root; returns the nodes after the root in order.

@@ -9,6 +9,7 @@
 #include "analysis/training_run.h"
 #include "chess/notation.h"
 #include "chess/position.h"
+#include "support/tree_moves.h"
 
 namespace quorvel::analysis {
 namespace {
@@ -28,12 +29,10 @@ struct Judged {
 
 game::MoveTree gameOf(const std::vector<Judged>& moves) {
   game::MoveTree tree(kStart);
-  chess::Position position{std::string(kStart)};
   game::GameNode* at = &tree.root();
   for (const Judged& move : moves) {
     if (move.bestBefore) at->eval = game::Evaluation{Score::centipawns(30), move.depth, move.bestBefore};
-    game::GameNode& child =
-        tree.addChild(*at, chess::makeMoveRecord(position, chess::parseUci(move.uci)).value());
+    game::GameNode& child = quorvel::testing::playUciAt(tree, *at, move.uci);
     child.category = move.category;
     child.cpLoss = move.cpLoss;
     at = &child;
@@ -78,10 +77,8 @@ TEST(TrainingPuzzles, OnlySeriousMistakesWithAKnownDifferentLegalBestMoveBecomeP
 
 TEST(TrainingPuzzles, VariationsAreLeftOut) {
   game::MoveTree tree = gameOf({{"e2e4"}});
-  chess::Position position{std::string(kStart)};
   tree.root().eval = game::Evaluation{Score::centipawns(30), 10, "d2d4"};
-  game::GameNode& side =
-      tree.addChild(tree.root(), chess::makeMoveRecord(position, chess::parseUci("g1h3")).value());
+  game::GameNode& side = quorvel::testing::playUciAt(tree, tree.root(), "g1h3");
   side.category = "blunder";
   EXPECT_TRUE(trainingPuzzles(tree, false).empty());
 }

@@ -171,7 +171,7 @@ TEST_F(ArchiveFlowTest, ArchivedGameReopensInFreeAnalysisWhereItWasLeft) {
 
   app.openArchived(archived);
   EXPECT_EQ(app.state().gameId(), archived);
-  EXPECT_EQ(app.state().current().uci, "e2e4");
+  EXPECT_EQ(app.state().current().uci(), "e2e4");
   EXPECT_EQ(app.settings().get().mode, Mode::Analysis);
   EXPECT_TRUE(app.settings().get().analysisOn);
   EXPECT_EQ(app.archive().list().size(), 2u) << "the game it replaced was archived";

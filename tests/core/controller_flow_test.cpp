@@ -151,7 +151,7 @@ TEST_F(FlowTest, UndoAsksBeforeCuttingFollowingMoves) {
   app.undoMove();
   confirmation.answerOldest(true);
   EXPECT_EQ(app.state().plies(), 1) << "two players: only the move and what follows it";
-  EXPECT_EQ(app.state().current().uci, "e2e4");
+  EXPECT_EQ(app.state().current().uci(), "e2e4");
 
   app.toStart();
   app.undoMove();

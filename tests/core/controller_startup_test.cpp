@@ -64,7 +64,7 @@ TEST_F(StartupTest, RestoresTheStoredGameWithItsSideOrientationAndCurrentNode) {
   first.saveNow();
 
   AppController& again = start();
-  EXPECT_EQ(again.state().current().uci, "e2e4");
+  EXPECT_EQ(again.state().current().uci(), "e2e4");
   EXPECT_EQ(again.state().plies(), 2);
   EXPECT_EQ(again.orientation(), Orientation::Black);
   EXPECT_EQ(again.humanColor(), 'w');

@@ -64,7 +64,7 @@ TEST_F(EngineJobsTest, EngineAnswersTheUsersMove) {
   EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
   factory.last()->emit("bestmove e7e5");
   scheduler.runReady();
-  EXPECT_EQ(app.state().current().uci, "e7e5");
+  EXPECT_EQ(app.state().current().uci(), "e7e5");
   EXPECT_TRUE(app.canUserMove());
   // Threads are capped by the machine; the limits reach the panels.
   EXPECT_EQ(enginePart(app)["limits"]["threadsMax"], 4);
@@ -265,7 +265,7 @@ TEST_F(EngineJobsTest, DroppedSearchIsAskedForAgain) {
   EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
   factory.last()->emit("bestmove e7e5");
   scheduler.runReady();
-  EXPECT_EQ(app.state().current().uci, "e7e5");
+  EXPECT_EQ(app.state().current().uci(), "e7e5");
   EXPECT_TRUE(toasts.empty());
 }
 

@@ -126,9 +126,9 @@ TEST_F(GameReviewTest, ReviewEvaluatesClassifiesAndSumsUpTheMainLine) {
   EXPECT_EQ(sentGoLines(), std::vector<std::string>(7, "go depth 8"));
   const std::vector<std::string>& sent = factory.last()->sent();
   EXPECT_NE(std::find(sent.begin(), sent.end(), "setoption name MultiPV value 2"), sent.end());
-  EXPECT_NE(
-      std::find(sent.begin(), sent.end(), "position fen " + mainline()[0]->fen + " moves e2e4 e7e5 d1h5"),
-      sent.end());
+  EXPECT_NE(std::find(sent.begin(), sent.end(),
+                      "position fen " + controller->state().rootFen() + " moves e2e4 e7e5 d1h5"),
+            sent.end());
 
   const std::vector<const game::GameNode*> line = mainline();
   EXPECT_EQ(line[7]->eval, (game::Evaluation{chess::Score::mateIn(0, 'w'), 8}));

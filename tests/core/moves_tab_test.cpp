@@ -80,7 +80,7 @@ TEST_F(MovesTabTest, MoveMenuOffersVariationActionsOnlyInVariationsAndNothingTha
   StoredJson menu = value("moveMenu", onNode("Nc6"));
   EXPECT_EQ(menu["items"][4]["op"], "nodeFen");
   EXPECT_EQ(menu["items"][4]["copied"], "FEN copiato negli appunti.");
-  EXPECT_EQ(value("nodeFen", onNode("e4")), nodeBySan("e4").fen);
+  EXPECT_EQ(value("nodeFen", onNode("e4")), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
 }
 
 TEST_F(MovesTabTest, AnnotationsReplaceTheQualityGlyphAndNullRemovesIt) {

@@ -288,7 +288,8 @@ TEST_F(TrainingTest, ReopeningResumesAtTheFirstUnsolvedAndShowsEarlierResults) {
   training().trainingGoto(0);
   EXPECT_EQ(part()["run"]["context"],
             "In partita: 3... Nf6 (Svista, \u2212480 cp) · l'ultima volta: riuscito");
-  EXPECT_EQ(app.state().fen(), app.state().tree().mainline().back()->fen);
+  EXPECT_EQ(app.state().fen(),
+            game::positionAt(app.state().tree(), *app.state().tree().mainline().back(), false)->fen());
 }
 
 TEST_F(TrainingTest, AFullStorageIsReportedAndTheRunGoesOn) {

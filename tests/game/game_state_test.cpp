@@ -5,6 +5,7 @@
 #include "chess/outcome.h"
 #include "game/game_end.h"
 #include "game_test_support.h"
+#include "support/tree_moves.h"
 
 namespace quorvel::game {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(GameStateTest, IllegalOrMalformedMovesChangeNothing) {
 TEST_F(GameStateTest, MoveUciLineStopsAtTheFirstFailure) {
   EXPECT_EQ(game.moveUciLine({}), nullptr);
   EXPECT_EQ(game.moveUciLine({"e2e4", "e7e5", "e1e3", "g1f3"}), nullptr);
-  EXPECT_EQ(game.current().uci, "e7e5");
+  EXPECT_EQ(game.current().uci(), "e7e5");
   EXPECT_EQ(game.moveUciLine({"g1f3", "b8c6"})->san, "Nc6");
 }
 
@@ -80,8 +81,8 @@ TEST(GameStatePromotion, PromotesAndAnswersIsPromotion) {
   EXPECT_FALSE(game.isPromotion("e1", "e2"));
   const GameNode* node = game.move("e7", "e8", 'n');
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->uci, "e7e8n");
-  EXPECT_EQ(node->promotion, 'n');
+  EXPECT_EQ(node->uci(), "e7e8n");
+  EXPECT_EQ(node->promotion(), 'n');
 }
 
 TEST_F(GameStateTest, NavigationMovesOnlyTheCurrentNode) {
@@ -95,7 +96,7 @@ TEST_F(GameStateTest, NavigationMovesOnlyTheCurrentNode) {
   const auto version = game.version();
 
   game.goTo(e5);
-  EXPECT_EQ(game.fen(), e5.fen);
+  EXPECT_EQ(game.fen(), positionAt(game.tree(), e5, false)->fen());
   game.forward();
   EXPECT_EQ(game.current().san, "Nf3");
   game.forward();  // no child: nothing
@@ -107,7 +108,7 @@ TEST_F(GameStateTest, NavigationMovesOnlyTheCurrentNode) {
   EXPECT_EQ(&game.current(), &d5);
   EXPECT_EQ(log.take(), (Kinds(5, ChangeKind::Nav)));
   EXPECT_EQ(game.version(), version);
-  EXPECT_EQ(game.chess().fen(), d5.fen);
+  EXPECT_EQ(game.chess().fen(), positionAt(game.tree(), d5, false)->fen());
   EXPECT_EQ(game.chess().historySize(), 2u);
 }
 
@@ -140,7 +141,7 @@ TEST_F(GameStateTest, DeleteNodeKeepsOrMovesTheCurrentNode) {
   game.deleteNode(e5);  // the current node: its parent takes over
   EXPECT_EQ(&game.current(), &e4);
   EXPECT_FALSE(game.manualResult().has_value());
-  EXPECT_EQ(game.chess().fen(), e4.fen);
+  EXPECT_EQ(game.chess().fen(), positionAt(game.tree(), e4, false)->fen());
 
   const auto version = game.version();
   game.deleteNode(game.tree().root());
@@ -355,8 +356,7 @@ TEST_F(GameStateTest, ResetAndLoadReplaceTheGame) {
 
   MoveTree tree(chess::kStartFen);
   auto record = [&](GameNode& parent, std::string uci) {
-    chess::Chess960Position position(parent.fen);
-    return std::ref(tree.addChild(parent, chess::makeMoveRecord(position, chess::parseUci(uci)).value()));
+    return std::ref(quorvel::testing::playUciAt(tree, parent, uci));
   };
   GameNode& d4 = record(tree.root(), "d2d4");
   GameNode& d5 = record(d4, "d7d5");
@@ -379,9 +379,9 @@ TEST(GameStateChess960, PlaysCastlingAsKingOntoRook) {
   EXPECT_TRUE(game->chess960());
   const GameNode* castle = game->move("f1", "g1");
   ASSERT_NE(castle, nullptr);
-  EXPECT_TRUE(castle->castle);
-  EXPECT_EQ(castle->uci, "f1g1");
-  EXPECT_EQ(castle->fen.substr(0, 20), "4k3/8/8/8/8/8/8/5RK1");
+  EXPECT_TRUE(castle->castle());
+  EXPECT_EQ(castle->uci(), "f1g1");
+  EXPECT_EQ(game->fen().substr(0, 20), "4k3/8/8/8/8/8/8/5RK1");
 }
 
 }  // namespace

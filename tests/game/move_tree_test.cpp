@@ -5,20 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "chess/types.h"
 #include "small_stack.h"
 
 namespace quorvel::game {
 namespace {
 
-// The tree never checks legality, so plain records are enough to shape it.
-chess::MoveRecord record(const std::string& uci) {
-  chess::MoveRecord r;
-  r.uci = uci;
-  r.san = uci;
-  r.from = uci.substr(0, 2);
-  r.to = uci.substr(2, 2);
-  r.fen = "after " + uci;
-  return r;
+// The tree never checks legality, so plain moves are enough to shape it; the side is read from the rank.
+struct Record {
+  chess::Move move;
+  std::string san;
+};
+
+Record record(const std::string& uci) {
+  chess::Move move{};
+  move.from = static_cast<std::uint8_t>(*chess::parseSquare(uci.substr(0, 2)));
+  move.to = static_cast<std::uint8_t>(*chess::parseSquare(uci.substr(2, 2)));
+  move.piece = chess::kPawn;
+  move.flags = chess::kNormal;
+  move.color = uci[1] <= '4' ? 0 : 1;
+  return Record{move, uci};
+}
+
+GameNode& add(MoveTree& tree, GameNode& parent, const Record& r) {
+  return tree.addChild(parent, r.move, r.san);
 }
 
 std::vector<int> idsOf(const std::vector<GameNode*>& nodes) {
@@ -32,12 +42,12 @@ std::vector<int> idsOf(const std::vector<GameNode*>& nodes) {
 //      └ d4(5)
 struct SmallTree : ::testing::Test {
   MoveTree tree{chess::kStartFen};
-  GameNode& e4 = tree.addChild(tree.root(), record("e2e4"));
-  GameNode& e5 = tree.addChild(e4, record("e7e5"));
-  GameNode& nf3 = tree.addChild(e5, record("g1f3"));
-  GameNode& c5 = tree.addChild(e4, record("c7c5"));
-  GameNode& d4 = tree.addChild(tree.root(), record("d2d4"));
-  GameNode& nc3 = tree.addChild(c5, record("b1c3"));
+  GameNode& e4 = add(tree, tree.root(), record("e2e4"));
+  GameNode& e5 = add(tree, e4, record("e7e5"));
+  GameNode& nf3 = add(tree, e5, record("g1f3"));
+  GameNode& c5 = add(tree, e4, record("c7c5"));
+  GameNode& d4 = add(tree, tree.root(), record("d2d4"));
+  GameNode& nc3 = add(tree, c5, record("b1c3"));
 };
 
 TEST(MoveTreeRoot, TakesColourAndMoveNumberFromTheFen) {
@@ -55,7 +65,7 @@ TEST(MoveTreeRoot, TakesColourAndMoveNumberFromTheFen) {
     MoveTree tree(c.fen);
     EXPECT_EQ(tree.root().color, c.color) << c.fen;
     EXPECT_EQ(tree.root().moveNumber, c.moveNumber) << c.fen;
-    EXPECT_EQ(tree.root().fen, c.fen);
+    EXPECT_EQ(tree.rootFen(), c.fen);
     EXPECT_EQ(tree.root().id(), 0);
     EXPECT_EQ(tree.get(0), &tree.root());
     EXPECT_EQ(tree.nextId(), 1);
@@ -63,9 +73,9 @@ TEST(MoveTreeRoot, TakesColourAndMoveNumberFromTheFen) {
 }
 
 TEST_F(SmallTree, AddingAnExistingMoveReturnsTheSameNodeUnchanged) {
-  chess::MoveRecord again = record("e7e5");
+  Record again = record("e7e5");
   again.san = "changed";
-  EXPECT_EQ(&tree.addChild(e4, again), &e5);
+  EXPECT_EQ(&add(tree, e4, again), &e5);
   EXPECT_EQ(e5.san, "e7e5");
   EXPECT_EQ(tree.nextId(), 7);
 
@@ -83,14 +93,14 @@ TEST_F(SmallTree, RemoveDropsTheSubtreeAndNeverReusesIds) {
   EXPECT_EQ(tree.get(5), &d4);
   EXPECT_EQ(idsOf(tree.allNodes()), (std::vector<int>{1, 2, 3, 5}));
 
-  EXPECT_EQ(tree.addChild(e4, record("c7c5")).id(), 7);
+  EXPECT_EQ(add(tree, e4, record("c7c5")).id(), 7);
 
   tree.remove(tree.root());  // nothing for the root
   EXPECT_EQ(tree.allNodes().size(), 5u);
 }
 
 TEST_F(SmallTree, PromoteChangesOnlyOneLevel) {
-  GameNode& e6 = tree.addChild(e4, record("e7e6"));
+  GameNode& e6 = add(tree, e4, record("e7e6"));
   tree.promote(e6);
   EXPECT_EQ(e4.children(), (std::vector<GameNode*>{&e6, &e5, &c5}));
   EXPECT_FALSE(MoveTree::isOnMainline(nc3));
@@ -132,7 +142,7 @@ TEST_F(SmallTree, TruncatedToCopiesThePathWithFreshIds) {
   MoveTree copy = tree.truncatedTo(nc3);
   const auto all = copy.allNodes();
   ASSERT_EQ(idsOf(all), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(all[1]->uci, "c7c5");
+  EXPECT_EQ(all[1]->uci(), "c7c5");
   EXPECT_EQ(all[2]->comment, "sharp");
   EXPECT_EQ(all[2]->eval, nc3.eval);
   EXPECT_EQ(all[2]->clk, 5000);
@@ -174,7 +184,7 @@ TEST(DeepMoveTree, LongLineIsBuiltWalkedAndDestroyedWithoutRecursion) {
   testing::runWithSmallStack([] {
     MoveTree tree(chess::kStartFen);
     GameNode* at = &tree.root();
-    for (int i = 0; i < kDeepLine; ++i) at = &tree.addChild(*at, record(i % 2 ? "g8f6" : "g1f3"));
+    for (int i = 0; i < kDeepLine; ++i) at = &add(tree, *at, record(i % 2 ? "g8f6" : "g1f3"));
     EXPECT_EQ(at->ply(), kDeepLine);
     EXPECT_EQ(tree.allNodes().size(), static_cast<std::size_t>(kDeepLine));
     EXPECT_EQ(tree.mainline().size(), static_cast<std::size_t>(kDeepLine) + 1);
@@ -193,8 +203,8 @@ TEST(DeepMoveTree, NestedVariationsAreBuiltWalkedAndDestroyedWithoutRecursion) {
     MoveTree tree(chess::kStartFen);
     GameNode* at = &tree.root();
     for (int i = 0; i < kNestedVariations; ++i) {
-      tree.addChild(*at, record("e2e4"));
-      at = &tree.addChild(*at, record("d2d4"));  // each variation opens the next one
+      add(tree, *at, record("e2e4"));
+      at = &add(tree, *at, record("d2d4"));  // each variation opens the next one
     }
     EXPECT_EQ(tree.allNodes().size(), 2u * kNestedVariations);
     EXPECT_EQ(MoveTree::indexPath(*at), std::vector<int>(kNestedVariations, 1));

@@ -12,6 +12,7 @@
 #include "chess/chess960.h"
 #include "chess/notation.h"
 #include "game/pgn_writer.h"
+#include "game/position_walk.h"
 
 namespace quorvel::game {
 namespace {
@@ -76,7 +77,7 @@ void expectSameGame(const MoveTree& a, const MoveTree& b, const std::string& whe
   const auto nodesB = b.allNodes();
   ASSERT_EQ(nodesA.size(), nodesB.size()) << where;
   for (std::size_t i = 0; i < nodesA.size(); ++i) {
-    EXPECT_EQ(nodesA[i]->uci, nodesB[i]->uci) << where;
+    EXPECT_EQ(nodesA[i]->uci(), nodesB[i]->uci()) << where;
     EXPECT_EQ(nodesA[i]->san, nodesB[i]->san) << where;
     EXPECT_EQ(nodesA[i]->ply(), nodesB[i]->ply()) << where;
     EXPECT_EQ(nodesA[i]->comment, nodesB[i]->comment) << where;
@@ -312,9 +313,9 @@ TEST(PgnReader, FenHeaderAndChess960) {
   EXPECT_EQ(chess960.headers.get("Variant"), "Chess960");
   ASSERT_EQ(chess960.tree.mainline().size(), 3u);
   const GameNode& castle = *chess960.tree.root().children().front();
-  EXPECT_TRUE(castle.castle);
-  EXPECT_EQ(castle.uci, "f1g1");
-  EXPECT_EQ(castle.to, "g1");
+  EXPECT_TRUE(castle.castle());
+  EXPECT_EQ(castle.uci(), "f1g1");
+  EXPECT_EQ(castle.to(), "g1");
 
   const ReadGame replaced = readOk("[Variant \"Standard\"]\n[Event \"E\"]\n[FEN \"" + fen960 + "\"]\n");
   EXPECT_EQ(std::vector<Headers::Entry>(replaced.headers.begin(), replaced.headers.end()).front(),
@@ -537,21 +538,23 @@ TEST(PgnSample, EveryNodeIsTheMoveRecordOfItsMove) {
   const auto games = readAll(lichessSample());
   std::size_t moves = 0;
   for (std::size_t i = 0; i < games.size(); i += 7) {
+    const std::vector<std::string> fens = fensById(games[i].tree, false);
     for (const GameNode* node : games[i].tree.allNodes()) {
-      chess::Chess960Position position(node->parent()->fen);
+      chess::Chess960Position position(fens[static_cast<std::size_t>(node->parent()->id())]);
       const chess::MoveRecord expected =
-          chess::makeMoveRecord(position, chess::parseUci(node->uci), true).value();
+          chess::makeMoveRecord(position, chess::parseUci(node->uci()), true).value();
       EXPECT_EQ(node->san, expected.san);
-      EXPECT_EQ(node->fen, expected.fen);
-      EXPECT_EQ(node->from, expected.from);
-      EXPECT_EQ(node->to, expected.to);
-      EXPECT_EQ(node->promotion, expected.promotion);
+      EXPECT_EQ(node->uci(), expected.uci);
+      EXPECT_EQ(fens[static_cast<std::size_t>(node->id())], expected.fen);
+      EXPECT_EQ(node->from(), expected.from);
+      EXPECT_EQ(node->to(), expected.to);
+      EXPECT_EQ(node->promotion(), expected.promotion);
       EXPECT_EQ(node->color, expected.color);
       EXPECT_EQ(node->moveNumber, expected.moveNumber);
-      EXPECT_EQ(node->capture, expected.capture);
-      EXPECT_EQ(node->check, expected.check);
-      EXPECT_EQ(node->checkmate, expected.checkmate);
-      EXPECT_EQ(node->castle, expected.castle);
+      EXPECT_EQ(node->capture(), expected.capture);
+      EXPECT_EQ(node->check(), expected.check);
+      EXPECT_EQ(node->checkmate(), expected.checkmate);
+      EXPECT_EQ(node->castle(), expected.castle);
       ++moves;
     }
     ASSERT_FALSE(testing::Test::HasFailure()) << "game " << i + 1;

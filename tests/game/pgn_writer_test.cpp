@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game/pgn_comment.h"
 #include "game/pgn_reader.h"
+#include "support/tree_moves.h"
 
 namespace quorvel::game {
 namespace {
@@ -18,10 +19,7 @@ namespace {
 // Plays SAN moves from `from` (the root when null), each after the previous; returns the last node.
 GameNode& playLine(MoveTree& tree, std::vector<std::string_view> sans, GameNode* from = nullptr) {
   GameNode* node = from ? from : &tree.root();
-  for (std::string_view san : sans) {
-    chess::Chess960Position position(node->fen);
-    node = &tree.addChild(*node, chess::makeMoveRecord(position, std::string(san)).value());
-  }
+  for (std::string_view san : sans) node = &testing::playAt(tree, *node, std::string(san));
   return *node;
 }
 

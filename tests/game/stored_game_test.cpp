@@ -71,7 +71,7 @@ TEST(StoredGame, ReadingGivesBackTheSameGame) {
   EXPECT_EQ(restored->current().san, "d5");
   EXPECT_EQ(restored->chess().historySize(), 2u);
   EXPECT_EQ(restored->manualResult(), game.manualResult());
-  EXPECT_EQ(restored->tree().allNodes()[0]->check, false);
+  EXPECT_EQ(restored->tree().allNodes()[0]->check(), false);
   EXPECT_EQ(restored->tree().allNodes()[2]->san, "Nf3");
   EXPECT_EQ(restored->tree().allNodes()[2]->moveNumber, 2);
 }

@@ -8,8 +8,10 @@
 
 #include "analysis/evaluation_scale.h"
 #include "analysis/move_classification.h"
+#include "chess/chess960.h"
 #include "chess/notation.h"
 #include "game/pgn_writer.h"
+#include "game/position_walk.h"
 
 namespace quorvel::cli {
 namespace {
@@ -63,26 +65,26 @@ Json sideJson(const analysis::SideSummary& side) {
 }
 
 // The engine's choice in the position before a move, in SAN as well as in coordinate form.
-void addBestMove(Json& json, const game::GameNode& parent) {
+void addBestMove(Json& json, const game::GameNode& parent, const std::string& parentFen) {
   if (!parent.eval || !parent.eval->bestUci) return;
   json["bestUci"] = *parent.eval->bestUci;
-  const auto line = chess::sanLine(parent.fen, {*parent.eval->bestUci}, 1);
+  const auto line = chess::sanLine(parentFen, {*parent.eval->bestUci}, 1);
   if (!line.empty()) json["bestSan"] = line.front().san;
 }
 
-Json moveJson(const game::GameNode& node) {
+Json moveJson(const game::GameNode& node, const std::string& parentFen) {
   Json json = Json::object();
   json["ply"] = node.ply();
   json["moveNumber"] = node.moveNumber;
   json["color"] = std::string(1, node.color);
   json["san"] = node.san;
-  json["uci"] = node.uci;
+  json["uci"] = node.uci();
   if (node.eval) {
     json["eval"] = scoreJson(node.eval->score);
     json["evalText"] = analysis::scoreText(node.eval->score);
     json["depth"] = node.eval->depth;
   }
-  addBestMove(json, *node.parent());
+  addBestMove(json, *node.parent(), parentFen);
   if (node.category) {
     json["category"] = *node.category;
     json["label"] = std::string(analysis::categoryLabel(*node.category));
@@ -121,9 +123,12 @@ std::string jsonGame(const ReviewedGame& reviewed, bool first) {
     const game::GameNode& root = reviewed.game->tree.root();
     if (root.eval) json["startEval"] = scoreJson(root.eval->score);
     Json moves = Json::array();
-    for (const game::GameNode* node : reviewed.game->tree.mainline()) {
-      if (!node->isRoot()) moves.push_back(moveJson(*node));
-    }
+    const game::MoveTree& tree = reviewed.game->tree;
+    const std::vector<const game::GameNode*> line = tree.mainline();
+    const bool chess960 = chess::isChess960Variant(reviewed.game->headers.get("Variant").value_or(""));
+    const std::vector<std::string> fens = game::fensAlong(tree, line, chess960);
+    for (std::size_t i = 1; i < line.size() && i < fens.size(); ++i)
+      moves.push_back(moveJson(*line[i], fens[i - 1]));
     json["moves"] = std::move(moves);
     json["summary"] =
         Json{{"w", sideJson(reviewed.summary->white)}, {"b", sideJson(reviewed.summary->black)}};

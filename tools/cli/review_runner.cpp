@@ -94,7 +94,7 @@ class ReviewRunner::Engine {
             },
             [&controller] { controller.stop(); },
             [&controller] { return controller.phase() != engine::EnginePhase::Dead; }},
-        analysis::ReviewLine(std::as_const(job_->game.tree).mainline(), chess960_), runner_.setup_.depth,
+        analysis::ReviewLine(job_->game.tree, chess960_), runner_.setup_.depth,
         analysis::ReviewObserver{[this, reviewToken](std::size_t index, const game::Evaluation& evaluation) {
                                    if (!reviewToken.lock()) return;
                                    if (index < line_.size()) line_[index]->eval = evaluation;
