@@ -28,14 +28,16 @@ std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960) {
   std::vector<Puzzle> puzzles;
   std::vector<std::string> moves;  // from the root to the node's parent
   const std::vector<const game::GameNode*> line = tree.mainline();
-  const std::vector<std::string> fens = game::fensAlong(tree, line, chess960);
-  for (std::size_t i = 1; i < line.size() && i < fens.size(); ++i) {
+  for (std::size_t i = 1; i < line.size(); ++i) {
     const game::GameNode* node = line[i];
     const game::GameNode* parent = node->parent();
-    const std::string& parentFen = fens[i - 1];
     if (parent->parent() != nullptr) moves.push_back(parent->uci());
     if (!isTrainingCategory(node->category)) continue;
     if (!parent->eval || !parent->eval->bestUci || *parent->eval->bestUci == node->uci()) continue;
+    // Only a move that makes a puzzle needs its position, which few do.
+    const auto position = game::positionAt(tree, *parent, chess960);
+    if (!position) continue;
+    const std::string parentFen = parent->isRoot() ? tree.rootFen() : position->fen();
     const std::string& best = *parent->eval->bestUci;
     const auto named = chess::sanLine(parentFen, {best}, 1);
     if (named.empty()) continue;

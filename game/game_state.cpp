@@ -90,19 +90,36 @@ GameNode* GameState::own(const GameNode& node) {
   return tree_.contains(node) ? tree_.get(node.id()) : nullptr;
 }
 
-const std::string& GameState::fen() const {
-  if (current_->isRoot()) return tree_.rootFen();
-  if (!fen_) fen_ = chess_.fen();
-  return *fen_;
+const std::string& GameState::fenAt(const GameNode& node) const {
+  static const std::string kNone;
+  if (!tree_.contains(node)) return kNone;
+  const auto id = static_cast<std::size_t>(node.id());
+  if (fens_.size() < static_cast<std::size_t>(tree_.nextId()))
+    fens_.resize(static_cast<std::size_t>(tree_.nextId()));
+  if (fens_[id].empty()) {
+    if (node.isRoot()) {
+      fens_[id] = tree_.rootFen();
+    } else if (&node == current_) {
+      fens_[id] = chess_.fen();
+    } else {
+      fillFens();
+    }
+  }
+  return fens_[id];
 }
 
-std::string GameState::fenAt(const GameNode& node) const {
-  if (&node == current_) return fen();
-  if (!tree_.contains(node)) return {};
-  if (node.isRoot()) return tree_.rootFen();
+void GameState::fillFens() const {
   chess::Chess960Position position = chess_;
-  walkPosition(position, *current_, node);
-  return position.fen();
+  walkPosition(position, *current_, tree_.root());
+  const GameNode* at = &tree_.root();
+  fens_[static_cast<std::size_t>(at->id())] = tree_.rootFen();
+  for (const GameNode* node : tree_.allNodes()) {
+    std::string& fen = fens_[static_cast<std::size_t>(node->id())];
+    if (!fen.empty()) continue;
+    walkPosition(position, *at, *node);
+    at = node;
+    fen = position.fen();
+  }
 }
 
 const GameNode* GameState::move(std::string_view from, std::string_view to, std::optional<char> promotion) {
@@ -276,14 +293,20 @@ void GameState::setHeader(std::string_view tag, std::string_view value) {
   const bool wasChess960 = chess960();
   headers_.set(tag, value);
   // The castling mode of the kept position follows the Variant header.
-  if (chess960() != wasChess960) rebuildPosition();
+  if (chess960() != wasChess960) {
+    fens_.clear();
+    rebuildPosition();
+  }
   changed(ChangeKind::Headers);
 }
 
 void GameState::replaceHeaders(Headers headers) {
   const bool wasChess960 = chess960();
   headers_ = std::move(headers);
-  if (chess960() != wasChess960) rebuildPosition();
+  if (chess960() != wasChess960) {
+    fens_.clear();
+    rebuildPosition();
+  }
 }
 
 GameStatus GameState::status() const {
@@ -317,6 +340,7 @@ bool GameState::reset(std::string_view rootFen, std::optional<Headers> headers) 
   auto position = positionFor(rootFen, variantIsChess960(chosen));
   if (!position) return false;
   tree_ = MoveTree(rootFen);
+  fens_.clear();
   current_ = &tree_.root();
   headers_ = std::move(chosen);
   gameId_ = context_.newGameId();
@@ -334,6 +358,7 @@ bool GameState::load(MoveTree tree, Headers headers, GameLoadOptions options) {
   if (!position) return false;
   // Nodes live on the heap, so `target` stays valid as the tree moves in.
   tree_ = std::move(tree);
+  fens_.clear();
   current_ = &target;
   headers_ = std::move(headers);
   gameId_ = options.id ? std::move(*options.id) : context_.newGameId();

@@ -62,10 +62,11 @@ class GameState {
   // The rules' ending at the current node (over the moves that led there), worked out once per position.
   const std::optional<chess::Outcome>& outcome() const;
 
-  // The FEN of the current position, written once per position.
-  const std::string& fen() const;
-  // The FEN at a node of this game, worked out from the current position; empty for a node of another.
-  std::string fenAt(const GameNode& node) const;
+  // The FEN of the current position.
+  const std::string& fen() const { return fenAt(*current_); }
+  // The FEN at a node of this game; empty for a node of another. Each is written once: the current
+  // one from the kept position, any other with every other one missing by one walk through the tree.
+  const std::string& fenAt(const GameNode& node) const;
   char turn() const { return chess_.turn(); }
   const std::string& rootFen() const { return tree_.rootFen(); }
   bool chess960() const;
@@ -133,10 +134,8 @@ class GameState {
   void setCurrent(GameNode& node, ChangeKind kind);
   void rebuildPosition();
   // Forgets what was worked out from the kept position; every change of `chess_` calls it.
-  void positionChanged() {
-    outcome_.reset();
-    fen_.reset();
-  }
+  void positionChanged() { outcome_.reset(); }
+  void fillFens() const;
   void changed(ChangeKind kind) { events_.emit(kChangeEvent, kind); }
 
   GameContext context_;
@@ -149,7 +148,9 @@ class GameState {
   std::optional<ManualResult> manualResult_;
   chess::Chess960Position chess_;
   mutable std::optional<std::optional<chess::Outcome>> outcome_;
-  mutable std::optional<std::string> fen_;
+  // By node id; empty where not worked out yet. A node's FEN never changes while it lives, except its
+  // castling field when the castling mode changes, which empties them all.
+  mutable std::vector<std::string> fens_;
 };
 
 }  // namespace quorvel::game

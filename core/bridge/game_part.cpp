@@ -60,14 +60,10 @@ StoredJson nodeJson(const game::GameNode& node, const std::string& fen) {
 StoredJson gamePart(const game::GameState& state) {
   StoredJson headers = StoredJson::object();
   for (const auto& [tag, value] : state.headers()) headers[tag] = value;
-  // The page reads each node's position; the tree keeps only moves, so one walk writes them all.
-  const std::vector<std::string> fens = game::fensById(state.tree(), state.chess960());
-  const auto fenOf = [&fens](const game::GameNode& node) -> const std::string& {
-    return fens[static_cast<std::size_t>(node.id())];
-  };
   StoredJson nodes = StoredJson::array();
-  nodes.push_back(nodeJson(state.tree().root(), fenOf(state.tree().root())));
-  for (const game::GameNode* node : state.tree().allNodes()) nodes.push_back(nodeJson(*node, fenOf(*node)));
+  nodes.push_back(nodeJson(state.tree().root(), state.fenAt(state.tree().root())));
+  for (const game::GameNode* node : state.tree().allNodes())
+    nodes.push_back(nodeJson(*node, state.fenAt(*node)));
   return StoredJson{{"version", state.version()},
                     {"gameId", state.gameId()},
                     {"headers", std::move(headers)},

@@ -93,12 +93,8 @@ void OpeningsBook::adopt(std::unique_ptr<Built> built) {
 
 std::optional<openings::OpeningName> OpeningsBook::currentOpening(const game::GameState& state) const {
   if (!index_) return std::nullopt;
-  // Back from the current position, one move taken back at a time.
-  chess::Chess960Position position = state.chess();
   for (const game::GameNode* node = &state.current(); node != nullptr; node = node->parent()) {
-    const std::string fen = node->isRoot() ? state.rootFen() : position.fen();
-    if (const openings::OpeningName* opening = index_->lookup(fen)) return *opening;
-    position.unplay();
+    if (const openings::OpeningName* opening = index_->lookup(state.fenAt(*node))) return *opening;
   }
   return std::nullopt;
 }
