@@ -1,22 +1,13 @@
 #include "core/engine/engine_jobs.h"
 
-#include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "core/engine/game_clock.h"
-#include "core/storage/storage_keys.h"
 
 namespace quorvel::core {
 namespace {
 
-using engine::optionValue;
-
-constexpr std::string_view kUnavailablePrefix = "Quorvel non disponibile: ";
 constexpr std::string_view kBadEngineMovePrefix = "Quorvel ha proposto una mossa non valida (";
-
-// A path longer than this is no path the user chose.
-constexpr std::size_t kMaxEnginePathBytes = 4096;
 
 }  // namespace
 
@@ -24,20 +15,14 @@ EngineJobs::EngineJobs(GameHost& host, Scheduler& scheduler, KeyValueStore& stor
                        const GameClock* clock)
     : host_(host),
       scheduler_(scheduler),
-      storage_(storage),
-      setup_(std::move(setup)),
       clock_(clock),
-      liveReview_(host.game(), host.edits(), host.settings(), [this] {
-        emit(controller_event::kReview);
-        host_.scheduleSave();
-      }) {
-  if (!setup_.factory || !setup_.plan) status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
-  if (setup_.processors == 0) setup_.processors = std::max(1u, std::thread::hardware_concurrency());
-  if (setup_.planChosen) {
-    std::optional<std::string> stored = storage_.read(kEnginePathKey);
-    if (stored && !stored->empty() && stored->size() <= kMaxEnginePathBytes) chosenPath_ = std::move(stored);
-  }
-}
+      liveReview_(host.game(), host.edits(), host.settings(),
+                  [this] {
+                    emit(controller_event::kReview);
+                    host_.scheduleSave();
+                  }),
+      session_(host, scheduler, storage, std::move(setup),
+               EngineSession::Listener{[this] { forgetJob(); }, [this] { sync(); }}) {}
 
 EngineJobs::~EngineJobs() {
   if (analysisTimer_) scheduler_.cancel(*analysisTimer_);
@@ -48,152 +33,31 @@ void EngineJobs::emit(std::string_view event) {
 }
 
 void EngineJobs::startEngine() {
-  engine_.reset();
-  const std::uint64_t generation = ++engineGeneration_;
+  session_.start();
+}
+
+void EngineJobs::forgetJob() {
   activeKey_.reset();
   activeId_ = 0;
   thinking_.reset();
   clearAnalysis();
-  if (!setup_.factory || !setup_.plan) {
-    status_ = EngineStatus{"error", {}, {}, std::string(kNoEngineMessage)};
-    emit(controller_event::kEngine);
-    return;
-  }
-  status_ = EngineStatus{};
-  emit(controller_event::kEngine);
-  emit(controller_event::kAnalysis);
-  engine::LaunchOutcome outcome = chosenPath_ && setup_.planChosen
-                                      ? setup_.planChosen(*chosenPath_)
-                                      : setup_.plan(host_.settings().get().threads);
-  if (const std::string* error = std::get_if<std::string>(&outcome)) {
-    onEngineError(*error);
-    return;
-  }
-  engine::LaunchPlan plan = std::get<engine::LaunchPlan>(std::move(outcome));
-  builtIn_ = plan.builtIn;
-  threadedOnRestart_ = plan.threadedOnRestart;
-  std::weak_ptr<bool> alive = alive_;
-  auto current = [this, alive, generation] { return alive.lock() && generation == engineGeneration_; };
-  engine_ = std::make_unique<engine::EngineController>(
-      *setup_.factory, scheduler_, engine::EngineLaunchSpec{plan.arguments},
-      engine::EngineListener{[this, current](bool) {
-                               if (current()) emit(controller_event::kEngine);
-                             },
-                             [this, current](const std::string& message) {
-                               if (current()) onEngineError(message);
-                             }});
-  engine_->start([this, current, build = plan.build,
-                  fallbackFrom = plan.fallbackFrom](std::optional<std::string> error) {
-    if (!current()) return;
-    if (error) {
-      // The controller's error event has already reported it.
-      if (status_.phase != "error") onEngineError(*error);
-      return;
-    }
-    applyEngineOptions();
-    status_ = EngineStatus{"ready", build, fallbackFrom};
-    if (fallbackFrom && build) {
-      host_.toast("Build " + *fallbackFrom + " non utilizzabile su questo sistema: uso " + *build +
-                  ", single-thread.");
-    }
-    emit(controller_event::kEngine);
-    sync();
-  });
-}
-
-void EngineJobs::rememberChoice(std::optional<std::string> path) {
-  chosenPath_ = std::move(path);
-  const bool stored =
-      chosenPath_ ? storage_.write(kEnginePathKey, *chosenPath_).ok() : storage_.remove(kEnginePathKey);
-  if (!stored) host_.toast("Impossibile salvare la scelta del motore.", ToastKind::Error);
-  startEngine();
-}
-
-void EngineJobs::chooseBuiltIn() {
-  if (!mayChooseEngine()) return;
-  rememberChoice(std::nullopt);
-}
-
-bool EngineJobs::chooseOther() {
-  if (!mayPickExecutable()) return false;
-  std::weak_ptr<bool> alive = alive_;
-  setup_.pickExecutable([this, alive](std::optional<std::string> path) {
-    if (!alive.lock()) return;
-    if (path && !path->empty() && path->size() <= kMaxEnginePathBytes) {
-      rememberChoice(std::move(path));
-    } else {
-      // Cancelled: the choice shown goes back to the engine that runs.
-      emit(controller_event::kEngine);
-    }
-  });
-  return true;
-}
-
-void EngineJobs::onEngineError(const std::string& message) {
-  activeKey_.reset();
-  activeId_ = 0;
-  thinking_.reset();
-  clearAnalysis();
-  const bool afterStart = status_.phase == "ready";
-  status_ = EngineStatus{"error", status_.build, status_.fallbackFrom, message, afterStart};
-  host_.toast(std::string(kUnavailablePrefix) + message, ToastKind::Error);
-  emit(controller_event::kFullAnalysis);
-  emit(controller_event::kEngine);
-  emit(controller_event::kAnalysis);
-}
-
-engine::EngineLimits EngineJobs::limits() const {
-  if (!engine_) return {};
-  engine::EngineLimits limits = engine::limitsOf(engine_->supportedOptions(), setup_.processors);
-  if (threadedOnRestart_) {
-    // What the threaded build offers, which a raised "Thread" setting starts.
-    limits.threadsSupported = true;
-    limits.threadsMax = engine::threadsOffered(engine::kThreadsCeiling, setup_.processors);
-  }
-  return limits;
-}
-
-std::optional<std::string> EngineJobs::engineName() const {
-  if (builtIn_ || !engine_) return std::nullopt;
-  return engine_->idName();
-}
-
-void EngineJobs::applyEngineOptions() {
-  if (!engine_) return;
-  const Settings& settings = host_.settings().get();
-  engine_->setOption(
-      "Hash",
-      optionValue(static_cast<long long>(engine::hashToSend(settings.hash, engine_->supportedOptions()))));
-  const engine::EngineLimits engineLimits = engine::limitsOf(engine_->supportedOptions(), setup_.processors);
-  if (engineLimits.threadsSupported) {
-    engine_->setOption(
-        "Threads", optionValue(static_cast<long long>(std::min(engineLimits.threadsMax, settings.threads))));
-  }
-  engine_->setOption("UCI_Chess960", optionValue(host_.game().chess960()));
 }
 
 void EngineJobs::setChess960(bool chess960) {
-  if (engine_) engine_->setOption("UCI_Chess960", optionValue(chess960));
+  session_.setChess960(chess960);
 }
 
 void EngineJobs::newGame() {
-  activeKey_.reset();
-  activeId_ = 0;
-  thinking_.reset();
-  clearAnalysis();
-  if (engine_) {
-    engine_->stop();
-    engine_->newGame();
+  forgetJob();
+  if (engine::EngineController* engine = session_.engine()) {
+    engine->stop();
+    engine->newGame();
   }
   emit(controller_event::kAnalysis);
 }
 
 void EngineJobs::applyOptions() {
-  if (threadedOnRestart_ && host_.settings().get().threads > 1) {
-    startEngine();
-    return;
-  }
-  applyEngineOptions();
+  if (session_.applyOptions()) return;
   activeKey_.reset();
 }
 
@@ -225,10 +89,7 @@ std::optional<EngineJob> EngineJobs::desiredJob() {
 
 void EngineJobs::dropActiveJob() {
   if (!activeKey_) return;
-  activeKey_.reset();
-  activeId_ = 0;
-  thinking_.reset();
-  clearAnalysis();
+  forgetJob();
   emit(controller_event::kEngine);
   emit(controller_event::kAnalysis);
 }
@@ -237,7 +98,7 @@ void EngineJobs::sync() {
   if (!engineReady()) return;
   std::optional<EngineJob> job = desiredJob();
   if (!job) {
-    if (activeKey_) engine_->stop();
+    if (activeKey_) session_.engine()->stop();
     dropActiveJob();
     return;
   }
@@ -251,8 +112,8 @@ void EngineJobs::sync() {
   auto shared = std::make_shared<const EngineJob>(std::move(*job));
   auto searchId = std::make_shared<int>(0);
   std::weak_ptr<bool> alive = alive_;
-  const std::uint64_t generation = engineGeneration_;
-  auto current = [this, alive, generation] { return alive.lock() && generation == engineGeneration_; };
+  const std::uint64_t generation = session_.generation();
+  auto current = [this, alive, generation] { return alive.lock() && generation == session_.generation(); };
   engine::SearchRequest request{shared->fen,
                                 shared->startFen,
                                 shared->moves,
@@ -261,10 +122,10 @@ void EngineJobs::sync() {
                                 [this, current, shared, searchId](const engine::SearchInfo& info) {
                                   if (current()) onInfo(*shared, *searchId, info);
                                 }};
-  *searchId =
-      engine_->search(std::move(request), [this, current, shared, searchId](engine::SearchResult result) {
-        if (current()) onSearchDone(*shared, *searchId, result);
-      });
+  *searchId = session_.engine()->search(std::move(request),
+                                        [this, current, shared, searchId](engine::SearchResult result) {
+                                          if (current()) onSearchDone(*shared, *searchId, result);
+                                        });
   activeId_ = *searchId;
 }
 
@@ -273,13 +134,14 @@ std::optional<int> EngineJobs::searchDirect(engine::SearchRequest request,
   if (!engineReady()) return std::nullopt;
   dropActiveJob();
   std::weak_ptr<bool> alive = alive_;
-  return engine_->search(std::move(request), [alive, done = std::move(done)](engine::SearchResult result) {
-    if (alive.lock()) done(std::move(result));
-  });
+  return session_.engine()->search(std::move(request),
+                                   [alive, done = std::move(done)](engine::SearchResult result) {
+                                     if (alive.lock()) done(std::move(result));
+                                   });
 }
 
 void EngineJobs::stopSearch() {
-  if (engine_) engine_->stop();
+  if (engine::EngineController* engine = session_.engine()) engine->stop();
 }
 
 void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info) {

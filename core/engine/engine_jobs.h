@@ -1,6 +1,6 @@
 #pragma once
-// The engine-facing half of the controller: starts the engine and reports its state, configures it from
-// the settings, and runs the single job `planJob` wants at every moment (job_plan.h). `sync` compares the
+// The engine-facing half of the controller: runs, on the engine its session starts (engine_session.h), the
+// single job `planJob` wants at every moment (job_plan.h). `sync` compares the
 // wanted job's key with the one in progress, so repeated calls on unchanged state cost nothing and never
 // restart a search. Engine infos become analysis lines and node evaluations, redrawn at most once per 90 ms.
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/engine_session.h"
 #include "core/engine/engine_setup.h"
 #include "core/engine/job_plan.h"
 #include "core/ports/key_value_store.h"
@@ -24,15 +25,6 @@
 namespace quorvel::core {
 
 class GameClock;
-
-struct EngineStatus {
-  std::string phase = "loading";  // loading, ready, error
-  std::optional<std::string> build;
-  std::optional<std::string> fallbackFrom;
-  std::optional<std::string> message;
-  // The error came after the engine was ready (it crashed or stalled in use), not at its start.
-  bool afterStart = false;
-};
 
 struct Thinking {
   JobKind kind = JobKind::Analysis;
@@ -54,7 +46,7 @@ class EngineJobs final : public EngineSeam {
   static constexpr int kMinStoredDepth = 6;
   static constexpr int kRuleDepth = core::kRuleDepth;
   static constexpr std::size_t kMaxLines = core::kMaxLines;
-  static constexpr std::string_view kNoEngineMessage = "nessun motore configurato";
+  static constexpr std::string_view kNoEngineMessage = EngineSession::kNoEngineMessage;
 
   // The host, scheduler, storage and clock must outlive this object. `storage` keeps the engine the user
   // chose.
@@ -75,28 +67,28 @@ class EngineJobs final : public EngineSeam {
 
   // (Re)starts the engine; also the "Riprova" and "Riavvia engine" buttons.
   void startEngine();
-  bool engineReady() const { return engine_ && status_.phase == "ready"; }
-  bool busy() const { return engine_ && engine_->busy(); }
-  const EngineStatus& status() const { return status_; }
+  bool engineReady() const { return session_.ready(); }
+  bool busy() const { return session_.engine() && session_.engine()->busy(); }
+  const EngineStatus& status() const { return session_.status(); }
   const std::optional<Thinking>& thinking() const { return thinking_; }
   const AnalysisLines& analysis() const { return analysis_; }
   // The lines to show: those of an analysis job for exactly the current position.
   std::vector<engine::SearchInfo> currentLines() const;
-  engine::EngineLimits limits() const;
+  engine::EngineLimits limits() const { return session_.limits(); }
   // The name the engine gave itself, for an engine the user chose; none for the built-in one.
-  std::optional<std::string> engineName() const;
-  bool builtIn() const { return builtIn_; }
+  std::optional<std::string> engineName() const { return session_.engineName(); }
+  bool builtIn() const { return session_.builtIn(); }
 
   // Which engine the user chose: the built-in one (no path) or an executable.
-  const std::optional<std::string>& chosenPath() const { return chosenPath_; }
+  const std::optional<std::string>& chosenPath() const { return session_.chosenPath(); }
   // False when this run's engine is fixed by the environment.
-  bool mayChooseEngine() const { return static_cast<bool>(setup_.planChosen); }
+  bool mayChooseEngine() const { return session_.mayChooseEngine(); }
   // Whether the user can be asked for an executable here (the window can, a browser page never).
-  bool mayPickExecutable() const { return mayChooseEngine() && static_cast<bool>(setup_.pickExecutable); }
+  bool mayPickExecutable() const { return session_.mayPickExecutable(); }
   // Back to the built-in engine, restarted.
-  void chooseBuiltIn();
+  void chooseBuiltIn() { session_.chooseBuiltIn(); }
   // Asks for an executable; once chosen it is remembered and started. False when nobody may ask here.
-  bool chooseOther();
+  bool chooseOther() { return session_.chooseOther(); }
   std::optional<EngineJob> desiredJob();
 
   // A search outside the job decision, for the full review and the training's verifications (which keep
@@ -108,9 +100,8 @@ class EngineJobs final : public EngineSeam {
   void stopSearch();
 
  private:
-  void onEngineError(const std::string& message);
-  void rememberChoice(std::optional<std::string> path);
-  void applyEngineOptions();
+  // The engine is gone or about to be replaced: so is the job in progress.
+  void forgetJob();
   void onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info);
   void onSearchDone(const EngineJob& job, int searchId, const engine::SearchResult& result);
   void scheduleAnalysisEmit();
@@ -123,16 +114,7 @@ class EngineJobs final : public EngineSeam {
 
   GameHost& host_;
   Scheduler& scheduler_;
-  KeyValueStore& storage_;
-  EngineSetup setup_;
   const GameClock* clock_;
-  std::unique_ptr<engine::EngineController> engine_;
-  std::uint64_t engineGeneration_ = 0;
-  bool builtIn_ = true;
-  // The built-in engine runs its single-threaded build for one thread; more take the threaded one.
-  bool threadedOnRestart_ = false;
-  std::optional<std::string> chosenPath_;
-  EngineStatus status_;
   std::optional<JobKey> activeKey_;
   int activeId_ = 0;
   std::optional<Thinking> thinking_;
@@ -141,6 +123,8 @@ class EngineJobs final : public EngineSeam {
   std::optional<TimerId> analysisTimer_;
   bool evalsChanged_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last: its engine's callbacks reach the members above, so it goes first.
+  EngineSession session_;
 };
 
 }  // namespace quorvel::core
