@@ -74,7 +74,7 @@ struct ReviewedGame {
     // Every position evaluated and every move classified, as after a full review.
     const std::vector<std::string_view> categories = {"best", "good",  "inaccuracy", "mistake",  "blunder",
                                                       "best", "great", "miss",       "brilliant"};
-    line = controller.state().tree().mainline();
+    line = controller.game().tree().mainline();
     for (std::size_t i = 0; i < line.size(); ++i) {
       const int cp = static_cast<int>((i * 37) % 600) - 300;
       edits.replaceEval(*line[i], game::Evaluation{chess::Score::centipawns(cp), 14, "a2a3"});

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                         .dump());
     scheduler.advance(100);
   }
-  const std::size_t plies = controller.state().tree().mainline().size() - 1;
+  const std::size_t plies = controller.game().tree().mainline().size() - 1;
   std::cout << "user moves " << userMoves << ", plies played " << plies << ", messages " << messages << "\n";
   return plies == 2 * userMoves ? 0 : 1;
 }

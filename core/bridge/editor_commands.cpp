@@ -108,8 +108,8 @@ void addEditorCommands(HandlerMap& handlers, AppController& controller) {
       fen = chess::chess960StartFen(id);
       chess960 = true;
     } else if (!fen) {
-      fen = c.state().fen();
-      chess960 = c.state().chess960();
+      fen = c.game().fen();
+      chess960 = c.game().chess960();
     }
     auto read = chess::readEditedPosition(*fen, chess960);
     if (auto* error = std::get_if<chess::FenError>(&read)) {

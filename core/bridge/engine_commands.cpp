@@ -62,7 +62,7 @@ void addEngineCommands(HandlerMap& handlers, AppController& controller) {
       }
       ucis.push_back(move.get<std::string>());
     }
-    if (fen != c.state().fen()) {
+    if (fen != c.game().fen()) {
       reply(StoredJson(false));
       return;
     }

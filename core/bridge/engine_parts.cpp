@@ -52,8 +52,8 @@ StoredJson multiPvChoices() {
 // The score the evaluation bar shows, by the first rule that holds.
 std::optional<chess::Score> currentScore(const AppController& controller) {
   if (controller.trainingOpen()) return std::nullopt;
-  const game::GameNode& current = controller.state().current();
-  if (const auto& ending = controller.state().outcome()) return chess::terminalScore(*ending);
+  const game::GameNode& current = controller.game().current();
+  if (const auto& ending = controller.game().outcome()) return chess::terminalScore(*ending);
   if (const EngineJobs* jobs = controller.engineJobs()) {
     const std::vector<engine::SearchInfo> lines = jobs->currentLines();
     if (!lines.empty()) return lines.front().score;
@@ -177,7 +177,7 @@ StoredJson analysisPart(const AppController& controller) {
   const EngineJobs* jobs = controller.engineJobs();
   if (jobs == nullptr) return nullptr;
   const Settings& settings = controller.settings().get();
-  const game::GameState& state = controller.state();
+  const game::GameState& state = controller.game();
   const std::vector<engine::SearchInfo> current = jobs->currentLines();
 
   StoredJson lines = StoredJson::array();
@@ -246,7 +246,7 @@ StoredJson clockPart(const AppController& controller) {
   auto side = [&](char colour) {
     const std::int64_t ms = view->remaining.of(colour);
     const std::optional<std::string> header =
-        controller.state().headers().get(colour == 'w' ? "White" : "Black");
+        controller.game().headers().get(colour == 'w' ? "White" : "Black");
     const std::string name =
         header && !header->empty() && *header != "?" ? *header : (colour == 'w' ? "Bianco" : "Nero");
     return StoredJson{{"ms", ms},
@@ -265,7 +265,7 @@ StoredJson clockPart(const AppController& controller) {
 
 StoredJson evalsPart(const AppController& controller) {
   StoredJson nodes = StoredJson::object();
-  std::vector<const game::GameNode*> stack = {&controller.state().tree().root()};
+  std::vector<const game::GameNode*> stack = {&controller.game().tree().root()};
   while (!stack.empty()) {
     const game::GameNode* node = stack.back();
     stack.pop_back();
@@ -279,12 +279,12 @@ StoredJson evalsPart(const AppController& controller) {
     }
     for (const game::GameNode* child : node->children()) stack.push_back(child);
   }
-  return StoredJson{{"gameId", controller.state().gameId()}, {"nodes", std::move(nodes)}};
+  return StoredJson{{"gameId", controller.game().gameId()}, {"nodes", std::move(nodes)}};
 }
 
 StoredJson playPart(const AppController& controller) {
   const Settings& settings = controller.settings().get();
-  const game::GameState& state = controller.state();
+  const game::GameState& state = controller.game();
   // A premove is entered only against the engine, on the game's last position while it goes on.
   const bool mayPremove = settings.premove && settings.mode == Mode::Play && !controller.trainingOpen() &&
                           !state.status().over && state.atMainlineEnd();

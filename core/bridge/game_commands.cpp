@@ -51,7 +51,7 @@ CommandTable::Handler onNode(AppController& controller, std::function<void(const
                              bool editsTree) {
   return [&controller, action = std::move(action), editsTree](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
-    const game::GameNode* node = nodeArg(controller.state(), args, "node", reply);
+    const game::GameNode* node = nodeArg(controller.game(), args, "node", reply);
     if (node == nullptr) return;
     if (editsTree && refused(controller, UserAction::EditTree, reply, true)) return;
     if (editsTree && node->isRoot()) {
@@ -139,7 +139,7 @@ void addGameCommands(HandlerMap& handlers, AppController& controller) {
     if (refuseOtherArgs(args, {"gameId", "node", "text"}, reply)) return;
     std::string text;
     if (!take(textArg(args, "text"), text, reply)) return;
-    const game::GameNode* node = nodeArg(c.state(), args, "node", reply);
+    const game::GameNode* node = nodeArg(c.game(), args, "node", reply);
     if (node == nullptr) return;
     if (node->isRoot()) {
       reply(CommandError{std::string(kRootRefused)});

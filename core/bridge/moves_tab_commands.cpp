@@ -35,7 +35,7 @@ StoredJson menuJson(const MoveMenu& menu) {
 
 // A node of the current game other than the root, or null after an error reply.
 const game::GameNode* moveArg(AppController& c, const StoredJson& args, const Reply& reply) {
-  const game::GameNode* node = nodeArg(c.state(), args, "node", reply);
+  const game::GameNode* node = nodeArg(c.game(), args, "node", reply);
   if (node != nullptr && node->isRoot()) {
     reply(CommandError{std::string(kRootRefused)});
     return nullptr;
@@ -55,8 +55,8 @@ void addMovesTabCommands(HandlerMap& handlers, AppController& controller) {
   };
   handlers["nodeFen"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
-    if (const game::GameNode* node = nodeArg(c.state(), args, "node", reply))
-      reply(StoredJson(c.state().fenAt(*node)));
+    if (const game::GameNode* node = nodeArg(c.game(), args, "node", reply))
+      reply(StoredJson(c.game().fenAt(*node)));
   };
   // `nag` 1 to 6 replaces the move's quality glyph; null removes it.
   handlers["setAnnotation"] = [&c](const StoredJson& args, const Reply& reply) {

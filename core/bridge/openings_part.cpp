@@ -16,14 +16,14 @@ StoredJson openingJson(const std::optional<openings::OpeningName>& opening) {
 StoredJson openingsPart(const AppController& controller) {
   const OpeningsBook& book = controller.openings();
   StoredJson moves = StoredJson::array();
-  for (const openings::Continuation& next : book.bookMoves(controller.state())) {
+  for (const openings::Continuation& next : book.bookMoves(controller.game())) {
     StoredJson move{{"san", next.move.san}, {"from", next.move.from}, {"to", next.move.to}};
     if (next.move.promotion) move["promotion"] = std::string(1, *next.move.promotion);
     move["opening"] = openingJson(next.opening);
     moves.push_back(std::move(move));
   }
   return StoredJson{{"loaded", book.loaded()},
-                    {"current", openingJson(book.currentOpening(controller.state()))},
+                    {"current", openingJson(book.currentOpening(controller.game()))},
                     {"book", std::move(moves)}};
 }
 

@@ -38,7 +38,7 @@ std::string statusText(const game::GameStatus& status, char turn) {
 }
 
 StoredJson positionPart(const AppController& controller, const Settings& settings) {
-  const game::GameState& state = controller.state();
+  const game::GameState& state = controller.game();
   const game::GameNode& current = state.current();
   const game::GameStatus status = state.status();
   const bool userMayMove = controller.canUserMove();

@@ -102,12 +102,12 @@ void addRecordCommands(HandlerMap& handlers, AppController& controller, const Co
   // Saves the game's PGN under its file name; the reply says how that went (see `deliveryJson`).
   handlers["savePgn"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    ExportedFile file{pgnFileName(c.state().headers()), "application/x-chess-pgn", c.exportPgnText()};
+    ExportedFile file{pgnFileName(c.game().headers()), "application/x-chess-pgn", c.exportPgnText()};
     c.saveFile(std::move(file), [reply](Delivery delivery) { reply(deliveryJson(delivery)); });
   };
   handlers["exportPgnUpTo"] = [&c](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"gameId", "node"}, reply)) return;
-    const game::GameNode* node = nodeArg(c.state(), args, "node", reply);
+    const game::GameNode* node = nodeArg(c.game(), args, "node", reply);
     if (node != nullptr) reply(StoredJson(c.exportPgnUpTo(*node)));
   };
 

@@ -14,9 +14,9 @@ StoredJson recordPart(const AppController& controller) {
     fields.push_back(StoredJson{{"tag", std::string(field.tag)}, {"label", std::string(field.label)}});
   }
   const game::GameNode* root =
-      controller.refusal(UserAction::EditTree) ? nullptr : variationRoot(controller.state().current());
+      controller.refusal(UserAction::EditTree) ? nullptr : variationRoot(controller.game().current());
   return StoredJson{{"headerFields", std::move(fields)},
-                    {"downloadName", pgnFileName(controller.state().headers())},
+                    {"downloadName", pgnFileName(controller.game().headers())},
                     {"variationRoot", root != nullptr ? StoredJson(root->id()) : StoredJson()}};
 }
 

@@ -80,7 +80,7 @@ StoredJson accuracySide(std::string name, const analysis::SideSummary& side) {
 }
 
 StoredJson accuracyJson(const AppController& controller) {
-  const game::GameState& state = controller.state();
+  const game::GameState& state = controller.game();
   const analysis::GameSummary summary = analysis::summarize(state.tree().pathTo(state.current()));
   return StoredJson{{"tooltip", kAccuracyTooltip},
                     {"white", accuracySide(headerName(state, "White", "Bianco"), summary.white)},
@@ -98,7 +98,7 @@ std::optional<std::string> betterMove(const game::GameState& state, const game::
 }
 
 StoredJson feedbackJson(const AppController& controller) {
-  const game::GameNode& current = controller.state().current();
+  const game::GameNode& current = controller.game().current();
   const Settings& settings = controller.settings().get();
   StoredJson json{{"hidden", controller.trainingOpen()},
                   {"kind", "empty"},
@@ -122,7 +122,7 @@ StoredJson feedbackJson(const AppController& controller) {
     json["label"] = analysis::categoryLabel(look->category);
     if (look->bad) {
       std::string detail = " (−" + std::to_string(std::lround(current.cpLoss.value_or(0))) + " cp";
-      if (auto better = betterMove(controller.state(), current)) detail += " · meglio era " + *better;
+      if (auto better = betterMove(controller.game(), current)) detail += " · meglio era " + *better;
       json["detail"] = detail + ")";
     }
     return json;
@@ -137,7 +137,7 @@ StoredJson feedbackJson(const AppController& controller) {
 }
 
 StoredJson badgeJson(const AppController& controller) {
-  const game::GameNode& current = controller.state().current();
+  const game::GameNode& current = controller.game().current();
   const CategoryLook* look = lookOf(current.category);
   const std::string to = current.to();
   if (controller.trainingOpen() || current.isRoot() || !look || to.size() != 2) return nullptr;
@@ -160,7 +160,7 @@ std::size_t mainlineIndex(const game::GameNode& node) {
 }
 
 StoredJson chartJson(const AppController& controller) {
-  const game::GameState& state = controller.state();
+  const game::GameState& state = controller.game();
   const std::vector<const game::GameNode*> line = state.tree().mainline();
   StoredJson points = StoredJson::array();
   StoredJson labels = StoredJson::array();

@@ -135,7 +135,7 @@ void ViewState::addPendingChanges(StoredJson& parts) {
   auto addIfMissing = [&](std::string_view name) {
     if (!parts.contains(name)) parts[std::string(name)] = part(name, std::nullopt);
   };
-  if (sentGameVersion_ != controller_->state().version() || sentHeaders_ != controller_->state().headers()) {
+  if (sentGameVersion_ != controller_->game().version() || sentHeaders_ != controller_->game().headers()) {
     addIfMissing(kGame);
   }
   if (sound_->latest() && sound_->latest()->sequence != sentSoundSequence_) addIfMissing(kSound);
@@ -145,9 +145,9 @@ void ViewState::addPendingChanges(StoredJson& parts) {
 
 StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& toast) {
   if (name == kGame) {
-    sentGameVersion_ = controller_->state().version();
-    sentHeaders_ = controller_->state().headers();
-    return gamePart(controller_->state());
+    sentGameVersion_ = controller_->game().version();
+    sentHeaders_ = controller_->game().headers();
+    return gamePart(controller_->game());
   }
   if (name == kPosition) return positionPart(*controller_, controller_->settings().get());
   if (name == kSettings) return settingsToJson(controller_->settings().get());

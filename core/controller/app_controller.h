@@ -90,7 +90,6 @@ class AppController final : public GameHost {
   ArchiveStore& archive() { return archive_; }
   PuzzleResultsStore& puzzleResults() { return puzzleResults_; }
   // The game in progress, to read; views change it through the operations below.
-  const game::GameState& state() const { return state_; }
   const game::GameState& game() const override { return state_; }
   GameEdits& edits() override { return edits_; }
   char humanColor() const override { return humanColor_; }

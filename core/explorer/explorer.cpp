@@ -202,7 +202,7 @@ Explorer::Lookup Explorer::lookup() {
   if (db == nullptr) return Lookup{Status::Unavailable, {}};
   const std::size_t games = archive ? archiveIndexed_.size() : databases_.find(selected_)->second.games;
   if (games == 0) return Lookup{Status::NoGames, {}};
-  Lookup found{Status::Ready, explorer::explorerMoves(*db, controller_->state().fen(), player_)};
+  Lookup found{Status::Ready, explorer::explorerMoves(*db, controller_->game().fen(), player_)};
   if (found.moves.empty()) found.status = Status::NotReached;
   return found;
 }
@@ -210,7 +210,7 @@ Explorer::Lookup Explorer::lookup() {
 std::vector<explorer::GameThrough> Explorer::gamesThrough(std::string_view uci) {
   explorer::ExplorerDb* db = selectedDb();
   if (db == nullptr || (import_ && selected_ == import_->id)) return {};
-  std::string fen = controller_->state().fen();
+  std::string fen = controller_->game().fen();
   if (!uci.empty()) {
     chess::Position position(chess::kStartFen);
     try {
@@ -380,7 +380,7 @@ bool Explorer::openGame(std::string_view source, std::int64_t gameId, int ply) {
   // Opened as every replacing operation opens a game (the current one archived first, the user asked
   // when that fails), then moved to the position it was found through.
   auto goToPly = [controller = controller_, ply] {
-    const auto line = controller->state().tree().mainline();
+    const auto line = controller->game().tree().mainline();
     controller->goTo(*line[std::min(static_cast<std::size_t>(ply), line.size() - 1)]);
   };
   if (archive) {
@@ -390,7 +390,7 @@ bool Explorer::openGame(std::string_view source, std::int64_t gameId, int ply) {
       if (!agreed || controller->archive().get(id) == nullptr) return;
       // The current game is archived now, so opening asks nothing more.
       controller->openArchived(id);
-      if (controller->state().gameId() == id) goToPly();
+      if (controller->game().gameId() == id) goToPly();
     });
     return true;
   }

@@ -44,9 +44,9 @@ void PictureExport::exportPng(Done done) {
   }
   pngRunning_ = true;
   const Settings& settings = controller_->settings().get();
-  const game::GameNode& node = controller_->state().current();
+  const game::GameNode& node = controller_->game().current();
   const auto [light, dark] = boardColours();
-  io::BoardPicture picture{.fen = controller_->state().fen(),
+  io::BoardPicture picture{.fen = controller_->game().fen(),
                            .blackAtBottom = controller_->orientation() == Orientation::Black,
                            .light = light,
                            .dark = dark};
@@ -117,7 +117,7 @@ void PictureExport::exportGif(std::optional<double> typedDelay, Done done) {
     return;
   }
   auto builder = io::GameGifBuilder::create(
-      io::mainLinePositions(controller_->state().tree(), controller_->state().chess960()), look, gifDelayMs_,
+      io::mainLinePositions(controller_->game().tree(), controller_->game().chess960()), look, gifDelayMs_,
       std::move(std::get<io::PieceArtwork>(artwork)));
   if (auto* error = std::get_if<io::PictureError>(&builder)) {
     gifRunning_ = false;

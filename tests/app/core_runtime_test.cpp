@@ -113,7 +113,7 @@ TEST_F(CoreRuntimeTest, ANativeQuestionHoldsEveryOtherEventUntilAnswered) {
   ASSERT_TRUE(native.answerOldest(false));
   EXPECT_FALSE(gate.held());
   EXPECT_TRUE(ran);
-  EXPECT_EQ(runtime->controller().state().current().ply(), 2) << "the game was kept";
+  EXPECT_EQ(runtime->controller().game().current().ply(), 2) << "the game was kept";
 }
 
 TEST_F(CoreRuntimeTest, InServeModeEveryPageIsAskedAndAnyMayAnswer) {
@@ -132,7 +132,7 @@ TEST_F(CoreRuntimeTest, InServeModeEveryPageIsAskedAndAnyMayAnswer) {
   EXPECT_TRUE(gate.held());
   EXPECT_TRUE(send(second, {{"t", "answer"}, {"id", question["id"]}, {"value", true}}));
   EXPECT_FALSE(gate.held());
-  EXPECT_EQ(runtime->controller().state().current().ply(), 0) << "a new game started";
+  EXPECT_EQ(runtime->controller().game().current().ply(), 0) << "a new game started";
 }
 
 TEST_F(CoreRuntimeTest, ErasingAllDataRebuildsTheCoreAndReloadsThePages) {
@@ -173,11 +173,11 @@ TEST_F(CoreRuntimeTest, FilesNamedOnTheCommandLineAreImportedOnceThePageIsReady)
   const auto page = open();
   send(page, {{"t", "hello"}});
   scheduler.runReady();
-  EXPECT_EQ(runtime->controller().state().plies(), 0) << "nothing before the page has drawn";
+  EXPECT_EQ(runtime->controller().game().plies(), 0) << "nothing before the page has drawn";
   call(page, "ready");
   scheduler.runReady();
-  EXPECT_EQ(runtime->controller().state().headers().get("White"), "Anna");
-  EXPECT_EQ(runtime->controller().state().plies(), 2);
+  EXPECT_EQ(runtime->controller().game().headers().get("White"), "Anna");
+  EXPECT_EQ(runtime->controller().game().plies(), 2);
   EXPECT_EQ(runtime->controller().archive().list().size(), 1u) << "the second file's game is archived";
 
   options.pgnFiles = {"missing.pgn"};
@@ -185,7 +185,7 @@ TEST_F(CoreRuntimeTest, FilesNamedOnTheCommandLineAreImportedOnceThePageIsReady)
   scheduler.runReady();
   EXPECT_NE(received[0].back().dump().find("Impossibile leggere il file."), std::string::npos)
       << received[0].back().dump();
-  EXPECT_EQ(runtime->controller().state().headers().get("White"), "Anna");
+  EXPECT_EQ(runtime->controller().game().headers().get("White"), "Anna");
 }
 
 TEST(OpenedFiles, UnreadableFilesGiveNoText) {

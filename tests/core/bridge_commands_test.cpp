@@ -15,10 +15,10 @@ TEST_F(BridgeTest, BadCallsGetAnErrorReplyAndChangeNothing) {
   putSettings({{"mode", "two"}});
   AppController& app = startBridge();
   call("userMove", {{"from", "e2"}, {"to", "e4"}});
-  const std::string fen = app.state().fen();
+  const std::string fen = app.game().fen();
   const StoredJson settingsBefore = settingsToJson(app.settings().get());
-  const std::int64_t versionBefore = app.state().version();
-  const std::string game = app.state().gameId();
+  const std::int64_t versionBefore = app.game().version();
+  const std::string game = app.game().gameId();
 
   struct Case {
     std::string op;
@@ -59,8 +59,8 @@ TEST_F(BridgeTest, BadCallsGetAnErrorReplyAndChangeNothing) {
     EXPECT_TRUE(answer.contains("error") && answer["error"].is_string()) << c.op << " " << c.args.dump();
     EXPECT_FALSE(answer.contains("value")) << c.op << " " << c.args.dump();
   }
-  EXPECT_EQ(app.state().fen(), fen);
-  EXPECT_EQ(app.state().version(), versionBefore);
+  EXPECT_EQ(app.game().fen(), fen);
+  EXPECT_EQ(app.game().version(), versionBefore);
   EXPECT_EQ(settingsToJson(app.settings().get()), settingsBefore);
   EXPECT_TRUE(questions.openCount() == 0);
 }
@@ -70,15 +70,15 @@ TEST_F(BridgeTest, CommandsReplyWithTheControllersResults) {
   AppController& app = startBridge();
   EXPECT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], true);
   EXPECT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], false) << "no pawn on e2";
-  const int e4 = app.state().current().id();
-  const std::string game = app.state().gameId();
+  const int e4 = app.game().current().id();
+  const std::string game = app.game().gameId();
 
   EXPECT_EQ(reply(call("back"))["value"], nullptr);
-  EXPECT_TRUE(app.state().current().isRoot());
+  EXPECT_TRUE(app.game().current().isRoot());
   call("goTo", {{"gameId", game}, {"node", e4}});
-  EXPECT_EQ(app.state().current().id(), e4);
+  EXPECT_EQ(app.game().current().id(), e4);
   call("setComment", {{"gameId", game}, {"node", e4}, {"text", "Apertura di re"}});
-  EXPECT_EQ(app.state().current().comment, "Apertura di re");
+  EXPECT_EQ(app.game().current().comment, "Apertura di re");
   EXPECT_NE(reply(call("exportPgnUpTo", {{"gameId", game}, {"node", e4}}))["value"].get<std::string>().find(
                 "1. e4"),
             std::string::npos);
@@ -97,7 +97,7 @@ TEST_F(BridgeTest, AnAnalysisLineTheUserMayNotPlaySaysWhy) {
   AppController& app = startBridge();
   ASSERT_EQ(reply(call("userMove", {{"from", "e2"}, {"to", "e4"}}))["value"], true);
   const std::vector<StoredJson> messages =
-      call("playLine", {{"fen", app.state().fen()}, {"moves", StoredJson::array({"e7e5"})}});
+      call("playLine", {{"fen", app.game().fen()}, {"moves", StoredJson::array({"e7e5"})}});
   EXPECT_TRUE(reply(messages).contains("error"));
   std::vector<std::string> said;
   for (const StoredJson& message : ofKind(messages, "event")) {
@@ -105,7 +105,7 @@ TEST_F(BridgeTest, AnAnalysisLineTheUserMayNotPlaySaysWhy) {
       said.push_back(toast["text"]);
   }
   EXPECT_EQ(said, std::vector<std::string>{"Non è il tuo turno."});
-  EXPECT_EQ(app.state().plies(), 1);
+  EXPECT_EQ(app.game().plies(), 1);
 }
 
 TEST_F(BridgeTest, NewGameRepliesOnlyOnceTheQuestionIsAnswered) {
@@ -130,7 +130,7 @@ TEST_F(BridgeTest, NewGameRepliesOnlyOnceTheQuestionIsAnswered) {
   EXPECT_EQ(replies[0]["id"], lastId - 1);
   EXPECT_EQ(replies[0]["value"], true);
   EXPECT_EQ(replies[1]["id"], lastId);
-  EXPECT_EQ(app.state().plies(), 0);
+  EXPECT_EQ(app.game().plies(), 0);
   EXPECT_EQ(app.orientation(), Orientation::Black);
   EXPECT_TRUE(answer(confirms.front()["id"], true).empty()) << "an answer counts once";
 }
@@ -143,7 +143,7 @@ TEST_F(BridgeTest, RefusedAnswerKeepsTheGameAndRepliesFalse) {
   const StoredJson confirm =
       ofKind(call("loadFen", {{"fen", "8/8/8/8/8/8/8/K1k5 w - - 0 1"}}), "confirm").at(0);
   EXPECT_EQ(reply(answer(confirm["id"], false))["value"], kKeptCurrentGameText);
-  EXPECT_EQ(app.state().plies(), 1);
+  EXPECT_EQ(app.game().plies(), 1);
 }
 
 TEST_F(BridgeTest, ImportProgressAfterTheSessionEndedIsDropped) {
@@ -174,7 +174,7 @@ TEST_F(BridgeTest, FailingTransportNeitherThrowsNorStopsTheController) {
   std::vector<StoredJson> messages;
   EXPECT_NO_THROW(messages = answer(confirm["id"], true));
   EXPECT_EQ(reply(messages)["value"], true);
-  EXPECT_EQ(app.state().plies(), 0);
+  EXPECT_EQ(app.game().plies(), 0);
   EXPECT_NO_THROW(messages = call("userMove", {{"from", "d2"}, {"to", "d4"}}));
   EXPECT_EQ(reply(messages)["value"], true) << "the move's reply, not an error of the failed event";
 }
@@ -199,7 +199,7 @@ TEST_F(BridgeTest, ReconnectingPageIsAskedAgainAndItsWaitingCallsRunOnceSettled)
   sent.clear();
   ASSERT_TRUE(questions.answer(confirm["id"], true));
   EXPECT_EQ(ofKind(sent, "reply").size(), 257u);
-  EXPECT_EQ(app.state().plies(), 0);
+  EXPECT_EQ(app.game().plies(), 0);
   EXPECT_EQ(app.orientation(), Orientation::White) << "an even number of flips ran";
 }
 
@@ -207,15 +207,15 @@ TEST_F(BridgeTest, NodeCallsNamingAnotherGameAreRefused) {
   putSettings({{"mode", "two"}});
   AppController& app = startBridge();
   call("userMove", {{"from", "e2"}, {"to", "e4"}});
-  const std::string oldGame = app.state().gameId();
-  const int oldNode = app.state().current().id();
+  const std::string oldGame = app.game().gameId();
+  const int oldNode = app.game().current().id();
   ASSERT_EQ(reply(call("startNewGame"))["value"], true);
   const std::optional<StoredJson> moved = event(call("userMove", {{"from", "d2"}, {"to", "d4"}}), "position");
   ASSERT_TRUE(moved);
   const std::string newGame = (*moved)["position"]["gameId"].get<std::string>();
-  ASSERT_EQ(newGame, app.state().gameId());
+  ASSERT_EQ(newGame, app.game().gameId());
   ASSERT_NE(newGame, oldGame);
-  ASSERT_EQ(app.state().current().id(), oldNode) << "node ids restart in every game";
+  ASSERT_EQ(app.game().current().id(), oldNode) << "node ids restart in every game";
 
   for (const char* op : {"goTo", "deleteNode", "promoteVariation", "exportPgnUpTo"}) {
     EXPECT_TRUE(reply(call(op, {{"gameId", oldGame}, {"node", oldNode}})).contains("error")) << op;
@@ -223,14 +223,14 @@ TEST_F(BridgeTest, NodeCallsNamingAnotherGameAreRefused) {
   }
   EXPECT_TRUE(
       reply(call("setComment", {{"gameId", oldGame}, {"node", oldNode}, {"text", "x"}})).contains("error"));
-  EXPECT_EQ(app.state().plies(), 1);
-  EXPECT_FALSE(app.state().current().comment);
+  EXPECT_EQ(app.game().plies(), 1);
+  EXPECT_FALSE(app.game().current().comment);
   const std::vector<StoredJson> deleting = call("deleteNode", {{"gameId", newGame}, {"node", oldNode}});
   EXPECT_FALSE(reply(deleting).contains("error"));
   // The core asks first.
   ASSERT_EQ(ofKind(deleting, "confirm").size(), 1u);
   answer(ofKind(deleting, "confirm")[0]["id"].get<std::int64_t>(), true);
-  EXPECT_EQ(app.state().plies(), 0);
+  EXPECT_EQ(app.game().plies(), 0);
 }
 
 TEST_F(BridgeTest, PageSeesTheImportEndAfterTheLastChunk) {
@@ -255,16 +255,16 @@ TEST_F(BridgeTest, TreeEditsOfTheStartAreRefused) {
   putSettings({{"mode", "two"}});
   AppController& app = startBridge();
   call("userMove", {{"from", "e2"}, {"to", "e4"}});
-  const std::string game = app.state().gameId();
-  const int root = app.state().tree().root().id();
-  const std::int64_t version = app.state().version();
+  const std::string game = app.game().gameId();
+  const int root = app.game().tree().root().id();
+  const std::int64_t version = app.game().version();
   for (const char* op : {"deleteNode", "promoteVariation"}) {
     EXPECT_TRUE(reply(call(op, {{"gameId", game}, {"node", root}})).contains("error")) << op;
   }
   EXPECT_TRUE(reply(call("setComment", {{"gameId", game}, {"node", root}, {"text", "x"}})).contains("error"));
-  EXPECT_EQ(app.state().version(), version);
+  EXPECT_EQ(app.game().version(), version);
   EXPECT_EQ(reply(call("goTo", {{"gameId", game}, {"node", root}}))["value"], nullptr);
-  EXPECT_TRUE(app.state().current().isRoot());
+  EXPECT_TRUE(app.game().current().isRoot());
 }
 
 }  // namespace

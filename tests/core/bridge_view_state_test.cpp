@@ -56,17 +56,17 @@ TEST_F(BridgeTest, GameIsSentOnlyWhenItsVersionChanged) {
     ASSERT_TRUE(state) << op;
     EXPECT_FALSE(state->contains("game")) << op;
   }
-  const int e4 = controller->state().current().id();
+  const int e4 = controller->game().current().id();
   const std::optional<StoredJson> commented =
-      event(call("setComment", {{"gameId", controller->state().gameId()}, {"node", e4}, {"text", "bene"}}),
+      event(call("setComment", {{"gameId", controller->game().gameId()}, {"node", e4}, {"text", "bene"}}),
             "position");
   ASSERT_TRUE(commented);
   EXPECT_EQ((*commented)["game"]["nodes"][1]["comment"], "bene");
-  EXPECT_EQ((*commented)["game"]["version"], controller->state().version());
+  EXPECT_EQ((*commented)["game"]["version"], controller->game().version());
 
   // Evaluations are stored without a new version, and their event carries them in the evals part alone:
   // the whole tree is not sent again each time the engine deepens its search.
-  controller->edits().setEval(controller->state().current(),
+  controller->edits().setEval(controller->game().current(),
                               game::Evaluation{chess::Score::centipawns(31), 12});
   sent.clear();
   controller->events().emit(controller_event::kEvals, std::nullopt);
@@ -116,8 +116,8 @@ TEST_F(BridgeTest, FinishedGameShowsCheckGameOverAndTheArchivedEntry) {
   EXPECT_EQ(position["checkSquare"], "e1");
   EXPECT_EQ(position["gameOver"]["result"], "0-1");
   EXPECT_EQ(position["gameOver"]["key"],
-            controller->state().gameId() + "|" + std::to_string(controller->state().current().id()) + "|0-1");
-  EXPECT_EQ(position["statusText"], controller->state().status().message);
+            controller->game().gameId() + "|" + std::to_string(controller->game().current().id()) + "|0-1");
+  EXPECT_EQ(position["statusText"], controller->game().status().message);
   EXPECT_EQ((*state)["sound"]["name"], "end");
   ASSERT_EQ((*state)["archive"].size(), 1u);
   EXPECT_EQ((*state)["archive"][0]["result"], "0-1");
@@ -255,7 +255,7 @@ TEST_F(BridgeTest, OnlyThePositionNamesTheNodeShown) {
   EXPECT_FALSE((*moved)["game"].contains("current"));
   const std::optional<StoredJson> back = event(call("back"), "position");
   ASSERT_TRUE(back);
-  EXPECT_EQ((*back)["position"]["current"], controller->state().tree().root().id());
+  EXPECT_EQ((*back)["position"]["current"], controller->game().tree().root().id());
 }
 
 }  // namespace

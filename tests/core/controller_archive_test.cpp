@@ -35,20 +35,20 @@ TEST_F(ArchiveFlowTest, FullArchiveAsksBeforeDiscardingAndRefusalKeepsTheGame) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"e2e4", "e7e5"});
-  const std::string gameId = app.state().gameId();
+  const std::string gameId = app.game().gameId();
   fillStorage();
 
   confirmation.queueAnswers({false});
   EXPECT_EQ(loadFenNow(kFen), kKeptText);
   EXPECT_EQ(confirmation.questions(), std::vector<std::string>{kFullArchiveQuestion});
-  EXPECT_EQ(app.state().gameId(), gameId);
-  EXPECT_EQ(app.state().plies(), 2);
+  EXPECT_EQ(app.game().gameId(), gameId);
+  EXPECT_EQ(app.game().plies(), 2);
   EXPECT_TRUE(toasts.empty());
 
   confirmation.queueAnswers({true});
   sounds.clear();
   EXPECT_EQ(loadFenNow(kFen), std::nullopt);
-  EXPECT_EQ(app.state().rootFen(), kFen);
+  EXPECT_EQ(app.game().rootFen(), kFen);
   EXPECT_EQ(sounds.kinds(), std::vector<SoundKind>{SoundKind::Start});
   EXPECT_EQ(toastTexts(),
             std::vector<std::string>{"Partita precedente persa: spazio riservato ai dati esaurito "
@@ -68,8 +68,8 @@ TEST_F(ArchiveFlowTest, AnOkGivenAfterTheGameChangedDiscardsNothing) {
   scheduler.runReady();
 
   EXPECT_EQ(answer, kKeptText);
-  EXPECT_EQ(app.state().plies(), 3);
-  EXPECT_EQ(app.state().rootFen(), chess::kStartFen);
+  EXPECT_EQ(app.game().plies(), 3);
+  EXPECT_EQ(app.game().rootFen(), chess::kStartFen);
 }
 
 TEST_F(ArchiveFlowTest, ReplacedGamesAreArchivedWithoutAskingAndEmptyOnesAreNotStored) {
@@ -81,13 +81,13 @@ TEST_F(ArchiveFlowTest, ReplacedGamesAreArchivedWithoutAskingAndEmptyOnesAreNotS
   EXPECT_TRUE(app.archive().list().empty()) << "a game without moves is not worth keeping";
 
   userMoves({"d2d4"});
-  const std::string first = app.state().gameId();
+  const std::string first = app.game().gameId();
   app.startNewGame();
   ASSERT_EQ(app.archive().list().size(), 1u);
   EXPECT_EQ(app.archive().list().front().id, first);
   EXPECT_EQ(app.archive().list().front().result, "*");
   EXPECT_TRUE(confirmation.questions().empty());
-  EXPECT_NE(app.state().gameId(), first);
+  EXPECT_NE(app.game().gameId(), first);
   EXPECT_EQ(std::count(events.begin(), events.end(), "fullAnalysis"), 2);
 }
 
@@ -97,11 +97,11 @@ TEST_F(ArchiveFlowTest, LoadFenReportsItsErrorOrStartsFromTheNormalisedPosition)
   const std::optional<std::string> error = loadFenNow("not a fen");
   ASSERT_TRUE(error);
   EXPECT_NE(*error, kKeptText);
-  EXPECT_EQ(app.state().rootFen(), chess::kStartFen);
+  EXPECT_EQ(app.game().rootFen(), chess::kStartFen);
 
   EXPECT_EQ(loadFenNow("  4k3/8/8/8/8/8/4P3/4K3 w - - 0 1  "), std::nullopt);
-  EXPECT_EQ(app.state().rootFen(), kFen);
-  EXPECT_FALSE(app.state().headers().contains("Variant"));
+  EXPECT_EQ(app.game().rootFen(), kFen);
+  EXPECT_FALSE(app.game().headers().contains("Variant"));
   EXPECT_EQ(header("Event"), "Analisi");
 }
 
@@ -109,7 +109,7 @@ TEST_F(ArchiveFlowTest, Chess960GamesTakeTheirNumberFromTheSettingsOrAtRandom) {
   putSettings({{"mode", "two"}, {"variant", "chess960"}, {"chess960Random", false}, {"chess960Id", 518}});
   AppController& app = start();
   app.startNewGame();
-  EXPECT_EQ(app.state().rootFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(app.game().rootFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   EXPECT_EQ(header("Variant"), "Chess960");
   EXPECT_EQ(toastTexts().back(), "Chess960: posizione n. 518.");
 
@@ -117,7 +117,7 @@ TEST_F(ArchiveFlowTest, Chess960GamesTakeTheirNumberFromTheSettingsOrAtRandom) {
   random.queueDoubles({0.999999});
   app.startNewGame();
   EXPECT_EQ(toastTexts().back(), "Chess960: posizione n. 959.");
-  EXPECT_TRUE(app.state().chess960());
+  EXPECT_TRUE(app.game().chess960());
 }
 
 TEST_F(ArchiveFlowTest, RandomColourIsAFairChoiceThatTurnsTheBoard) {
@@ -163,15 +163,15 @@ TEST_F(ArchiveFlowTest, ArchivedGameReopensInFreeAnalysisWhereItWasLeft) {
   app.edits().playEngineMove("e7e5");
   app.back();
   app.saveToArchive();
-  const std::string archived = app.state().gameId();
+  const std::string archived = app.game().gameId();
   app.startNewGame();
   userMoves({"d2d4"});
   toasts.clear();
   seams.take();
 
   app.openArchived(archived);
-  EXPECT_EQ(app.state().gameId(), archived);
-  EXPECT_EQ(app.state().current().uci(), "e2e4");
+  EXPECT_EQ(app.game().gameId(), archived);
+  EXPECT_EQ(app.game().current().uci(), "e2e4");
   EXPECT_EQ(app.settings().get().mode, Mode::Analysis);
   EXPECT_TRUE(app.settings().get().analysisOn);
   EXPECT_EQ(app.archive().list().size(), 2u) << "the game it replaced was archived";

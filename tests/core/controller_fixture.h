@@ -120,7 +120,7 @@ class ControllerTest : public ::testing::Test {
     }
   }
   std::string header(std::string_view tag) const {
-    return controller->state().headers().get(tag).value_or("");
+    return controller->game().headers().get(tag).value_or("");
   }
   std::vector<std::string> toastTexts() const {
     std::vector<std::string> texts;

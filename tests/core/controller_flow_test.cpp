@@ -59,7 +59,7 @@ TEST_F(FlowTest, MoveSoundsNameCheckCaptureOrMove) {
   EXPECT_EQ(sounds.kinds(), (std::vector<SoundKind>{Move, Move, Capture, Capture, Check}));
   EXPECT_FALSE(controller->userMove("a1", "a5"));
   EXPECT_EQ(sounds.kinds().back(), Error) << "a refused move sounds an error";
-  EXPECT_EQ(controller->state().plies(), 5);
+  EXPECT_EQ(controller->game().plies(), 5);
 }
 
 TEST_F(FlowTest, MateAtTheEndOfTheMainLineIsArchivedOnce) {
@@ -119,8 +119,8 @@ TEST_F(FlowTest, UndoInPlayModeTakesBackTheEngineReplyWithTheUserMove) {
     }
     seams.take();
     app.undoMove();
-    EXPECT_EQ(app.state().plies(), c.pliesAfter) << c.what;
-    EXPECT_EQ(app.state().turn(), 'w') << c.what;
+    EXPECT_EQ(app.game().plies(), c.pliesAfter) << c.what;
+    EXPECT_EQ(app.game().turn(), 'w') << c.what;
     EXPECT_TRUE(app.canUserMove()) << c.what;
     EXPECT_EQ(seams.log.back(), "clock.restoreFromTree") << c.what;
     EXPECT_TRUE(confirmation.questions().empty()) << c.what;
@@ -139,19 +139,19 @@ TEST_F(FlowTest, UndoAsksBeforeCuttingFollowingMoves) {
             std::vector<std::string>{"Eliminare questa mossa e tutte quelle che la seguono?"});
   EXPECT_EQ(confirmation.focuses().back(), core::QuestionFocus::Cancel) << "deleting moves starts on Annulla";
   confirmation.answerOldest(false);
-  EXPECT_EQ(app.state().plies(), 3) << "refused: nothing changes";
+  EXPECT_EQ(app.game().plies(), 3) << "refused: nothing changes";
 
   app.undoMove();
   app.back();  // the answer below is about a move no longer current
   confirmation.answerOldest(true);
-  EXPECT_EQ(app.state().plies(), 3);
+  EXPECT_EQ(app.game().plies(), 3);
 
   app.forward();
   app.forward();
   app.undoMove();
   confirmation.answerOldest(true);
-  EXPECT_EQ(app.state().plies(), 1) << "two players: only the move and what follows it";
-  EXPECT_EQ(app.state().current().uci(), "e2e4");
+  EXPECT_EQ(app.game().plies(), 1) << "two players: only the move and what follows it";
+  EXPECT_EQ(app.game().current().uci(), "e2e4");
 
   app.toStart();
   app.undoMove();
@@ -174,7 +174,7 @@ TEST_F(FlowTest, UserMovesAreBlockedByReviewTrainingFlagAndTurn) {
     seams.clockFlagged = c.flagged;
     EXPECT_FALSE(app.canUserMove()) << c.what;
     EXPECT_FALSE(app.userMove("e2", "e4")) << c.what;
-    EXPECT_EQ(app.state().plies(), 0) << c.what;
+    EXPECT_EQ(app.game().plies(), 0) << c.what;
   }
   EXPECT_TRUE(sounds.played().empty()) << "a blocked move is not an illegal one";
 
@@ -193,14 +193,14 @@ TEST_F(FlowTest, ResignationEndsAPlayGameOnceAndIsArchived) {
   EXPECT_EQ(sounds.kinds().back(), SoundKind::End);
   ASSERT_EQ(app.archive().list().size(), 1u);
   EXPECT_EQ(app.archive().list().front().result, "1-0");
-  const auto version = app.state().version();
+  const auto version = app.game().version();
   app.resign();
-  EXPECT_EQ(app.state().version(), version) << "already over";
+  EXPECT_EQ(app.game().version(), version) << "already over";
 
   putSettings({{"mode", "two"}});
   AppController& two = start();
   two.resign();
-  EXPECT_FALSE(two.state().manualResult()) << "only against the engine";
+  EXPECT_FALSE(two.game().manualResult()) << "only against the engine";
 }
 
 TEST_F(FlowTest, FlipTurnsTheBoardAndSchedulesASave) {

@@ -47,7 +47,7 @@ TEST_F(ImportTest, FirstGameOpensInAnalysisAndTheOthersAreArchivedTogether) {
   RecordingSeams seams;
   AppController& app = start(seams.all());
   userMoves({"g1f3"});
-  const std::string previous = app.state().gameId();
+  const std::string previous = app.game().gameId();
   seams.take();
   sounds.clear();
 
@@ -58,12 +58,12 @@ TEST_F(ImportTest, FirstGameOpensInAnalysisAndTheOthersAreArchivedTogether) {
   EXPECT_EQ(result->progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}, {3, 3}}));
 
   EXPECT_EQ(app.settings().get().mode, Mode::Analysis);
-  EXPECT_TRUE(app.state().current().isRoot());
-  EXPECT_EQ(app.state().plies(), 7);
+  EXPECT_TRUE(app.game().current().isRoot());
+  EXPECT_EQ(app.game().plies(), 7);
   EXPECT_EQ(header("White"), "Anna");
   EXPECT_EQ(header("Site"), "Quorvel GUI") << "laid over the default headers";
   EXPECT_EQ(header("Result"), "1-0");
-  EXPECT_NE(app.state().gameId(), previous);
+  EXPECT_NE(app.game().gameId(), previous);
 
   const auto& entries = app.archive().list();
   ASSERT_EQ(entries.size(), 3u);
@@ -86,7 +86,7 @@ TEST_F(ImportTest, ReadingErrorsAreReturnedAndLeaveEverythingAsItWas) {
     ASSERT_TRUE(result->finished) << text;
     EXPECT_TRUE(result->error) << text;
   }
-  EXPECT_EQ(app.state().plies(), 1);
+  EXPECT_EQ(app.game().plies(), 1);
   EXPECT_TRUE(app.archive().list().empty());
   EXPECT_EQ(app.settings().get().mode, Mode::Two);
   EXPECT_EQ(*import("1. e4 e5 2. Ke3")->error, "Mossa non valida o illegale \"Ke3\" dopo 1... e5.");
@@ -117,7 +117,7 @@ TEST_F(ImportTest, RefusedDiscardKeepsTheGameAndEndsTheImport) {
   EXPECT_TRUE(app.importing()) << "still running while the question is open";
   confirmation.answerOldest(false);
   EXPECT_EQ(result->error, "Operazione annullata: la partita corrente non è stata cambiata.");
-  EXPECT_EQ(app.state().plies(), 1);
+  EXPECT_EQ(app.game().plies(), 1);
   EXPECT_FALSE(app.importing());
 }
 
@@ -141,7 +141,7 @@ TEST_F(ImportTest, ShareLinkRoundTripOpensTheSameGame) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"e2e4", "c7c5", "g1f3"});
-  app.setComment(app.state().current(), "Siciliana");
+  app.setComment(app.game().current(), "Siciliana");
   page.currentAddress = "quorvel://app/index.html#old";
   const game::ShareLinkResult url = app.shareUrl();
   ASSERT_TRUE(std::holds_alternative<std::string>(url));
@@ -164,15 +164,15 @@ TEST_F(ImportTest, AGameOpenedFromItsOwnLinkIsArchivedOnce) {
   putSettings({{"mode", "two"}});
   AppController& app = start();
   userMoves({"e2e4", "c7c5", "g1f3"});
-  app.setComment(app.state().current(), "Siciliana");
+  app.setComment(app.game().current(), "Siciliana");
   const game::ShareLinkResult url = app.shareUrl();
   ASSERT_TRUE(std::holds_alternative<std::string>(url));
   const std::string& link = std::get<std::string>(url);
-  const std::string archivedId = app.state().gameId();
+  const std::string archivedId = app.game().gameId();
   app.loadSharedHash(link.substr(link.find('#')));
   scheduler.runReady();
   ASSERT_EQ(app.archive().list().size(), 1u);
-  EXPECT_EQ(app.state().gameId(), archivedId);
+  EXPECT_EQ(app.game().gameId(), archivedId);
   app.saveToArchive();
   EXPECT_EQ(app.archive().list().size(), 1u);
 }
@@ -226,7 +226,7 @@ TEST_F(ImportTest, ExportUpToANodeWritesThatLineOnly) {
   userMoves({"e2e4", "e7e5"});
   app.back();
   userMoves({"c7c5"});
-  const std::string text = app.exportPgnUpTo(app.state().current());
+  const std::string text = app.exportPgnUpTo(app.game().current());
   EXPECT_NE(text.find("1. e4 c5 *"), std::string::npos) << text;
   EXPECT_EQ(text.find("e5"), std::string::npos);
   EXPECT_NE(app.exportPgnText().find("1. e4 e5 (1... c5) *"), std::string::npos);

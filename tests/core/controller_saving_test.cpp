@@ -74,7 +74,7 @@ TEST_F(SavingTest, RecordHoldsGameOrientationSideAndTheLiveClock) {
   EXPECT_EQ(record.at("orientation"), "black");
   EXPECT_EQ(record.at("humanColor"), "b");
   EXPECT_EQ(record.at("clock"), seams.clockRecord);
-  EXPECT_EQ(record.at("game").at("id"), app.state().gameId());
+  EXPECT_EQ(record.at("game").at("id"), app.game().gameId());
 
   seams.take();
   start(seams.all());

@@ -20,7 +20,7 @@ TEST_F(StartupTest, NewGameAsBlackInPlayModeFacesTheUserAndNamesBothPlayers) {
   EXPECT_EQ(header("White"), "Quorvel (livello 10)");
   EXPECT_EQ(header("Black"), "Giocatore");
   EXPECT_EQ(header("Date"), "2024.03.05");
-  EXPECT_FALSE(app.state().headers().contains("TimeControl"));
+  EXPECT_FALSE(app.game().headers().contains("TimeControl"));
   EXPECT_FALSE(app.canUserMove()) << "White, the engine, moves first";
   EXPECT_TRUE(sounds.played().empty());
   EXPECT_FALSE(app.saveDue()) << "nothing changed yet";
@@ -64,8 +64,8 @@ TEST_F(StartupTest, RestoresTheStoredGameWithItsSideOrientationAndCurrentNode) {
   first.saveNow();
 
   AppController& again = start();
-  EXPECT_EQ(again.state().current().uci(), "e2e4");
-  EXPECT_EQ(again.state().plies(), 2);
+  EXPECT_EQ(again.game().current().uci(), "e2e4");
+  EXPECT_EQ(again.game().plies(), 2);
   EXPECT_EQ(again.orientation(), Orientation::Black);
   EXPECT_EQ(again.humanColor(), 'w');
   EXPECT_EQ(header("White"), "Giocatore") << "a restored game keeps its own headers";
@@ -92,8 +92,8 @@ TEST_F(StartupTest, BadStoredValuesAreIgnoredAndTheControllerStartsWithANewGame)
     putStored(kArchiveKey, R"({"not":"an array"})");
     putStored(kPuzzleResultsKey, "[]");
     AppController& app = start();
-    EXPECT_EQ(app.state().plies(), 0) << what;
-    EXPECT_EQ(app.state().rootFen(), chess::kStartFen) << what;
+    EXPECT_EQ(app.game().plies(), 0) << what;
+    EXPECT_EQ(app.game().rootFen(), chess::kStartFen) << what;
     EXPECT_EQ(app.settings().get(), Settings{}) << what;
     EXPECT_TRUE(app.archive().list().empty()) << what;
     EXPECT_EQ(header("White"), "Giocatore") << what << ": the new game is prepared for the mode";
@@ -101,7 +101,7 @@ TEST_F(StartupTest, BadStoredValuesAreIgnoredAndTheControllerStartsWithANewGame)
 
   putStored(kCurrentGameKey, R"({"game":)" + validGame + R"(,"orientation":"sideways","humanColor":"x"})");
   AppController& app = start();
-  EXPECT_EQ(app.state().plies(), 1) << "odd orientation and side do not spoil a good game";
+  EXPECT_EQ(app.game().plies(), 1) << "odd orientation and side do not spoil a good game";
   EXPECT_EQ(app.orientation(), Orientation::White);
   EXPECT_EQ(app.humanColor(), 'w');
 }

@@ -64,7 +64,7 @@ TEST_F(EngineJobsTest, EngineAnswersTheUsersMove) {
   EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
   factory.last()->emit("bestmove e7e5");
   scheduler.runReady();
-  EXPECT_EQ(app.state().current().uci(), "e7e5");
+  EXPECT_EQ(app.game().current().uci(), "e7e5");
   EXPECT_TRUE(app.canUserMove());
   // Threads are capped by the machine; the limits reach the panels.
   EXPECT_EQ(enginePart(app)["limits"]["threadsMax"], 4);
@@ -174,8 +174,8 @@ TEST_F(EngineJobsTest, FloodOfInfosCostsOneRedrawPer90Ms) {
   EXPECT_EQ(part["lines"][0]["moves"][0]["san"], "e4");
   EXPECT_EQ(part["arrows"][0]["brush"], "green");
   EXPECT_EQ(enginePart(app)["texts"]["status"], "Analisi in corso · prof. 15 · 2.35 Mn/s");
-  ASSERT_TRUE(app.state().current().eval);
-  EXPECT_GE(app.state().current().eval->depth, 6);
+  ASSERT_TRUE(app.game().current().eval);
+  EXPECT_GE(app.game().current().eval->depth, 6);
   // An autosave follows the batch within 1500 ms.
   EXPECT_TRUE(app.saveDue());
 }
@@ -192,7 +192,7 @@ TEST_F(EngineJobsTest, LiveReviewClassifiesTheMoveJustPlayed) {
   factory.last()->emit("info depth 6 multipv 1 score cp 60 pv e7e5");  // Black to move: White −60
   factory.last()->emit("bestmove e7e5");
   scheduler.runReady();
-  const game::GameNode& node = app.state().current();
+  const game::GameNode& node = app.game().current();
   ASSERT_TRUE(node.category);
   EXPECT_EQ(*node.category, "inaccuracy");
   EXPECT_EQ(node.cpLoss, 90);
@@ -239,7 +239,7 @@ TEST_F(EngineJobsTest, EngineClockIsBoundedAndHeldWhileTheEngineIsDown) {
             "⚠ Quorvel si è interrotto: Errore del processo di Quorvel: killed by signal 9. Puoi comunque "
             "usare la scacchiera in modalità \"Due giocatori\".");
   scheduler.advance(60000);
-  EXPECT_FALSE(app.state().status().over);
+  EXPECT_FALSE(app.game().status().over);
   EXPECT_EQ(clockPart(app)["black"]["ms"], 179000);
   EXPECT_FALSE(clockPart(app)["running"].is_string());
   app.engineJobs()->startEngine();
@@ -265,7 +265,7 @@ TEST_F(EngineJobsTest, DroppedSearchIsAskedForAgain) {
   EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
   factory.last()->emit("bestmove e7e5");
   scheduler.runReady();
-  EXPECT_EQ(app.state().current().uci(), "e7e5");
+  EXPECT_EQ(app.game().current().uci(), "e7e5");
   EXPECT_TRUE(toasts.empty());
 }
 
@@ -283,11 +283,11 @@ TEST_F(ControllerTest, ClockChargesMovesWithIncrementAndFalls) {
   EXPECT_EQ(clockPart(app)["white"]["text"], "3:00");
   scheduler.advance(10000);
   userMoves({"e7e5"});
-  EXPECT_EQ(app.state().current().clk, 172000);
+  EXPECT_EQ(app.game().current().clk, 172000);
   EXPECT_EQ(clockPart(app)["black"]["text"], "2:52");
   EXPECT_EQ(clockPart(app)["running"], "w");
   scheduler.advance(180000);
-  EXPECT_TRUE(app.state().status().over);
+  EXPECT_TRUE(app.game().status().over);
   EXPECT_EQ(clockPart(app)["flagged"], "w");
   EXPECT_FALSE(app.canUserMove());
   // Undo restores both clocks from the moves' readings.
@@ -307,7 +307,7 @@ TEST_F(ControllerTest, NewGameAfterALossOnTimeHasALiveBoard) {
     AppController& app = start();
     userMoves({"e2e4"});
     scheduler.advance(61000);
-    ASSERT_TRUE(app.state().status().over);
+    ASSERT_TRUE(app.game().status().over);
     if (!clockStaysOn) app.settings().set(StoredJson{{"clockOn", false}});
     std::vector<bool> drawnMayMove;
     app.events().on(std::string(controller_event::kPosition), [&](const auto&) {

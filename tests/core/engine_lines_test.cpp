@@ -183,7 +183,7 @@ TEST_F(EngineLinesTest, RestoredRunningClockReachesTheEngine) {
   putSettings(settings);
   controller.reset();
   AppController& again = startWith(settings, kStockfishLike);
-  EXPECT_EQ(again.state().plies(), 1);
+  EXPECT_EQ(again.game().plies(), 1);
   const std::vector<std::string> lines = sent();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "go movetime 5400 wtime 180000 btime 176000 winc 2000 binc 2000");

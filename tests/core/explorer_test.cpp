@@ -110,8 +110,8 @@ TEST_F(ExplorerTest, PgnDatabaseReadByAWorkerThenOpenedAtItsPosition) {
   scheduler.runReady();
   EXPECT_EQ(header("White"), "Anna");
   EXPECT_EQ(header("Event"), "Sociale");
-  EXPECT_EQ(controller->state().current().ply(), 2);
-  EXPECT_EQ(controller->state().current().san, "d5");
+  EXPECT_EQ(controller->game().current().ply(), 2);
+  EXPECT_EQ(controller->game().current().san, "d5");
 
   // The choice of source and player outlives the run.
   const std::string chosen = explorer().selected();

@@ -86,15 +86,15 @@ class GameReviewTest : public ControllerTest {
     const std::vector<Answer> script = {{"cp 30", "e2e4"}, {"cp 30", "e7e5"}, {"cp 30", "d1h5"},
                                         {"cp 20", "b8c6"}, {"cp 30", "f1c4"}, {"cp 40", "g7g6"},
                                         {"mate 1", "h5f7"}};
-    answers[controller->state().fen()] = script[0];
+    answers[controller->game().fen()] = script[0];
     for (std::size_t i = 0; i < kScholarsMate.size(); ++i) {
       userMoves({kScholarsMate[i]});
-      if (i + 1 < script.size()) answers[controller->state().fen()] = script[i + 1];
+      if (i + 1 < script.size()) answers[controller->game().fen()] = script[i + 1];
     }
     scheduler.runReady();
   }
 
-  std::vector<const game::GameNode*> mainline() const { return controller->state().tree().mainline(); }
+  std::vector<const game::GameNode*> mainline() const { return controller->game().tree().mainline(); }
   std::vector<std::string> sentGoLines() const {
     std::vector<std::string> lines;
     for (const std::string& line : factory.last()->sent())
@@ -127,7 +127,7 @@ TEST_F(GameReviewTest, ReviewEvaluatesClassifiesAndSumsUpTheMainLine) {
   const std::vector<std::string>& sent = factory.last()->sent();
   EXPECT_NE(std::find(sent.begin(), sent.end(), "setoption name MultiPV value 2"), sent.end());
   EXPECT_NE(std::find(sent.begin(), sent.end(),
-                      "position fen " + controller->state().rootFen() + " moves e2e4 e7e5 d1h5"),
+                      "position fen " + controller->game().rootFen() + " moves e2e4 e7e5 d1h5"),
             sent.end());
 
   const std::vector<const game::GameNode*> line = mainline();
@@ -183,7 +183,7 @@ TEST_F(GameReviewTest, CancellingKeepsTheEvaluationsButClassifiesNothing) {
   EXPECT_EQ(line[2]->eval->depth, 8);
   EXPECT_FALSE(line[3]->eval);
   for (const game::GameNode* node : line) EXPECT_FALSE(node->category);
-  EXPECT_TRUE(app.canUserMove() || app.state().status().over);
+  EXPECT_TRUE(app.canUserMove() || app.game().status().over);
 }
 
 TEST_F(GameReviewTest, EngineFailureEndsTheReviewWithoutSummary) {
@@ -230,7 +230,7 @@ TEST_F(GameReviewTest, VariationsLoseTheirClassificationsAndTheSummaryComesBack)
   playScholarsMate();
   app.goTo(*mainline()[5]);
   userMoves({"d7d6"});
-  const game::GameNode& side = app.state().current();
+  const game::GameNode& side = app.game().current();
   app.edits().setClassification(side, "mistake", 120, 50);
   app.review()->runFullAnalysis();
   scheduler.runReady();

@@ -25,7 +25,7 @@ class MovesTabTest : public BridgeTest {
     controller->toEnd();
   }
   const game::GameNode& nodeBySan(std::string_view san) const {
-    for (const game::GameNode* node : controller->state().tree().allNodes()) {
+    for (const game::GameNode* node : controller->game().tree().allNodes()) {
       if (node->san == san) return *node;
     }
     throw std::runtime_error("no move " + std::string(san));
@@ -38,7 +38,7 @@ class MovesTabTest : public BridgeTest {
     return startBridge();
   }
   StoredJson onNode(std::string_view san) const {
-    return StoredJson{{"gameId", controller->state().gameId()}, {"node", nodeBySan(san).id()}};
+    return StoredJson{{"gameId", controller->game().gameId()}, {"node", nodeBySan(san).id()}};
   }
 };
 
@@ -74,8 +74,8 @@ TEST_F(MovesTabTest, MoveMenuOffersVariationActionsOnlyInVariationsAndNothingTha
     EXPECT_EQ(menu.items[2].node, nodeBySan(c.san).id());
   }
   // The root has no menu.
-  StoredJson rootArgs{{"gameId", controller->state().gameId()},
-                      {"node", controller->state().tree().root().id()}};
+  StoredJson rootArgs{{"gameId", controller->game().gameId()},
+                      {"node", controller->game().tree().root().id()}};
   EXPECT_TRUE(reply(call("moveMenu", rootArgs)).contains("error"));
   StoredJson menu = value("moveMenu", onNode("Nc6"));
   EXPECT_EQ(menu["items"][4]["op"], "nodeFen");

@@ -26,7 +26,7 @@ TEST_F(PgnFileImportTest, TheFilesGamesOpenWithTheImportMessage) {
       openFile("\xEF\xBB\xBF\n[White \"Anna\"]\n\n1. e4 e5 2. Nf3 *\n\n[Black \"Bruno\"]\n\n1. d4 *\n\n");
   EXPECT_EQ(shown, (std::vector<Toast>{{"PGN importato.", ToastKind::Info}}));
   EXPECT_EQ(header("White"), "Anna");
-  EXPECT_EQ(app.state().plies(), 3);
+  EXPECT_EQ(app.game().plies(), 3);
   EXPECT_EQ(app.settings().get().mode, Mode::Analysis);
   EXPECT_EQ(app.archive().list().size(), 1u) << "the second game goes to the archive";
 }
@@ -50,7 +50,7 @@ TEST_F(PgnFileImportTest, FailuresAreErrorToastsAndLeaveTheGame) {
     ASSERT_EQ(shown.size(), 1u) << c.message;
     EXPECT_EQ(shown[0].kind, ToastKind::Error);
     if (!c.message.empty()) EXPECT_EQ(shown[0].text, c.message);
-    EXPECT_EQ(app.state().plies(), 1);
+    EXPECT_EQ(app.game().plies(), 1);
   }
 }
 
@@ -63,7 +63,7 @@ TEST_F(PgnFileImportTest, RefusingToDropTheCurrentGameIsReported) {
   const auto shown = openFile("1. d4 d5 *");
   EXPECT_EQ(shown, (std::vector<Toast>{{"Operazione annullata: la partita corrente non è stata cambiata.",
                                         ToastKind::Error}}));
-  EXPECT_EQ(app.state().plies(), 1);
+  EXPECT_EQ(app.game().plies(), 1);
 }
 
 }  // namespace

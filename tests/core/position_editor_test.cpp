@@ -118,16 +118,16 @@ TEST_F(PositionEditorTest, ANewGameKeepsTheRulesTheUserChoseAndARefusalChangesNo
   startBridge();
   EXPECT_EQ(value("startFromPosition", fields("8/8/8/8/8/8/8/8", "KQkq")),
             "FEN non valida: manca il re bianco.");
-  EXPECT_EQ(controller->state().rootFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(controller->game().rootFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
   EXPECT_EQ(value("startFromPosition", fields("4k3/8/8/8/8/8/8/R5K1", "KQkq")), nullptr);
-  EXPECT_EQ(controller->state().rootFen(), "4k3/8/8/8/8/8/8/R5K1 w - - 0 1");
-  EXPECT_FALSE(controller->state().chess960());
-  EXPECT_FALSE(controller->state().headers().get("Variant"));
+  EXPECT_EQ(controller->game().rootFen(), "4k3/8/8/8/8/8/8/R5K1 w - - 0 1");
+  EXPECT_FALSE(controller->game().chess960());
+  EXPECT_FALSE(controller->game().headers().get("Variant"));
 
   EXPECT_EQ(value("startFromPosition", fields("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "KQkq", true)),
             nullptr);
-  EXPECT_TRUE(controller->state().chess960());
+  EXPECT_TRUE(controller->game().chess960());
   // Opening the editor in this game reads its position with its rules.
   const StoredJson current = value("editorRead")["position"];
   EXPECT_EQ(current["chess960"], true);

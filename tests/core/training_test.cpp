@@ -50,7 +50,7 @@ class TrainingTest : public ControllerTest {
     scheduler.runReady();
     userMoves({"e2e4", "e7e5", "d1h5", "b8c6", "f1c4", "g8f6", "h5h3", "a7a6"});
     GameEdits& edits = controller->edits();
-    const auto line = controller->state().tree().mainline();
+    const auto line = controller->game().tree().mainline();
     edits.setEval(*line[5], game::Evaluation{Score::centipawns(20), 14, "g7g6"});
     edits.setClassification(*line[6], "blunder", 480, 10);
     edits.setEval(*line[6], game::Evaluation{Score::centipawns(500), 30, "c4f7"});
@@ -98,7 +98,7 @@ TEST_F(TrainingTest, TheEntryOffersThePuzzlesAndARunStartsAtTheFirst) {
   EXPECT_EQ(entry["enabled"], true);
   EXPECT_TRUE(entry["note"].is_null());
 
-  const std::string gameFen = app.state().fen();
+  const std::string gameFen = app.game().fen();
   training().startTraining();
   ASSERT_TRUE(app.trainingOpen());
   EXPECT_FALSE(app.canUserMove());
@@ -115,7 +115,7 @@ TEST_F(TrainingTest, TheEntryOffersThePuzzlesAndARunStartsAtTheFirst) {
   EXPECT_EQ(view["board"]["lastMove"], StoredJson::array({"f1", "c4"}));
   EXPECT_TRUE(view["board"]["dests"].contains("g8"));
   EXPECT_FALSE(view["board"]["dests"].contains("e4")) << "only the mover's pieces";
-  EXPECT_EQ(app.state().fen(), gameFen) << "the game is never changed";
+  EXPECT_EQ(app.game().fen(), gameFen) << "the game is never changed";
 }
 
 TEST_F(TrainingTest, WithoutPuzzlesOrEngineTrainingDoesNotStart) {
@@ -154,7 +154,7 @@ TEST_F(TrainingTest, QuickVerdictsForTheBestMoveAndTheMovePlayed) {
   EXPECT_EQ(run().current().phase, PuzzlePhase::Solved);
   EXPECT_EQ(message(), "✓ g6 — Corretto: è la mossa migliore.");
   EXPECT_EQ(part()["run"]["dots"][0]["state"], "failed");
-  EXPECT_EQ(controller->puzzleResults().get(controller->state().gameId()).begin()->second,
+  EXPECT_EQ(controller->puzzleResults().get(controller->game().gameId()).begin()->second,
             PuzzleOutcome::Failed);
   EXPECT_EQ(part()["run"]["mayReveal"], false);
   EXPECT_EQ(searches, 0);
@@ -215,7 +215,7 @@ TEST_F(TrainingTest, HintAndSolution) {
   EXPECT_EQ(part()["run"]["board"]["shapes"],
             StoredJson::parse(R"([{"from":"g7","to":"g6","brush":"green"}])"));
   EXPECT_EQ(part()["run"]["board"]["lastMove"], StoredJson::array({"g7", "g6"}));
-  EXPECT_EQ(controller->puzzleResults().tally(controller->state().gameId()), (PuzzleTally{0, 1}));
+  EXPECT_EQ(controller->puzzleResults().tally(controller->game().gameId()), (PuzzleTally{0, 1}));
 }
 
 TEST_F(TrainingTest, ClosingOrRevealingDuringAVerificationDropsItsResult) {
@@ -229,7 +229,7 @@ TEST_F(TrainingTest, ClosingOrRevealingDuringAVerificationDropsItsResult) {
   factory.last()->emit("info depth 14 multipv 1 score cp 50 pv a2a3");
   factory.last()->emit("bestmove a2a3");
   scheduler.runReady();
-  EXPECT_TRUE(controller->puzzleResults().get(app.state().gameId()).empty());
+  EXPECT_TRUE(controller->puzzleResults().get(app.game().gameId()).empty());
 
   training().startTraining();
   ASSERT_TRUE(answer("d8e7"));
@@ -288,8 +288,8 @@ TEST_F(TrainingTest, ReopeningResumesAtTheFirstUnsolvedAndShowsEarlierResults) {
   training().trainingGoto(0);
   EXPECT_EQ(part()["run"]["context"],
             "In partita: 3... Nf6 (Svista, \u2212480 cp) · l'ultima volta: riuscito");
-  EXPECT_EQ(app.state().fen(),
-            game::positionAt(app.state().tree(), *app.state().tree().mainline().back(), false)->fen());
+  EXPECT_EQ(app.game().fen(),
+            game::positionAt(app.game().tree(), *app.game().tree().mainline().back(), false)->fen());
 }
 
 TEST_F(TrainingTest, AFullStorageIsReportedAndTheRunGoesOn) {
@@ -310,7 +310,7 @@ TEST_F(TrainingTest, AFullStorageIsReportedAndTheRunGoesOn) {
 
 TEST_F(TrainingTest, OneRunOverEveryArchivedGame) {
   AppController& app = startReviewed();
-  const std::string first = app.state().gameId();
+  const std::string first = app.game().gameId();
   ASSERT_TRUE(app.archiveCurrent());
   app.startNewGame();
   scheduler.runReady();

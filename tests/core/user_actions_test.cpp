@@ -29,7 +29,7 @@ class UserActionsTest : public BridgeTest {
     return app;
   }
   const game::GameNode& sicilian(AppController& app) {
-    return *app.state().tree().root().children().front()->children()[1];
+    return *app.game().tree().root().children().front()->children()[1];
   }
 
   RecordingSeams seams;
@@ -66,8 +66,8 @@ TEST_F(UserActionsTest, GuardedCommandsAreRefusedWithTheReasonAndChangeNothing) 
   auto node = [](const char* op) {
     return [op](UserActionsTest& t, AppController& app) {
       const game::GameNode& target =
-          std::string_view(op) == "current" ? app.state().current() : t.sicilian(app);
-      return StoredJson{{"gameId", app.state().gameId()}, {"node", target.id()}};
+          std::string_view(op) == "current" ? app.game().current() : t.sicilian(app);
+      return StoredJson{{"gameId", app.game().gameId()}, {"node", target.id()}};
     };
   };
   auto none = [](UserActionsTest&, AppController&) { return StoredJson::object(); };
@@ -90,8 +90,8 @@ TEST_F(UserActionsTest, GuardedCommandsAreRefusedWithTheReasonAndChangeNothing) 
       seams = RecordingSeams{};
       AppController& app = startGame(states[s].settings);
       states[s].enter(*this, app);
-      const std::int64_t version = app.state().version();
-      const int current = app.state().current().id();
+      const std::int64_t version = app.game().version();
+      const int current = app.game().current().id();
       const std::vector<StoredJson> messages = call(command.op, command.args(*this, app));
       const StoredJson answered = reply(messages);
       const std::string& expected = command.refusals[s];
@@ -103,8 +103,8 @@ TEST_F(UserActionsTest, GuardedCommandsAreRefusedWithTheReasonAndChangeNothing) 
         continue;
       }
       EXPECT_EQ(answered.value("error", ""), expected);
-      EXPECT_EQ(app.state().version(), version);
-      EXPECT_EQ(app.state().current().id(), current);
+      EXPECT_EQ(app.game().version(), version);
+      EXPECT_EQ(app.game().current().id(), current);
       EXPECT_TRUE(ofKind(sent, "confirm").empty());
       // The page hides or disables what the core refuses.
       const StoredJson play = playPart(app);
@@ -123,21 +123,21 @@ TEST_F(UserActionsTest, GuardedCommandsAreRefusedWithTheReasonAndChangeNothing) 
 // asked about are changed by the answer.
 TEST_F(UserActionsTest, DeletingAsksTheCoresQuestion) {
   AppController& app = startGame({{"mode", "two"}});
-  const StoredJson args{{"gameId", app.state().gameId()}, {"node", sicilian(app).id()}};
+  const StoredJson args{{"gameId", app.game().gameId()}, {"node", sicilian(app).id()}};
   std::vector<StoredJson> messages = call("deleteNode", args);
   std::vector<StoredJson> asked = ofKind(messages, "confirm");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0]["text"], "Eliminare questa variante?");
   answer(asked[0]["id"].get<std::int64_t>(), true);
-  EXPECT_EQ(app.state().tree().root().children().front()->children().size(), 1u);
+  EXPECT_EQ(app.game().tree().root().children().front()->children().size(), 1u);
 
-  const game::GameNode& knight = app.state().current();
-  messages = call("deleteNode", {{"gameId", app.state().gameId()}, {"node", knight.id()}});
+  const game::GameNode& knight = app.game().current();
+  messages = call("deleteNode", {{"gameId", app.game().gameId()}, {"node", knight.id()}});
   asked = ofKind(messages, "confirm");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0]["text"], "Eliminare questa mossa e tutte quelle che la seguono?");
   answer(asked[0]["id"].get<std::int64_t>(), false);
-  EXPECT_EQ(app.state().current().san, "Nf3");
+  EXPECT_EQ(app.game().current().san, "Nf3");
 }
 
 }  // namespace

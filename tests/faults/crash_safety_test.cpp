@@ -92,7 +92,7 @@ std::uint64_t fingerprintOf(const std::optional<std::string>& value) {
   for (int i = 0;; ++i) {
     app.settings().set(StoredJson{{"chess960Id", i % 960}});
     if (!run.play(matingGames()[i % 2], core::Autosave::kDefaultDelayMs)) ::_exit(4);
-    const std::string id = app.state().gameId();
+    const std::string id = app.game().gameId();
     if (app.archive().get(id) != nullptr) storage.note("A " + id + "\n");
     app.puzzleResults().set(id, "p" + std::to_string(i),
                             i % 3 ? core::PuzzleOutcome::Solved : core::PuzzleOutcome::Failed);
@@ -143,7 +143,7 @@ void expectReadBackWhole(const fs::path& folder, const JournalReading& journal,
   for (const std::string& id : archivedBefore)
     EXPECT_NE(app.archive().get(id), nullptr) << "game " << id << " lost";
   if (auto current = stored.find(core::kCurrentGameKey); current != stored.end()) {
-    EXPECT_EQ(app.state().gameId(), current->second.at("game").at("id")) << "the game in progress comes back";
+    EXPECT_EQ(app.game().gameId(), current->second.at("game").at("id")) << "the game in progress comes back";
   }
   if (auto settings = stored.find(core::kSettingsKey); settings != stored.end()) {
     EXPECT_EQ(app.settings().get().mode, core::Mode::Two);

@@ -195,7 +195,7 @@ std::map<std::string, std::string> storeSomething(const fs::path& folder) {
 void expectEveryFailureReported(ControllerOnStorage& run, const std::string& problem) {
   const FailureTexts texts(problem);
   core::AppController& app = run.app();
-  const std::string gameId = app.state().gameId();
+  const std::string gameId = app.game().gameId();
   ASSERT_TRUE(run.play({"c2c4"}, core::Autosave::kDefaultDelayMs));
   ASSERT_TRUE(run.play({"e7e6"}, core::Autosave::kDefaultDelayMs));
   EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.autosave}) << "once, not at every save";
@@ -218,7 +218,7 @@ void expectEveryFailureReported(ControllerOnStorage& run, const std::string& pro
   EXPECT_FALSE(started) << "the user kept the game that could not be archived";
   ASSERT_FALSE(run.confirmation.questions().empty());
   EXPECT_TRUE(run.confirmation.questions().back().starts_with(texts.question));
-  EXPECT_EQ(app.state().gameId(), gameId);
+  EXPECT_EQ(app.game().gameId(), gameId);
 
   run.confirmation.queueAnswers({true});
   app.startNewGame();
@@ -226,7 +226,7 @@ void expectEveryFailureReported(ControllerOnStorage& run, const std::string& pro
   EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.previousGameLost});
   ASSERT_TRUE(run.play({"f2f3", "e7e5", "g2g4", "d8h4"}, core::Autosave::kDefaultDelayMs));
   EXPECT_EQ(run.takeToasts(), std::vector<std::string>{texts.endNotArchived});
-  EXPECT_EQ(app.state().mainlineResult(), "0-1") << "the game stays in memory";
+  EXPECT_EQ(app.game().mainlineResult(), "0-1") << "the game stays in memory";
 }
 
 // The next start on the same folder finds what was stored before the fault, whole.
@@ -235,8 +235,8 @@ void expectStartReadsBack(core::KeyValueStore& storage) {
   core::AppController& app = restarted.app();
   EXPECT_EQ(app.settings().get().chess960Id, 7);
   EXPECT_NE(app.archive().get("before-1"), nullptr);
-  EXPECT_EQ(app.state().gameId(), "before-2");
-  EXPECT_EQ(app.state().plies(), 2);
+  EXPECT_EQ(app.game().gameId(), "before-2");
+  EXPECT_EQ(app.game().plies(), 2);
   EXPECT_TRUE(restarted.takeToasts().empty());
 }
 

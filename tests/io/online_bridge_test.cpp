@@ -85,7 +85,7 @@ TEST_F(OnlineBridgeTest, DownloadListAndOpenAll) {
 
   messages = call("openDownloaded");
   scheduler.advance(0);
-  EXPECT_EQ(controller->state().headers().get("White"), "first");
+  EXPECT_EQ(controller->game().headers().get("White"), "first");
   EXPECT_EQ(box->message(), "Aperta la prima partita, altre 1 in archivio.");
   EXPECT_EQ(controller->archive().list().front().white, "second");
   // The list stays until the next download starts.
@@ -99,14 +99,14 @@ TEST_F(OnlineBridgeTest, AGameAddressOpensAtOnceAndErrorsReachTheMessageLine) {
   http.respond(http.lastId(), 200, pgn("solo", "1. c4"));
   scheduler.advance(0);
   EXPECT_EQ(box->message(), "Partita aperta in analisi.");
-  EXPECT_EQ(controller->state().headers().get("White"), "solo");
+  EXPECT_EQ(controller->game().headers().get("White"), "solo");
   EXPECT_TRUE(box->games().empty());
 
   call("downloadGames", {{"input", "https://lichess.org/abcd1234"}, {"site", "lichess"}, {"count", 1}});
   http.respond(http.lastId(), 200, pgn("broken", "1. e5"));
   scheduler.advance(0);
   EXPECT_TRUE(box->messageIsError());
-  EXPECT_EQ(controller->state().headers().get("White"), "solo");
+  EXPECT_EQ(controller->game().headers().get("White"), "solo");
 
   call("downloadGames", {{"input", "@/anna"}, {"site", "lichess"}, {"count", 1}});
   EXPECT_EQ(box->message(), "Non è né un URL di partita né un nome utente valido.");
