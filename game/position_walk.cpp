@@ -69,20 +69,4 @@ std::vector<std::string> fensAlong(const MoveTree& tree, const std::vector<const
   return fens;
 }
 
-std::vector<std::string> fensById(const MoveTree& tree, bool chess960) {
-  std::vector<std::string> fens(static_cast<std::size_t>(tree.nextId()));
-  auto position = positionFor(tree.rootFen(), chess960);
-  if (!position) return fens;
-  const GameNode* at = &tree.root();
-  fens[static_cast<std::size_t>(at->id())] = tree.rootFen();
-  // Pre-order: each node is its predecessor's child or a child of one of its ancestors, so the walk
-  // takes back at most what it played.
-  for (const GameNode* node : tree.allNodes()) {
-    walkPosition(*position, *at, *node);
-    at = node;
-    fens[static_cast<std::size_t>(node->id())] = position->fen();
-  }
-  return fens;
-}
-
 }  // namespace quorvel::game

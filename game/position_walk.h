@@ -27,7 +27,5 @@ void walkPosition(chess::Position& position, const GameNode& from, const GameNod
 // tree keeps it; empty when the root FEN cannot be set up.
 std::vector<std::string> fensAlong(const MoveTree& tree, const std::vector<const GameNode*>& path,
                                    bool chess960);
-// The FEN at every live node, indexed by node id (empty at removed ids).
-std::vector<std::string> fensById(const MoveTree& tree, bool chess960);
 
 }  // namespace quorvel::game

@@ -538,14 +538,13 @@ TEST(PgnSample, EveryNodeIsTheMoveRecordOfItsMove) {
   const auto games = readAll(lichessSample());
   std::size_t moves = 0;
   for (std::size_t i = 0; i < games.size(); i += 7) {
-    const std::vector<std::string> fens = fensById(games[i].tree, false);
     for (const GameNode* node : games[i].tree.allNodes()) {
-      chess::Chess960Position position(fens[static_cast<std::size_t>(node->parent()->id())]);
+      chess::Chess960Position position = positionAt(games[i].tree, *node->parent(), false).value();
       const chess::MoveRecord expected =
           chess::makeMoveRecord(position, chess::parseUci(node->uci()), true).value();
       EXPECT_EQ(node->san, expected.san);
       EXPECT_EQ(node->uci(), expected.uci);
-      EXPECT_EQ(fens[static_cast<std::size_t>(node->id())], expected.fen);
+      EXPECT_EQ(positionAt(games[i].tree, *node, false)->fen(), expected.fen);
       EXPECT_EQ(node->from(), expected.from);
       EXPECT_EQ(node->to(), expected.to);
       EXPECT_EQ(node->promotion(), expected.promotion);
