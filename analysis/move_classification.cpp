@@ -8,6 +8,7 @@
 #include "analysis/evaluation_scale.h"
 #include "chess/chess960.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "game/game_state.h"
 #include "game/pgn_glyphs.h"
 
@@ -48,7 +49,7 @@ double attackerValue(chess::PieceType type) {
 }
 
 // Material the side to move wins on `square` by the cheapest capture first, recursively; at least 0.
-double staticExchange(chess::Chess960Position& position, int square, int depth = 0) {
+double staticExchange(chess::Position& position, int square, int depth = 0) {
   const std::optional<chess::Piece> target = position.pieceAt(square);
   if (!target || depth > 32) return 0;
   chess::MoveList legal;
@@ -65,7 +66,7 @@ double staticExchange(chess::Chess960Position& position, int square, int depth =
   }
   if (!cheapest) return 0;
   const chess::Move chosen = *cheapest;
-  chess::Chess960Position after = position;
+  chess::Position after = position;
   after.play(chosen);
   const double value =
       captureValue(chess::pieceLetter(target->type)) - staticExchange(after, square, depth + 1);
@@ -73,14 +74,14 @@ double staticExchange(chess::Chess960Position& position, int square, int depth =
 }
 
 // The position before the move with the other side to move and no en-passant square.
-std::optional<chess::Chess960Position> opponentView(std::string_view fen, bool chess960) {
+std::optional<chess::Position> opponentView(std::string_view fen, bool chess960) {
   auto read = chess::readFen(
       fen, chess::FenReadOptions{.completeFields = true, .castling = chess::CastlingLetters::Any});
   auto* setup = std::get_if<chess::Setup>(&read);
   if (setup == nullptr || setup->fieldCount < 4) return std::nullopt;
   setup->turn = chess::opposite(setup->turn);
   setup->epSquare.reset();
-  return chess::Chess960Position(*setup, chess960);
+  return chess::Position::fromSetup(*setup, chess960);
 }
 
 bool onlyMove(const ClassificationInput& input, const SacrificeAnalysis& sacrifice) {
@@ -105,11 +106,11 @@ double moveAccuracy(double winPercentLoss) {
 
 std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, std::string_view uci,
                                                   bool chess960) {
-  std::optional<chess::Chess960Position> before = game::positionFor(fenBefore, chess960);
+  std::optional<chess::Position> before = game::positionFor(fenBefore, chess960);
   if (!before) return std::nullopt;
   const char mover = before->turn();
   const bool moverInCheck = before->inCheck();
-  chess::Chess960Position position = *before;
+  chess::Position position = *before;
   const std::optional<chess::Position::PlayedMove> played = position.playCoordinate(chess::parseUci(uci));
   if (!played) return std::nullopt;
   const chess::Move move = played->move;
@@ -122,7 +123,7 @@ std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, st
   double sacrificed = 0;
   if (!moverInCheck && !mates) {
     sacrificed = regain - captured;
-    std::optional<chess::Chess960Position> view = opponentView(fenBefore, chess960);
+    std::optional<chess::Position> view = opponentView(fenBefore, chess960);
     for (int square = 0; square < 128; ++square) {
       if (!chess::onBoard(square) || square == to) continue;
       const std::optional<chess::Piece> piece = position.pieceAt(square);

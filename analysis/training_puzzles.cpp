@@ -12,10 +12,9 @@ bool isTrainingCategory(const std::optional<std::string>& category) {
   return category == "mistake" || category == "miss" || category == "blunder";
 }
 
-std::optional<chess::Chess960Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci) {
-  auto read =
-      chess::Chess960Position::fromFen(puzzle.startFen, chess::Chess960Options{.chess960 = puzzle.chess960});
-  auto* position = std::get_if<chess::Chess960Position>(&read);
+std::optional<chess::Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci) {
+  auto read = chess::Position::fromFen(puzzle.startFen, chess::PositionOptions{.chess960 = puzzle.chess960});
+  auto* position = std::get_if<chess::Position>(&read);
   if (position == nullptr) return std::nullopt;
   for (const std::string& uci : puzzle.moves) {
     if (!chess::playUci(*position, uci)) return std::nullopt;

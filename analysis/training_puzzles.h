@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chess/chess960.h"
+#include "chess/position.h"
 #include "chess/score.h"
 #include "game/move_tree.h"
 
@@ -42,7 +43,7 @@ std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960);
 
 // The position after `answerUci` (coordinate form), reached by the game's moves and the answer, so that
 // it knows its repetitions; none when they do not replay.
-std::optional<chess::Chess960Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci);
+std::optional<chess::Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci);
 
 // Whether a category is serious enough to train on.
 bool isTrainingCategory(const std::optional<std::string>& category);

@@ -11,8 +11,8 @@ namespace {
 
 // The position after `uci`, or none when the move does not apply.
 std::optional<std::string> fenAfter(const std::string& fen, const std::string& uci, bool chess960) {
-  auto read = chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = chess960});
-  auto* position = std::get_if<chess::Chess960Position>(&read);
+  auto read = chess::Position::fromFen(fen, chess::PositionOptions{.chess960 = chess960});
+  auto* position = std::get_if<chess::Position>(&read);
   if (position == nullptr || !chess::makeMoveRecord(*position, chess::parseUci(uci))) return std::nullopt;
   return position->fen();
 }

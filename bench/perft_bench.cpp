@@ -7,9 +7,12 @@
 
 namespace {
 
-using quorvel::chess::Chess960Options;
-using quorvel::chess::Chess960Position;
 using quorvel::chess::Position;
+using quorvel::chess::PositionOptions;
+
+Position fromFen(const char* fen, PositionOptions options = {}) {
+  return std::get<Position>(Position::fromFen(fen, options));
+}
 
 void runPerft(benchmark::State& state, Position position, int depth) {
   std::uint64_t nodes = 0;
@@ -25,12 +28,12 @@ void BM_PerftStart(benchmark::State& state) {
   runPerft(state, Position(), 5);
 }
 void BM_PerftKiwipete(benchmark::State& state) {
-  runPerft(state, Position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"), 4);
+  runPerft(state, fromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"), 4);
 }
 void BM_PerftChess960(benchmark::State& state) {
   runPerft(state,
-           Chess960Position("bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
-                            Chess960Options{.chess960 = true}),
+           fromFen("bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+                   PositionOptions{.chess960 = true}),
            4);
 }
 

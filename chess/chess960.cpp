@@ -102,8 +102,12 @@ bool looksLikeChess960(std::string_view fen) {
   return setup.fieldCount > 0 && looksLikeChess960(setup);
 }
 
-std::string chess960StartFen(long long id) {
-  if (id < 0 || id > 959) throw ChessError("SP-ID fuori range: " + std::to_string(id));
+std::string chess960NumberRefusal(long long id) {
+  return "SP-ID fuori range: " + std::to_string(id);
+}
+
+std::optional<std::string> chess960StartFen(long long id) {
+  if (id < 0 || id > 959) return std::nullopt;
   std::array<char, 8> rank;
   rank.fill(0);
   long long n = id;
@@ -141,60 +145,6 @@ bool isChess960Variant(std::string_view variant) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
   return lower.find("960") != std::string::npos || lower.find("fischer") != std::string::npos;
-}
-
-Chess960Position::Chess960Position(std::string_view fen, Chess960Options options)
-    : Position(EmptyBoard{}), chess960_(options.chess960) {
-  load(fen, LoadOptions{.skipValidation = options.skipValidation});
-}
-
-Chess960Position::Chess960Position(const Setup& setup, bool chess960)
-    : Position(EmptyBoard{}), chess960_(chess960) {
-  setUpWithRights(setup);
-}
-
-std::variant<Chess960Position, FenError> Chess960Position::fromFen(std::string_view fen,
-                                                                   Chess960Options options) {
-  auto read = readFen(
-      fen, FenReadOptions{
-               .screen = !options.skipValidation, .completeFields = true, .castling = CastlingLetters::Any});
-  if (auto* error = std::get_if<FenError>(&read)) return std::move(*error);
-  return Chess960Position(std::get<Setup>(read), options.chess960);
-}
-
-void Chess960Position::load(std::string_view fen, LoadOptions options) {
-  auto read = readFen(
-      fen, FenReadOptions{
-               .screen = !options.skipValidation, .completeFields = true, .castling = CastlingLetters::Any});
-  if (auto* error = std::get_if<FenError>(&read)) throw ChessError(error->message);
-  setUpWithRights(std::get<Setup>(read));
-}
-
-// Without a castling field the position has no rights; otherwise the field is read by rook files, and
-// rights that cannot be classical ones (or the Chess960 mode) make castling the Chess960 way.
-void Chess960Position::setUpWithRights(const Setup& setup) {
-  const CastlingRights rights = parseCastlingRights(setup.cells, setup.castling);
-  Rights squares;
-  for (int color = 0; color < 2; ++color) {
-    const int rankBase = color == 0 ? 112 : 0;
-    for (int side = 0; side < 2; ++side) {
-      if (rights.file[color][side])
-        squares.rook[color][side] = static_cast<std::int8_t>(rankBase + *rights.file[color][side]);
-    }
-  }
-  const bool fischer = setup.fieldCount >= 3 && (chess960_ || !isClassicalCastling(setup.cells, rights));
-  setUp(setup, setup.fieldCount >= 3 ? squares : Rights{}, fischer);
-}
-
-std::optional<CastlingRights> Chess960Position::rights960() const {
-  if (!castling960()) return std::nullopt;
-  CastlingRights out;
-  for (int color = 0; color < 2; ++color) {
-    for (int side = 0; side < 2; ++side) {
-      if (rights().rook[color][side] >= 0) out.file[color][side] = fileOf(rights().rook[color][side]);
-    }
-  }
-  return out;
 }
 
 }  // namespace quorvel::chess

@@ -1,6 +1,7 @@
 #include "chess/edited_position.h"
 
 #include "chess/chess960.h"
+#include "chess/position.h"
 #include "chess/text_fields.h"
 
 namespace quorvel::chess {
@@ -127,13 +128,13 @@ std::variant<WrittenPosition, EditRefusal> writeEditedPosition(const EditedPosit
   auto read = readFen(fen, FenReadOptions{.castling = CastlingLetters::Any});
   if (auto* error = std::get_if<FenError>(&read)) return EditRefusal{error->code};
   const Setup& setup = std::get<Setup>(read);
-  const Chess960Position played(setup, position.chess960);
+  const Position played = Position::fromSetup(setup, position.chess960);
 
   Setup opponentView = setup;
   opponentView.turn = opposite(setup.turn);
   opponentView.castling = "-";
   opponentView.epSquare.reset();
-  if (Position(opponentView).inCheck()) return EditRefusal{std::nullopt};
+  if (Position::fromSetup(opponentView).inCheck()) return EditRefusal{std::nullopt};
   return WrittenPosition{played.fen(), position.chess960};
 }
 

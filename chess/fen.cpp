@@ -1,6 +1,7 @@
 #include "chess/fen.h"
 
 #include "chess/chess960.h"
+#include "chess/position.h"
 #include "chess/setup.h"
 #include "chess/text_fields.h"
 
@@ -65,13 +66,13 @@ FenCheckResult checkFen(std::string_view input, FenCheckOptions options) {
   setup.castling = chess960
                        ? formatCastlingRights(setup.cells, parseCastlingRights(setup.cells, setup.castling))
                        : classicalCastlingField(setup);
-  const Chess960Position position(setup, chess960);
+  const Position position = Position::fromSetup(setup, chess960);
 
   Setup opponentView = setup;
   opponentView.turn = opposite(setup.turn);
   opponentView.castling = "-";
   opponentView.epSquare.reset();
-  if (Position(opponentView).inCheck()) {
+  if (Position::fromSetup(opponentView).inCheck()) {
     return failure("Posizione illegale: il re del lato che non muove è sotto scacco.");
   }
   FenCheckResult result;

@@ -49,8 +49,8 @@ std::optional<MoveRecord> makeMoveRecord(Position& position, const MoveText& mov
 std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::string>& uciMoves,
                                   std::size_t limit) {
   std::vector<SanLineEntry> line;
-  auto read = Chess960Position::fromFen(fen);
-  auto* position = std::get_if<Chess960Position>(&read);
+  auto read = Position::fromFen(fen);
+  auto* position = std::get_if<Position>(&read);
   if (position == nullptr) return line;
   for (std::size_t i = 0; i < uciMoves.size() && i < limit; ++i) {
     const char side = position->turn();
@@ -118,8 +118,8 @@ Score terminalScore(const Outcome& ending) {
 }
 
 std::optional<Score> terminalScore(std::string_view fen) {
-  const auto read = Chess960Position::fromFen(fen);
-  const auto* position = std::get_if<Chess960Position>(&read);
+  const auto read = Position::fromFen(fen);
+  const auto* position = std::get_if<Position>(&read);
   if (position == nullptr) return std::nullopt;
   return terminalScore(*position);
 }

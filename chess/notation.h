@@ -13,6 +13,7 @@
 #include "chess/chess960.h"
 #include "chess/move.h"
 #include "chess/outcome.h"
+#include "chess/position.h"
 #include "chess/score.h"
 
 namespace quorvel::chess {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chess/board_geometry.h"
+#include "chess/chess960.h"
 #include "chess/zobrist.h"
 
 namespace quorvel::chess {
@@ -100,8 +101,55 @@ bool attackedOn(const std::array<std::uint8_t, 128>& board, int sq, Color by) {
 
 }  // namespace
 
-Position::Position(std::string_view fen, LoadOptions options) {
-  load(fen, options);
+Position::Position() {
+  // Read once: a default position is made often (every new game, every empty tree).
+  static const Position start = [] {
+    const auto read = readFen(kStartFen, FenReadOptions{.screen = false});
+    return fromSetup(std::get<Setup>(read));
+  }();
+  *this = start;
+}
+
+Position Position::fromSetup(const Setup& setup, bool chess960) {
+  Position position{Empty{}};
+  position.chess960_ = chess960;
+  const CastlingRights rights = parseCastlingRights(setup.cells, setup.castling);
+  Rights squares;
+  for (int color = 0; color < 2; ++color) {
+    const int rankBase = color == 0 ? 112 : 0;
+    for (int side = 0; side < 2; ++side) {
+      if (rights.file[color][side])
+        squares.rook[color][side] = static_cast<std::int8_t>(rankBase + *rights.file[color][side]);
+    }
+  }
+  const bool withRights = setup.fieldCount >= 3;
+  const bool fischer = withRights && (chess960 || !isClassicalCastling(setup.cells, rights));
+  position.setUp(setup, withRights ? squares : Rights{}, fischer);
+  return position;
+}
+
+std::variant<Position, FenError> Position::fromFen(std::string_view fen, PositionOptions options) {
+  auto read = readFen(
+      fen, FenReadOptions{
+               .screen = !options.skipValidation, .completeFields = true, .castling = CastlingLetters::Any});
+  if (auto* error = std::get_if<FenError>(&read)) return std::move(*error);
+  return fromSetup(std::get<Setup>(read), options.chess960);
+}
+
+Position Position::fromWrittenFen(std::string_view fen, bool chess960) {
+  const auto read = readFen(fen, FenReadOptions{.screen = false, .completeFields = true});
+  return fromSetup(std::get<Setup>(read), chess960);
+}
+
+std::optional<CastlingRights> Position::rights960() const {
+  if (!castling960_) return std::nullopt;
+  CastlingRights out;
+  for (int color = 0; color < 2; ++color) {
+    for (int side = 0; side < 2; ++side) {
+      if (rights_.rook[color][side] >= 0) out.file[color][side] = fileOf(rights_.rook[color][side]);
+    }
+  }
+  return out;
 }
 
 void Position::clear() {
@@ -131,28 +179,6 @@ void Position::refreshCastling() {
   }
 }
 
-Position::Position(const Setup& setup) {
-  setUp(setup, classicalRights(setup.castling), false);
-}
-
-Position::Rights Position::classicalRights(std::string_view castlingField) {
-  Rights rights;
-  for (char c : castlingField) {
-    if (c == 'K') rights.rook[0][0] = static_cast<std::int8_t>(squareAt(7, 1));
-    if (c == 'Q') rights.rook[0][1] = static_cast<std::int8_t>(squareAt(0, 1));
-    if (c == 'k') rights.rook[1][0] = static_cast<std::int8_t>(squareAt(7, 8));
-    if (c == 'q') rights.rook[1][1] = static_cast<std::int8_t>(squareAt(0, 8));
-  }
-  return rights;
-}
-
-void Position::load(std::string_view fen, LoadOptions options) {
-  auto read = readFen(fen, FenReadOptions{.screen = !options.skipValidation, .completeFields = true});
-  if (auto* error = std::get_if<FenError>(&read)) throw ChessError(error->message);
-  const Setup& setup = std::get<Setup>(read);
-  setUp(setup, classicalRights(setup.castling), false);
-}
-
 void Position::setUp(const Setup& setup, const Rights& rights, bool castling960) {
   clear();
   for (int i = 0; i < 64; ++i) {
@@ -176,8 +202,9 @@ void Position::setUp(const Setup& setup, const Rights& rights, bool castling960)
 }
 
 Position Position::withoutHistory() const {
-  Position copy(EmptyBoard{});
+  Position copy{Empty{}};
   copy.board_ = board_;
+  copy.chess960_ = chess960_;
   copy.castling960_ = castling960_;
   copy.turn_ = turn_;
   copy.kings_ = kings_;

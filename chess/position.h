@@ -1,7 +1,8 @@
 #pragma once
 // The rules position: one position of chess on a 0x88 board with the moves that led to it, legal move
 // generation, FEN, SAN and the game-end predicates. Queries are const; only playing and taking back
-// moves and loading change it. Chess960 castling lives in Chess960Position on top of this class.
+// moves changes it. A position is set up from a read FEN (`Setup`); reading text never throws, a refused
+// FEN comes back as the rules' coded reason.
 
 #include <array>
 #include <cstdint>
@@ -9,10 +10,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "chess/castling_field.h"
-#include "chess/chess_error.h"
 #include "chess/move.h"
 #include "chess/repetition_counter.h"
 #include "chess/setup.h"
@@ -20,8 +21,10 @@
 
 namespace quorvel::chess {
 
-struct LoadOptions {
-  // Trust the text (one this class wrote) and read it without checks.
+struct PositionOptions {
+  // The game is Chess960: castling is played the Chess960 way whatever the rights look like.
+  bool chess960 = false;
+  // Trust the text (one this program wrote) and read it without checks.
   bool skipValidation = false;
 };
 
@@ -48,19 +51,18 @@ struct Piece {
 
 class Position {
  public:
-  // Throws ChessError with the rules' message when the FEN is invalid. A text of two to five fields
-  // gets the missing ones ("-", "-", "0", "1").
-  explicit Position(std::string_view fen = kStartFen, LoadOptions options = {});
-  // Castling letters K Q k q of the setup give the rights of the rooks on the corner squares.
-  explicit Position(const Setup& setup);
-  virtual ~Position() = default;
-  Position(const Position&) = default;
-  Position& operator=(const Position&) = default;
-  Position(Position&&) = default;
-  Position& operator=(Position&&) = default;
+  // The standard starting position.
+  Position();
+  // Castling rights are read by rook file: K Q k q name the outermost rook on that side, X-FEN and
+  // Shredder-FEN letters a file. Without a castling field there are no rights. Rights that cannot be
+  // classical ones, or a Chess960 game, make castling the Chess960 way (king onto its rook's square).
+  static Position fromSetup(const Setup& setup, bool chess960 = false);
+  // The position, or the rules' reason for refusing the FEN. A text of two to five fields gets the
+  // missing ones ("-", "-", "0", "1").
+  static std::variant<Position, FenError> fromFen(std::string_view fen, PositionOptions options = {});
+  // A FEN this program wrote, read without checks: never refused.
+  static Position fromWrittenFen(std::string_view fen, bool chess960 = false);
 
-  // Throws ChessError as the constructor does, leaving the position unchanged.
-  virtual void load(std::string_view fen, LoadOptions options = {});
   std::string fen() const;
 
   Color sideToMove() const { return turn_; }
@@ -83,8 +85,12 @@ class Position {
   std::size_t historySize() const { return historyLength_; }
   // The move that led here, or none at the position the game was set up from.
   std::optional<Move> lastMove() const;
-  // Whether castling is played the Chess960 way (king + rook squares, X-FEN rights).
+  // Whether the game is Chess960 (set up so), and whether castling is played the Chess960 way (king +
+  // rook squares, X-FEN rights): always in Chess960, and in a classical game set up with such rights.
+  bool chess960() const { return chess960_; }
   bool castling960() const { return castling960_; }
+  // The castling rights by rook file when castling is played the Chess960 way, else none.
+  std::optional<CastlingRights> rights960() const;
 
   // Leaf count of the legal-move tree to `depth`, every leaf played.
   std::uint64_t perft(int depth) const;
@@ -123,22 +129,19 @@ class Position {
   // The target square as callers name it: the rook's square for a Chess960 castling.
   std::string externalTo(const Move& m) const;
 
- protected:
+ private:
   struct Rights {
     // Rook square per colour and side (0 king side, 1 queen side); -1 when there is no right.
     std::array<std::array<std::int8_t, 2>, 2> rook{{{-1, -1}, {-1, -1}}};
     bool operator==(const Rights&) const = default;
   };
 
-  // An empty board, for derived classes that load their own way.
-  struct EmptyBoard {};
-  explicit Position(EmptyBoard) { clear(); }
+  // An empty board, to be set up.
+  struct Empty {};
+  explicit Position(Empty) {}
   // Sets up the board from a read FEN with these rights, and starts the repetition count from here.
   void setUp(const Setup& setup, const Rights& rights, bool castling960);
-  const Rights& rights() const { return rights_; }
-  static Rights classicalRights(std::string_view castlingField);
 
- private:
   struct HistoryEntry {
     Move move;
     Rights rights;
@@ -179,6 +182,7 @@ class Position {
   void uncountCurrent();
 
   std::array<std::uint8_t, 128> board_{};  // 0 empty, else type | color << 3
+  bool chess960_ = false;
   bool castling960_ = false;
   Color turn_ = Color::White;
   std::array<std::int8_t, 2> kings_{-1, -1};

@@ -1,6 +1,5 @@
 #include "explorer/explorer_lookup.h"
 
-#include "chess/chess_error.h"
 #include "chess/position.h"
 
 namespace quorvel::explorer {
@@ -8,12 +7,12 @@ namespace quorvel::explorer {
 namespace {
 
 std::optional<chess::Position> positionOf(std::string_view fen) {
-  try {
-    chess::Position written(fen);
-    return chess::Position(written.fen());
-  } catch (const chess::ChessError&) {
-    return std::nullopt;
-  }
+  auto read = chess::Position::fromFen(fen);
+  const auto* position = std::get_if<chess::Position>(&read);
+  if (position == nullptr) return std::nullopt;
+  // Read again from its own text, which drops an en passant square no capture can use, as the index
+  // keys positions reached by play.
+  return chess::Position::fromWrittenFen(position->fen());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <optional>
 
-#include "chess/chess_error.h"
 #include "chess/position.h"
 #include "game/pgn_comment.h"
 
@@ -52,11 +51,10 @@ class GameWalker {
       return GameRefused{"variante non gestita (" + std::string(headers.variant) + ")"};
     }
     if (headers.fen.empty()) return std::nullopt;
-    try {
-      position_.load(headers.fen);
-    } catch (const chess::ChessError&) {
-      return GameRefused{"posizione iniziale non valida"};
-    }
+    auto read = chess::Position::fromFen(headers.fen);
+    auto* position = std::get_if<chess::Position>(&read);
+    if (position == nullptr) return GameRefused{"posizione iniziale non valida"};
+    position_ = std::move(*position);
     return std::nullopt;
   }
 

@@ -6,16 +6,17 @@
 
 #include "chess/chess960.h"
 #include "chess/fen.h"
+#include "chess/position.h"
 #include "fuzz_support.h"
 
 using namespace quorvel;
 
 namespace {
 
-void exercise(chess::Chess960Position& position, bool chess960) {
+void exercise(chess::Position& position, bool chess960) {
   const std::string written = position.fen();
-  const auto again = chess::Chess960Position::fromFen(written, {.chess960 = chess960});
-  const auto* loaded = std::get_if<chess::Chess960Position>(&again);
+  const auto again = chess::Position::fromFen(written, {.chess960 = chess960});
+  const auto* loaded = std::get_if<chess::Position>(&again);
   fuzz::require(loaded != nullptr && loaded->fen() == written, "a written FEN loads back to itself");
 
   chess::MoveList legal;
@@ -43,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const bool chess960 : {false, true}) {
     const chess::FenCheckResult checked = chess::checkFen(text, {.chess960 = chess960});
     if (checked.ok) {
-      auto read = chess::Chess960Position::fromFen(checked.fen, {.chess960 = checked.chess960 || chess960});
-      auto* position = std::get_if<chess::Chess960Position>(&read);
+      auto read = chess::Position::fromFen(checked.fen, {.chess960 = checked.chess960 || chess960});
+      auto* position = std::get_if<chess::Position>(&read);
       fuzz::require(position != nullptr, "a FEN the check accepts loads");
       exercise(*position, checked.chess960 || chess960);
     }
-    auto read = chess::Chess960Position::fromFen(text, {.chess960 = chess960});
-    if (auto* position = std::get_if<chess::Chess960Position>(&read)) exercise(*position, chess960);
+    auto read = chess::Position::fromFen(text, {.chess960 = chess960});
+    if (auto* position = std::get_if<chess::Position>(&read)) exercise(*position, chess960);
   }
   return 0;
 }

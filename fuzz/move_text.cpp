@@ -8,6 +8,7 @@
 #include "chess/chess960.h"
 #include "chess/fen.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "chess/san_pattern.h"
 #include "fuzz_support.h"
 
@@ -15,18 +16,17 @@ using namespace quorvel;
 
 namespace {
 
-chess::Chess960Position startingPosition(std::string_view fenLine) {
+chess::Position startingPosition(std::string_view fenLine) {
   const chess::FenCheckResult checked = chess::checkFen(fenLine);
   if (checked.ok) {
-    auto read = chess::Chess960Position::fromFen(checked.fen, {.chess960 = checked.chess960});
-    if (auto* position = std::get_if<chess::Chess960Position>(&read)) return std::move(*position);
+    auto read = chess::Position::fromFen(checked.fen, {.chess960 = checked.chess960});
+    if (auto* position = std::get_if<chess::Position>(&read)) return std::move(*position);
   }
-  return chess::Chess960Position();
+  return chess::Position();
 }
 
 // The full reading over every legal move, against the quick replay reader below.
-std::optional<std::string> sanByMove(const chess::Chess960Position& position, std::string_view text,
-                                     bool strict) {
+std::optional<std::string> sanByMove(const chess::Position& position, std::string_view text, bool strict) {
   chess::MoveList legal;
   position.legalMoves(legal);
   const auto move = position.findMove(text, legal, strict);
@@ -34,7 +34,7 @@ std::optional<std::string> sanByMove(const chess::Chess960Position& position, st
   return position.sanOf(*move, legal);
 }
 
-std::optional<std::string> sanByReplay(chess::Chess960Position position, std::string_view text, bool strict) {
+std::optional<std::string> sanByReplay(chess::Position position, std::string_view text, bool strict) {
   auto played = position.playText(text, strict);
   if (!played) return std::nullopt;
   return played->san;
@@ -44,7 +44,7 @@ std::optional<std::string> sanByReplay(chess::Chess960Position position, std::st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto [fenLine, rest] = fuzz::firstLine(fuzz::asText(data, size));
-  chess::Chess960Position position = startingPosition(fenLine);
+  chess::Position position = startingPosition(fenLine);
 
   int played = 0;
   for (std::string_view text : fuzz::splitOn(rest, '\n')) {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     {
-      chess::Chess960Position copy = position;
+      chess::Position copy = position;
       const std::string before = copy.fen();
       if (!chess::makeMoveRecord(copy, chess::parseUci(text))) {
         fuzz::require(copy.fen() == before, "a refused coordinate move leaves the position unchanged");

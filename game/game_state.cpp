@@ -31,10 +31,9 @@ Headers defaultHeaders(std::string_view date) {
 }
 
 GameState::GameState(GameContext context)
-    : GameState(context, MoveTree(chess::kStartFen), defaultHeaders(context.today()),
-                chess::Chess960Position(chess::kStartFen)) {}
+    : GameState(context, MoveTree(chess::kStartFen), defaultHeaders(context.today()), chess::Position()) {}
 
-GameState::GameState(GameContext context, MoveTree tree, Headers headers, chess::Chess960Position position)
+GameState::GameState(GameContext context, MoveTree tree, Headers headers, chess::Position position)
     : context_(std::move(context)),
       tree_(std::move(tree)),
       current_(&tree_.root()),
@@ -109,7 +108,7 @@ const std::string& GameState::fenAt(const GameNode& node) const {
 }
 
 void GameState::fillFens() const {
-  chess::Chess960Position position = chess_;
+  chess::Position position = chess_;
   walkPosition(position, *current_, tree_.root());
   const GameNode* at = &tree_.root();
   fens_[static_cast<std::size_t>(at->id())] = tree_.rootFen();

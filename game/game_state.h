@@ -15,6 +15,7 @@
 #include "chess/chess960.h"
 #include "chess/notation.h"
 #include "chess/outcome.h"
+#include "chess/position.h"
 #include "game/event_channel.h"
 #include "game/game_context.h"
 #include "game/game_node.h"
@@ -58,7 +59,7 @@ class GameState {
   std::int64_t version() const { return version_; }
   const std::optional<ManualResult>& manualResult() const { return manualResult_; }
   // The position at the current node, holding the moves from the root as its history.
-  const chess::Chess960Position& chess() const { return chess_; }
+  const chess::Position& chess() const { return chess_; }
   // The rules' ending at the current node (over the moves that led there), worked out once per position.
   const std::optional<chess::Outcome>& outcome() const;
 
@@ -127,7 +128,7 @@ class GameState {
   static std::optional<GameState> fromJSON(const StoredJson& record, GameContext context);
 
  private:
-  GameState(GameContext context, MoveTree tree, Headers headers, chess::Chess960Position position);
+  GameState(GameContext context, MoveTree tree, Headers headers, chess::Position position);
 
   // The node of this tree that `node` refers to, or null when it is not one of its live nodes.
   GameNode* own(const GameNode& node);
@@ -146,7 +147,7 @@ class GameState {
   std::string gameId_;
   std::int64_t version_ = 0;
   std::optional<ManualResult> manualResult_;
-  chess::Chess960Position chess_;
+  chess::Position chess_;
   mutable std::optional<std::optional<chess::Outcome>> outcome_;
   // By node id; empty where not worked out yet. A node's FEN never changes while it lives, except its
   // castling field when the castling mode changes, which empties them all.

@@ -7,6 +7,7 @@
 #include "chess/chess960.h"
 #include "chess/fen.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "chess/types.h"
 #include "game/pgn_comment.h"
 #include "game/pgn_glyphs.h"
@@ -104,7 +105,7 @@ class MovetextReader {
  public:
   MovetextReader(MoveTree& tree, bool chess960, std::optional<int> maxPlies)
       : tree_(tree),
-        position_(tree.rootFen(), chess::Chess960Options{.chess960 = chess960, .skipValidation = true}),
+        position_(chess::Position::fromWrittenFen(tree.rootFen(), chess960)),
         positionNode_(&tree.root()),
         current_(&tree.root()),
         maxPlies_(maxPlies) {}
@@ -209,7 +210,7 @@ class MovetextReader {
   }
 
   MoveTree& tree_;
-  chess::Chess960Position position_;
+  chess::Position position_;
   const GameNode* positionNode_;  // the node whose position `position_` holds
   GameNode* current_;
   std::vector<GameNode*> variations_;

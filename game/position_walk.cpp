@@ -18,13 +18,13 @@ bool playNodeMove(chess::Position& position, const GameNode& node) {
 
 }  // namespace
 
-std::optional<chess::Chess960Position> positionFor(std::string_view fen, bool chess960) {
-  auto read = chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = chess960});
-  if (auto* position = std::get_if<chess::Chess960Position>(&read)) return std::move(*position);
+std::optional<chess::Position> positionFor(std::string_view fen, bool chess960) {
+  auto read = chess::Position::fromFen(fen, chess::PositionOptions{.chess960 = chess960});
+  if (auto* position = std::get_if<chess::Position>(&read)) return std::move(*position);
   return std::nullopt;
 }
 
-std::optional<chess::Chess960Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960) {
+std::optional<chess::Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960) {
   auto position = positionFor(tree.rootFen(), chess960);
   if (!position) return std::nullopt;
   const auto path = tree.pathTo(node);

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "chess/chess960.h"
+#include "chess/position.h"
 #include "game/game_node.h"
 #include "game/move_tree.h"
 
 namespace quorvel::game {
 
 // A rules position for `fen` in the game's castling mode, or none when the FEN cannot be set up.
-std::optional<chess::Chess960Position> positionFor(std::string_view fen, bool chess960);
+std::optional<chess::Position> positionFor(std::string_view fen, bool chess960);
 // Replays the path from the root to `node` on a fresh position of the root FEN; none when the root FEN
 // cannot be set up or a node's move does not follow from its parent's position.
-std::optional<chess::Chess960Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960);
+std::optional<chess::Position> positionAt(const MoveTree& tree, const GameNode& node, bool chess960);
 
 // Moves `position`, which stands at `from` having played the moves from the root there, to `to` of the
 // same tree: it takes moves back up to the two nodes' common ancestor, then plays the nodes' moves down.

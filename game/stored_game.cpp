@@ -290,7 +290,7 @@ std::optional<GameState> GameState::fromJSON(const StoredJson& record, GameConte
     std::vector<GameNode*> built;
     built.reserve(flat->size());
     // One position walks the tree as it grows, from each node read to the next one's parent.
-    chess::Chess960Position position = game->chess_;
+    chess::Position position = game->chess_;
     const GameNode* positionNode = &game->tree_.root();
     for (const FlatElement& entry : *flat) {
       const long long index = static_cast<long long>(built.size());

@@ -288,7 +288,7 @@ std::vector<Continuation> OpeningIndex::continuations(std::string_view fen,
     // A FEN the rules refuse has no continuations worth naming; the move itself still shows.
     auto read = chess::readFen(fen, chess::FenReadOptions{.completeFields = true});
     if (const auto* setup = std::get_if<chess::Setup>(&read)) {
-      chess::Position position(*setup);
+      chess::Position position = chess::Position::fromSetup(*setup);
       if (position.playText(next.move.san, true)) {
         if (const OpeningName* opening = lookup(position.fen())) next.opening = *opening;
       }

@@ -8,6 +8,7 @@
 
 #include "chess/chess960.h"
 #include "chess/edited_position.h"
+#include "chess/position.h"
 #include "core/bridge/command_reply.h"
 #include "core/bridge/fen_refusals.h"
 #include "core/controller/pgn_import.h"

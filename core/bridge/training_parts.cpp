@@ -42,9 +42,8 @@ StoredJson boardJson(const OpenTraining& open) {
   StoredJson dests = StoredJson::object();
   StoredJson promotions = StoredJson::object();
   bool check = false;
-  const auto read =
-      chess::Chess960Position::fromFen(fen, chess::Chess960Options{.chess960 = puzzle.chess960});
-  if (const auto* position = std::get_if<chess::Chess960Position>(&read)) {
+  const auto read = chess::Position::fromFen(fen, chess::PositionOptions{.chess960 = puzzle.chess960});
+  if (const auto* position = std::get_if<chess::Position>(&read)) {
     check = position->inCheck();
     if (solving) {
       for (const auto& [from, targets] : chess::legalDests(*position)) {

@@ -45,7 +45,7 @@ bool AppController::beginNewGame(std::optional<std::string> fen, bool chess960) 
     chess960 = settings.variant == Variant::Chess960;
     if (chess960) {
       chess960Number = settings.chess960Random ? randomChess960Number() : settings.chess960Id;
-      rootFen = chess::chess960StartFen(*chess960Number);
+      if (auto start = chess::chess960StartFen(*chess960Number)) rootFen = std::move(*start);
     }
   }
   if (!game::positionFor(rootFen, chess960)) return false;

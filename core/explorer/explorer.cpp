@@ -5,7 +5,6 @@
 #include <fstream>
 #include <utility>
 
-#include "chess/chess_error.h"
 #include "chess/position.h"
 #include "core/explorer/archive_index.h"
 #include "core/explorer/explorer_texts.h"
@@ -212,16 +211,13 @@ std::vector<explorer::GameThrough> Explorer::gamesThrough(std::string_view uci) 
   if (db == nullptr || (import_ && selected_ == import_->id)) return {};
   std::string fen = controller_->game().fen();
   if (!uci.empty()) {
-    chess::Position position(chess::kStartFen);
-    try {
-      position.load(fen);
-    } catch (const chess::ChessError&) {
-      return {};
-    }
+    auto read = chess::Position::fromFen(fen);
+    auto* position = std::get_if<chess::Position>(&read);
+    if (position == nullptr) return {};
     chess::CoordinateMove record{std::string(uci.substr(0, 2)), std::string(uci.substr(2, 2)), std::nullopt};
     if (uci.size() == 5) record.promotion = uci[4];
-    if (uci.size() < 4 || !position.playCoordinate(record)) return {};
-    fen = position.fen();
+    if (uci.size() < 4 || !position->playCoordinate(record)) return {};
+    fen = position->fen();
   }
   const std::optional<std::uint64_t> key = explorer::positionKey(fen);
   if (!key) return {};

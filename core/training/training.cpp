@@ -189,9 +189,8 @@ bool Training::trainingMove(std::string_view from, std::string_view to, std::opt
   if (!open_ || open_->run.current().phase != PuzzlePhase::Solve) return false;
   const analysis::Puzzle& puzzle = open_->run.puzzle();
   std::optional<chess::MoveRecord> record;
-  auto read =
-      chess::Chess960Position::fromFen(puzzle.fen, chess::Chess960Options{.chess960 = puzzle.chess960});
-  if (auto* position = std::get_if<chess::Chess960Position>(&read)) {
+  auto read = chess::Position::fromFen(puzzle.fen, chess::PositionOptions{.chess960 = puzzle.chess960});
+  if (auto* position = std::get_if<chess::Position>(&read)) {
     record = chess::makeMoveRecord(
         *position, chess::CoordinateMove{std::string(from), std::string(to), promotion}, true);
   }
@@ -217,7 +216,7 @@ void Training::verifyAttempt() {
   const std::string fen = open_->run.current().last->fen;
   const std::uint64_t serial = open_->serial;
   const std::string& answer = open_->run.current().last->uci;
-  const std::optional<chess::Chess960Position> after = analysis::positionAfter(puzzle, answer);
+  const std::optional<chess::Position> after = analysis::positionAfter(puzzle, answer);
   if (auto decided = after ? chess::terminalScore(*after) : chess::terminalScore(fen)) {
     settleAttempt(serial, analysis::judgeAnswer(puzzle.bestScore, *decided, puzzle.mover));
     return;

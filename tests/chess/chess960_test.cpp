@@ -12,6 +12,7 @@
 #include "chess/chess960.h"
 #include "chess/fen.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "chess_test_util.h"
 
 namespace quorvel::chess::test_util {
@@ -24,7 +25,7 @@ constexpr const char* kCastlingBoth = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
 const Chess960Options kFischer{.chess960 = true};
 
 std::string backRank(long long id) {
-  return chess960StartFen(id).substr(0, 8);
+  return chess960StartFen(id).value().substr(0, 8);
 }
 
 TEST(Chess960StartTest, KnownNumbers) {
@@ -36,12 +37,8 @@ TEST(Chess960StartTest, KnownNumbers) {
 
 TEST(Chess960StartTest, NumbersOutsideTheRangeAreRefused) {
   for (long long id : {-1LL, 960LL, 100000LL}) {
-    try {
-      chess960StartFen(id);
-      ADD_FAILURE() << id << " accepted";
-    } catch (const ChessError& e) {
-      EXPECT_EQ(std::string(e.what()), "SP-ID fuori range: " + std::to_string(id));
-    }
+    EXPECT_EQ(chess960StartFen(id), std::nullopt) << id << " accepted";
+    EXPECT_EQ(chess960NumberRefusal(id), "SP-ID fuori range: " + std::to_string(id));
   }
 }
 
@@ -49,7 +46,7 @@ TEST(Chess960StartTest, EveryNumberGivesADistinctLegalArrangement) {
   std::set<std::string> seen;
   for (int id = 0; id < 960; ++id) {
     SCOPED_TRACE(id);
-    const std::string fen = chess960StartFen(id);
+    const std::string fen = chess960StartFen(id).value();
     const std::string rank = fen.substr(0, 8);
     ASSERT_EQ(fen, rank + "/pppppppp/8/8/8/8/PPPPPPPP/" + test_util::upper(rank) + " w KQkq - 0 1");
     EXPECT_TRUE(seen.insert(rank).second);
@@ -212,7 +209,7 @@ TEST(Chess960PositionTest, ClassicalRightsUseStandardCastlingUnlessAsked) {
 }
 
 TEST(Chess960PositionTest, StandardStartPlayedAsChess960CastlesKingOntoRook) {
-  Chess960Position p(chess960StartFen(518), kFischer);
+  Chess960Position p(chess960StartFen(518).value(), kFischer);
   for (const char* san : {"Nf3", "Nf6", "g3", "g6", "Bg2", "Bg7"}) p.move(san);
   Move castle = p.move(CoordinateMove{"e1", "h1", std::nullopt});
   EXPECT_EQ(castle.san, "O-O");
@@ -238,7 +235,7 @@ TEST(Chess960PositionTest, ClassicalModeAcceptsTheKingOntoItsRook) {
 
 // Number 959 (rkrnnqbb) with the c1 rook and the d1 knight gone: king b1 castles with the a1 rook.
 TEST(Chess960PositionTest, QueenSideCastlingFromB1) {
-  EXPECT_THAT(Chess960Position(chess960StartFen(959), kFischer).castles(), IsEmpty());
+  EXPECT_THAT(Chess960Position(chess960StartFen(959).value(), kFischer).castles(), IsEmpty());
 
   const char* fen = "rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RK2NQBB w Qkq - 0 1";
   Chess960Position p(fen, kFischer);

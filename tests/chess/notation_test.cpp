@@ -9,6 +9,7 @@
 
 #include "chess/chess960.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "chess_test_util.h"
 
 namespace quorvel::chess::test_util {

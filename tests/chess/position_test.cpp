@@ -504,7 +504,7 @@ TEST(PositionTest, KeysFollowTheFixedGenerator) {
   };
   const int epBase = 1536, castleBase = 1544, sideKey = 1560;
 
-  const LoadOptions skip{.skipValidation = true};
+  const PositionOptions skip{.skipValidation = true};
   EXPECT_EQ(Position("8/8/8/8/8/8/8/8 w - - 0 1", skip).hash(), keys[castleBase]);
   EXPECT_EQ(Position("8/8/8/8/8/8/8/8 b - - 0 1", skip).hash(), keys[castleBase] ^ keys[sideKey]);
   EXPECT_EQ(Position("P7/8/8/8/8/8/8/8 w - - 0 1", skip).hash(), keys[castleBase] ^ keys[0]);

@@ -10,6 +10,7 @@
 
 #include "chess/chess960.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "chess/repetition_counter.h"
 
 #include "text_position.h"

@@ -2,7 +2,8 @@
 // The rules position described in text, as the chess tests read it: moves with their squares, piece
 // letters, flag letters, SAN and the FEN before and after, and queries by square name. Built on the
 // position's own interface only. The chess tests live in this namespace, where `Position`,
-// `Chess960Position` and `Move` name these text forms.
+// `Chess960Position` and `Move` name these text forms. Unlike the rules position, the text form throws
+// ChessError for a refused FEN or move text, so that a test reads as a line of play.
 
 #include <array>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "chess/chess960.h"
+#include "chess/chess_error.h"
 #include "chess/position.h"
 
 namespace quorvel::chess::test_util {
@@ -57,13 +59,24 @@ struct BoardCell {
 };
 using BoardRows = std::array<std::array<std::optional<BoardCell>, 8>, 8>;
 
+using Chess960Options = PositionOptions;
+struct LoadOptions {
+  bool skipValidation = false;
+};
+
 template <class Base>
 class Text : public Base {
  public:
-  using Base::Base;
   using Base::isAttacked;
   Text() = default;
   explicit Text(const Base& position) : Base(position) {}
+  explicit Text(std::string_view fen, PositionOptions options = {}) : Base(read(fen, options)) {}
+
+  // Sets up another position in the same variant; a refused FEN leaves this one unchanged.
+  void load(std::string_view fen, LoadOptions options = {}) {
+    Base::operator=(
+        read(fen, PositionOptions{.chess960 = this->chess960(), .skipValidation = options.skipValidation}));
+  }
 
   std::vector<TextMove> moves(const MovesQuery& query = {}) const {
     int square = -1;
@@ -159,6 +172,11 @@ class Text : public Base {
   }
 
  private:
+  static Base read(std::string_view fen, PositionOptions options) {
+    auto result = Base::fromFen(fen, options);
+    if (auto* error = std::get_if<FenError>(&result)) throw ChessError(error->message);
+    return std::get<Base>(std::move(result));
+  }
   TextMove playDescribed(const chess::Move& m, const MoveList& legal) {
     TextMove out = describe(m, legal);
     this->play(m);
@@ -172,7 +190,7 @@ class Text : public Base {
 };
 
 using Position = Text<chess::Position>;
-using Chess960Position = Text<chess::Chess960Position>;
+using Chess960Position = Position;
 using Move = TextMove;
 
 }  // namespace quorvel::chess::test_util

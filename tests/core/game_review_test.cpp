@@ -9,6 +9,7 @@
 
 #include "chess/chess960.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "controller_fixture.h"
 #include "core/bridge/engine_parts.h"
 #include "core/bridge/review_parts.h"
@@ -26,7 +27,7 @@ std::string positionOf(std::string_view line) {
   line.remove_prefix(std::string_view("position fen ").size());
   const std::size_t moves = line.find(" moves");
   if (moves == std::string_view::npos) return std::string(line);
-  chess::Chess960Position position{std::string(line.substr(0, moves))};
+  chess::Position position = std::get<chess::Position>(chess::Position::fromFen(line.substr(0, moves)));
   std::istringstream words{std::string(line.substr(moves + 6))};
   for (std::string uci; words >> uci;) chess::playUci(position, uci);
   return position.fen();

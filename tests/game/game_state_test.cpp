@@ -276,7 +276,7 @@ TEST(GameEnd, MatingMaterialOfOneSide) {
       {"2b1kb2/8/8/8/8/8/8/4K3 b - - 0 1", 'b', true},   {"1b2kb2/8/8/8/8/8/8/4K3 b - - 0 1", 'b', false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(chess::hasMatingMaterial(chess::Position(c.fen),
+    EXPECT_EQ(chess::hasMatingMaterial(std::get<chess::Position>(chess::Position::fromFen(c.fen)),
                                        c.side == 'w' ? chess::Color::White : chess::Color::Black),
               c.canMate)
         << c.fen << " " << c.side;

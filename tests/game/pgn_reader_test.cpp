@@ -11,6 +11,7 @@
 
 #include "chess/chess960.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "game/pgn_writer.h"
 #include "game/position_walk.h"
 
@@ -539,7 +540,7 @@ TEST(PgnSample, EveryNodeIsTheMoveRecordOfItsMove) {
   std::size_t moves = 0;
   for (std::size_t i = 0; i < games.size(); i += 7) {
     for (const GameNode* node : games[i].tree.allNodes()) {
-      chess::Chess960Position position = positionAt(games[i].tree, *node->parent(), false).value();
+      chess::Position position = positionAt(games[i].tree, *node->parent(), false).value();
       const chess::MoveRecord expected =
           chess::makeMoveRecord(position, chess::parseUci(node->uci()), true).value();
       EXPECT_EQ(node->san, expected.san);

@@ -12,7 +12,7 @@ namespace quorvel::testing {
 // Throws (std::bad_optional_access) when the move is not legal at `parent`.
 inline game::GameNode& playAt(game::MoveTree& tree, game::GameNode& parent, const chess::MoveText& move,
                               bool chess960 = false) {
-  chess::Chess960Position position = game::positionAt(tree, parent, chess960).value();
+  chess::Position position = game::positionAt(tree, parent, chess960).value();
   const chess::MoveRecord record = chess::makeMoveRecord(position, move).value();
   return tree.addChild(parent, record.move, record.san, position.castling960());
 }

@@ -6,6 +6,7 @@
 #include "chess/chess960.h"
 #include "chess/fen.h"
 #include "chess/notation.h"
+#include "chess/position.h"
 #include "tools/cli/commands.h"
 
 namespace quorvel::cli {
@@ -53,13 +54,13 @@ int perftCommand(const Args& args, Streams io) {
   if (flags.positional.size() != 2) return usageError(io, "perft", "expected FEN and DEPTH");
   const auto depth = parseDepth(flags.positional[1]);
   if (!depth || *depth > 15) return usageError(io, "perft", "DEPTH must be a whole number from 0 to 15");
-  auto read = chess::Chess960Position::fromFen(flags.positional[0],
-                                               chess::Chess960Options{.chess960 = flags.chess960});
+  auto read =
+      chess::Position::fromFen(flags.positional[0], chess::PositionOptions{.chess960 = flags.chess960});
   if (const auto* error = std::get_if<chess::FenError>(&read)) {
     io.err << "FEN non valida: " << error->message << "\n";
     return 1;
   }
-  const auto& position = std::get<chess::Chess960Position>(read);
+  const auto& position = std::get<chess::Position>(read);
   if (!flags.divide) {
     io.out << position.perft(*depth) << "\n";
     return 0;
@@ -89,7 +90,7 @@ int fenCheckCommand(const Args& args, Streams io) {
 
 int sanCommand(const Args& args, Streams io) {
   if (args.empty()) return usageError(io, "san", "expected FEN and moves");
-  const auto probe = chess::Chess960Position::fromFen(args[0]);
+  const auto probe = chess::Position::fromFen(args[0]);
   if (const auto* error = std::get_if<chess::FenError>(&probe)) {
     io.err << "FEN non valida: " << error->message << "\n";
     return 1;

@@ -8,6 +8,7 @@
 #include "analysis/mainline_classification.h"
 #include "analysis/mainline_review.h"
 #include "chess/chess960.h"
+#include "chess/position.h"
 #include "engine/engine_controller.h"
 #include "engine/uci_messages.h"
 

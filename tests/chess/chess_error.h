@@ -4,8 +4,8 @@
 
 namespace quorvel::chess {
 
-// Raised by the rules position for an invalid FEN or an illegal move. The message is English and
-// never shown to the user as it stands.
+// Raised by the chess tests' text position (text_position.h) for a refused FEN or an illegal move, with
+// the rules' English message.
 class ChessError : public std::runtime_error {
  public:
   explicit ChessError(const std::string& message) : std::runtime_error(message) {}
