@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string>
 
+#include "core/controller/app_controller.h"
 #include "core/online/online_import.h"
 #include "fuzz_support.h"
 #include "stored_values.h"

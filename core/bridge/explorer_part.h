@@ -9,6 +9,7 @@
 //  reading | unavailable, message, canMove, moves: [{san, uci, from, to, promotion?, games, white, draws,
 //  black, whitePercent, drawsPercent, blackPercent, last}]}
 
+#include "core/controller/app_controller.h"
 #include "core/explorer/explorer.h"
 #include "core/storage/stored_value.h"
 

@@ -42,6 +42,7 @@
 #include "core/seams/collaborator_seams.h"
 #include "core/seams/controller_events.h"
 #include "core/seams/game_host.h"
+#include "core/seams/page_service_host.h"
 #include "core/settings/settings_store.h"
 #include "core/storage/watched_store.h"
 #include "core/stores/archive_store.h"
@@ -70,8 +71,9 @@ struct ControllerPorts {
   FileSaver* fileSaver = nullptr;
 };
 
-// The controller is the game host its collaborators (engine jobs, clock, review, training) work through.
-class AppController final : public GameHost {
+// The controller is the game host its collaborators (engine jobs, clock, review, training) work through,
+// and the host of the page's services (explorer, picture export, online import).
+class AppController final : public GameHost, public PageServiceHost {
  public:
   template <class T>
   using Done = std::function<void(T)>;
@@ -88,12 +90,14 @@ class AppController final : public GameHost {
   SettingsStore& settings() { return settings_; }
   const SettingsStore& settings() const override { return settings_; }
   ArchiveStore& archive() { return archive_; }
+  const ArchiveStore& archive() const override { return archive_; }
+  ArchiveStore::Events& archiveEvents() override { return archive_.events(); }
   PuzzleResultsStore& puzzleResults() { return puzzleResults_; }
   // The game in progress, to read; views change it through the operations below.
   const game::GameState& game() const override { return state_; }
   GameEdits& edits() override { return edits_; }
   char humanColor() const override { return humanColor_; }
-  Orientation orientation() const { return orientation_; }
+  Orientation orientation() const override { return orientation_; }
   bool importing() const { return import_.running(); }
   // No connected page is visible: the analysis pauses.
   bool pageHidden() const override { return visibility_.hidden(); }
@@ -111,6 +115,7 @@ class AppController final : public GameHost {
   // The controller's own engine jobs and game clock; null when a test attached others through the seams.
   EngineJobs* engineJobs() { return engineJobs_.get(); }
   const EngineJobs* engineJobs() const { return engineJobs_.get(); }
+  std::vector<std::string> analysisFirstMoves() const override;
   const GameClock* gameClock() const { return gameClock_.get(); }
   // The full game review, beside the controller's own engine jobs.
   GameReview* review() { return review_.get(); }
@@ -122,14 +127,14 @@ class AppController final : public GameHost {
   bool engineDown() const override { return engineJobs_ && !engineJobs_->engineReady(); }
   // The opening names and book moves; empty until the index is loaded.
   const OpeningsBook& openings() const { return openings_; }
-  KeyValueStore& storage() { return storage_; }
+  KeyValueStore& storage() override { return storage_; }
   // Why the last write to storage failed, in the user's words (naming the data folder).
   std::string storageProblem() const override { return watched_.problemText(); }
   // The folder the program keeps its data in, as the user would look for it; empty when unknown.
   std::string dataFolder() const { return watched_.location(); }
   // Saves a file the user exported through the file saver, or hands it back for the page to download;
   // `done` is not called once the controller is gone.
-  void saveFile(ExportedFile file, std::function<void(Delivery)> done);
+  void saveFile(ExportedFile file, std::function<void(Delivery)> done) override;
   // Loads the opening list unless that was started before (the page is idle after its first draw; else
   // the idle time-out loads it). Emits `openings` once the index is there.
   void loadOpenings() { openings_.load(); }
@@ -162,7 +167,7 @@ class AppController final : public GameHost {
   void forward() { state_.forward(); }
   void toStart() { state_.toStart(); }
   void toEnd() { state_.toEnd(); }
-  void goTo(const game::GameNode& node) { state_.goTo(node); }
+  void goTo(const game::GameNode& node) override { state_.goTo(node); }
   void setComment(const game::GameNode& node, std::string_view text) { state_.setComment(node, text); }
   void setAnnotation(const game::GameNode& node, std::optional<int> glyph) {
     state_.setAnnotation(node, glyph);
@@ -188,15 +193,15 @@ class AppController final : public GameHost {
   // Archive. True when the game has no moves worth keeping or is stored.
   bool archiveCurrent();
   // True when the current game is archived, or the user agrees to lose it.
-  void confirmDiscardCurrent(Done<bool> done);
+  void confirmDiscardCurrent(Done<bool> done) override;
   void saveToArchive();
-  void openArchived(std::string_view id);
+  void openArchived(std::string_view id) override;
   // Every archived game that can be read, as one PGN text in the archive's order.
   std::string exportArchivePgn() const;
 
   // Import, links, export.
   void importPgn(std::string_view text, game::ReadProgress progress, std::optional<ImportLimits> limits,
-                 TextDone done);
+                 TextDone done) override;
   // Opens the game a share fragment carries; any other fragment is ignored.
   void loadSharedHash(std::string fragment);
   // The page's address with its fragment replaced by the share link of this game.

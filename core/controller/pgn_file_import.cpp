@@ -17,21 +17,21 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-void importPgnFile(AppController& controller, std::optional<std::string> text) {
+void importPgnFile(PageServiceHost& host, std::optional<std::string> text) {
   if (!text) {
-    controller.toast(std::string(kFileUnreadableText), ToastKind::Error);
+    host.toast(std::string(kFileUnreadableText), ToastKind::Error);
     return;
   }
   const std::string_view pgn = trimmed(*text);
   if (pgn.empty()) {
-    controller.toast(std::string(kNothingToImportText), ToastKind::Error);
+    host.toast(std::string(kNothingToImportText), ToastKind::Error);
     return;
   }
-  controller.importPgn(pgn, {}, std::nullopt, [&controller](std::optional<std::string> error) {
+  host.importPgn(pgn, {}, std::nullopt, [&host](std::optional<std::string> error) {
     if (error) {
-      controller.toast(std::move(*error), ToastKind::Error);
+      host.toast(std::move(*error), ToastKind::Error);
     } else {
-      controller.toast(std::string(kPgnImportedText));
+      host.toast(std::string(kPgnImportedText));
     }
   });
 }

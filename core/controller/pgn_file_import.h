@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/controller/app_controller.h"
+#include "core/seams/page_service_host.h"
 
 namespace quorvel::core {
 
@@ -15,6 +15,6 @@ inline constexpr std::string_view kNothingToImportText = "Incolla prima un PGN."
 inline constexpr std::string_view kPgnImportedText = "PGN importato.";
 
 // `text` is the file's text, none when it could not be read.
-void importPgnFile(AppController& controller, std::optional<std::string> text);
+void importPgnFile(PageServiceHost& host, std::optional<std::string> text);
 
 }  // namespace quorvel::core

@@ -79,8 +79,7 @@ struct Explorer::Import {
       std::make_shared<std::variant<explorer::ImportReport, explorer::ImportError>>();
 };
 
-Explorer::Explorer(AppController& controller, ExplorerPorts ports)
-    : controller_(&controller), ports_(std::move(ports)) {
+Explorer::Explorer(PageServiceHost& host, ExplorerPorts ports) : host_(&host), ports_(std::move(ports)) {
   std::error_code error;
   fs::create_directories(ports_.folder, error);
   // What a run cut short left behind.
@@ -89,10 +88,10 @@ Explorer::Explorer(AppController& controller, ExplorerPorts ports)
   }
   readChoices();
   loadDatabases();
-  stopArchiveWatch_ = controller.archive().events().on(std::string(ArchiveStore::kChangeEvent),
-                                                       [this](const auto&) { scheduleArchiveSync(); });
+  stopArchiveWatch_ = host.archiveEvents().on(std::string(ArchiveStore::kChangeEvent),
+                                              [this](const auto&) { scheduleArchiveSync(); });
   stopPositionWatch_ =
-      controller.events().on(std::string(controller_event::kPosition), [this](const auto&) { changed(); });
+      host.events().on(std::string(controller_event::kPosition), [this](const auto&) { changed(); });
   syncArchive();
 }
 
@@ -110,7 +109,7 @@ std::string Explorer::indexPath(std::string_view id) const {
 }
 
 void Explorer::readChoices() {
-  const std::optional<StoredJson> stored = readStored(controller_->storage(), kStorageKey);
+  const std::optional<StoredJson> stored = readStored(host_->storage(), kStorageKey);
   if (!stored || !stored->is_object()) return;
   if (const auto source = stored->find("source"); source != stored->end() && source->is_string()) {
     selected_ = source->get<std::string>();
@@ -130,7 +129,7 @@ void Explorer::storeChoices() {
                    {"player", player_ ? player_->name : std::string()},
                    {"side", sideName(player_ ? player_->side : explorer::PlayerSide::Either)}};
   // A choice that cannot be stored is only forgotten at the next start.
-  writeStored(controller_->storage(), kStorageKey, value);
+  writeStored(host_->storage(), kStorageKey, value);
 }
 
 void Explorer::loadDatabases() {
@@ -201,7 +200,7 @@ Explorer::Lookup Explorer::lookup() {
   if (db == nullptr) return Lookup{Status::Unavailable, {}};
   const std::size_t games = archive ? archiveIndexed_.size() : databases_.find(selected_)->second.games;
   if (games == 0) return Lookup{Status::NoGames, {}};
-  Lookup found{Status::Ready, explorer::explorerMoves(*db, controller_->game().fen(), player_)};
+  Lookup found{Status::Ready, explorer::explorerMoves(*db, host_->game().fen(), player_)};
   if (found.moves.empty()) found.status = Status::NotReached;
   return found;
 }
@@ -209,7 +208,7 @@ Explorer::Lookup Explorer::lookup() {
 std::vector<explorer::GameThrough> Explorer::gamesThrough(std::string_view uci) {
   explorer::ExplorerDb* db = selectedDb();
   if (db == nullptr || (import_ && selected_ == import_->id)) return {};
-  std::string fen = controller_->game().fen();
+  std::string fen = host_->game().fen();
   if (!uci.empty()) {
     auto read = chess::Position::fromFen(fen);
     auto* position = std::get_if<chess::Position>(&read);
@@ -249,7 +248,7 @@ bool Explorer::chooseFile() {
   ports_.pickPgnFile([this, alive = std::weak_ptr<bool>(alive_)](std::optional<std::string> path) {
     if (!alive.lock() || !path) return;
     if (auto refused = startImport(*path, databaseName(*path), false)) {
-      controller_->toast(std::move(*refused), ToastKind::Error);
+      host_->toast(std::move(*refused), ToastKind::Error);
     }
   });
   return true;
@@ -324,8 +323,8 @@ void Explorer::finishImport() {
       }
       lastImport_ = std::move(summary);
       storeChoices();
-      controller_->toast("Database «" + import->name + "»: " + std::to_string(report->games) +
-                         " partite lette, " + std::to_string(report->skipped) + " saltate.");
+      host_->toast("Database «" + import->name + "»: " + std::to_string(report->games) + " partite lette, " +
+                   std::to_string(report->skipped) + " saltate.");
       changed();
       return;
     }
@@ -340,8 +339,8 @@ void Explorer::finishImport() {
   std::error_code ignored;
   if (import->ownsCopy) fs::remove(import->pgnPath, ignored);
   selected_ = import->previousSelection;
-  controller_->toast(std::string(message),
-                     message == explorer_text::kImportCancelled ? ToastKind::Info : ToastKind::Error);
+  host_->toast(std::string(message),
+               message == explorer_text::kImportCancelled ? ToastKind::Info : ToastKind::Error);
   changed();
 }
 
@@ -375,18 +374,18 @@ bool Explorer::openGame(std::string_view source, std::int64_t gameId, int ply) {
   if (!game) return false;
   // Opened as every replacing operation opens a game (the current one archived first, the user asked
   // when that fails), then moved to the position it was found through.
-  auto goToPly = [controller = controller_, ply] {
-    const auto line = controller->game().tree().mainline();
-    controller->goTo(*line[std::min(static_cast<std::size_t>(ply), line.size() - 1)]);
+  auto goToPly = [host = host_, ply] {
+    const auto line = host->game().tree().mainline();
+    host->goTo(*line[std::min(static_cast<std::size_t>(ply), line.size() - 1)]);
   };
   if (archive) {
     const std::string id = game->source.ref;
-    if (controller_->archive().get(id) == nullptr) return false;
-    controller_->confirmDiscardCurrent([controller = controller_, id, goToPly](bool agreed) {
-      if (!agreed || controller->archive().get(id) == nullptr) return;
+    if (host_->archive().get(id) == nullptr) return false;
+    host_->confirmDiscardCurrent([host = host_, id, goToPly](bool agreed) {
+      if (!agreed || host->archive().get(id) == nullptr) return;
       // The current game is archived now, so opening asks nothing more.
-      controller->openArchived(id);
-      if (controller->game().gameId() == id) goToPly();
+      host->openArchived(id);
+      if (host->game().gameId() == id) goToPly();
     });
     return true;
   }
@@ -395,18 +394,17 @@ bool Explorer::openGame(std::string_view source, std::int64_t gameId, int ply) {
   in.seekg(static_cast<std::streamoff>(game->source.offset));
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (!in) {
-    controller_->toast(std::string(explorer_text::kGameUnreadable), ToastKind::Error);
+    host_->toast(std::string(explorer_text::kGameUnreadable), ToastKind::Error);
     return true;
   }
   // One game read at once, with the limits of a text that arrives from outside.
-  controller_->importPgn(text, {}, ImportLimits{},
-                         [controller = controller_, goToPly](std::optional<std::string> error) {
-                           if (error) {
-                             controller->toast(std::move(*error));
-                           } else {
-                             goToPly();
-                           }
-                         });
+  host_->importPgn(text, {}, ImportLimits{}, [host = host_, goToPly](std::optional<std::string> error) {
+    if (error) {
+      host->toast(std::move(*error));
+    } else {
+      goToPly();
+    }
+  });
   return true;
 }
 
@@ -425,7 +423,7 @@ void Explorer::syncArchive() {
   }
   archiveSyncRunning_ = true;
   auto snapshot = std::make_shared<ArchiveSnapshot>();
-  for (const ArchiveEntry& entry : controller_->archive().list()) {
+  for (const ArchiveEntry& entry : host_->archive().list()) {
     ArchiveSnapshot::Game game{entry.id, entry.savedAt, {}};
     const auto held = archiveIndexed_.find(entry.id);
     if (!archiveReady_ || held == archiveIndexed_.end() || held->second != entry.savedAt) {

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/controller/app_controller.h"
 #include "core/ports/background_work.h"
 #include "core/ports/scheduler.h"
+#include "core/seams/page_service_host.h"
 #include "explorer/explorer_db.h"
 #include "explorer/explorer_lookup.h"
 #include "explorer/pgn_import.h"
@@ -75,7 +75,7 @@ class Explorer {
   };
 
   // Both must outlive this object.
-  Explorer(AppController& controller, ExplorerPorts ports);
+  Explorer(PageServiceHost& host, ExplorerPorts ports);
   Explorer(const Explorer&) = delete;
   Explorer& operator=(const Explorer&) = delete;
   ~Explorer();
@@ -133,7 +133,7 @@ class Explorer {
   explorer::ExplorerDb* selectedDb();
   std::string indexPath(std::string_view id) const;
 
-  AppController* controller_;
+  PageServiceHost* host_;
   ExplorerPorts ports_;
   Events events_;
   std::string selected_ = std::string(kArchiveSource);

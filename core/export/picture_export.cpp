@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/engine/engine_jobs.h"
 #include "core/export/file_delivery.h"
 #include "core/export/picture_pieces.h"
 #include "core/settings/board_themes.h"
@@ -22,8 +21,8 @@ std::string errorText(const io::PictureError& error) {
 
 }  // namespace
 
-PictureExport::PictureExport(AppController& controller, Resources& files, Scheduler& scheduler)
-    : controller_(&controller), files_(&files), scheduler_(&scheduler) {}
+PictureExport::PictureExport(PageServiceHost& host, Resources& files, Scheduler& scheduler)
+    : host_(&host), files_(&files), scheduler_(&scheduler) {}
 
 void PictureExport::show(std::string text, bool error) {
   message_ = std::move(text);
@@ -32,7 +31,7 @@ void PictureExport::show(std::string text, bool error) {
 }
 
 std::pair<io::ColourKey, io::ColourKey> PictureExport::boardColours() const {
-  const BoardTheme& theme = boardThemeOrFallback(controller_->settings().get().boardTheme);
+  const BoardTheme& theme = boardThemeOrFallback(host_->settings().get().boardTheme);
   return {io::parseHexColour(theme.light).value_or(0xf0d9b5),
           io::parseHexColour(theme.dark).value_or(0xb58863)};
 }
@@ -43,22 +42,16 @@ void PictureExport::exportPng(Done done) {
     return;
   }
   pngRunning_ = true;
-  const Settings& settings = controller_->settings().get();
-  const game::GameNode& node = controller_->game().current();
+  const Settings& settings = host_->settings().get();
+  const game::GameNode& node = host_->game().current();
   const auto [light, dark] = boardColours();
-  io::BoardPicture picture{.fen = controller_->game().fen(),
-                           .blackAtBottom = controller_->orientation() == Orientation::Black,
+  io::BoardPicture picture{.fen = host_->game().fen(),
+                           .blackAtBottom = host_->orientation() == Orientation::Black,
                            .light = light,
                            .dark = dark};
   if (!node.isRoot()) picture.lastMove = std::pair{node.from(), node.to()};
   if (settings.showArrow) {
-    std::vector<std::string> moves;
-    if (analysisMoves_) {
-      moves = analysisMoves_();
-    } else if (const EngineJobs* jobs = controller_->engineJobs()) {
-      for (const engine::SearchInfo& line : jobs->currentLines())
-        moves.push_back(line.pv.empty() ? "" : line.pv.front());
-    }
+    const std::vector<std::string> moves = analysisMoves_ ? analysisMoves_() : host_->analysisFirstMoves();
     bool first = true;
     for (const std::string& move : moves) {
       if (isCoordinateMove(move)) {
@@ -88,16 +81,16 @@ void PictureExport::exportPng(Done done) {
 
 void PictureExport::deliver(ExportedFile file, std::string detail, bool PictureExport::*running, Done done) {
   std::weak_ptr<PictureExport*> self = self_;
-  controller_->saveFile(std::move(file), [self, detail = std::move(detail), running,
-                                          done = std::move(done)](Delivery delivery) {
-    if (auto alive = self.lock()) {
-      PictureExport& pictures = **alive;
-      pictures.*running = false;
-      pictures.show(deliveryText(delivery.outcome, detail),
-                    delivery.outcome.kind == SaveOutcome::Kind::Failed);
-    }
-    if (done) done(std::move(delivery.forPage));
-  });
+  host_->saveFile(std::move(file),
+                  [self, detail = std::move(detail), running, done = std::move(done)](Delivery delivery) {
+                    if (auto alive = self.lock()) {
+                      PictureExport& pictures = **alive;
+                      pictures.*running = false;
+                      pictures.show(deliveryText(delivery.outcome, detail),
+                                    delivery.outcome.kind == SaveOutcome::Kind::Failed);
+                    }
+                    if (done) done(std::move(delivery.forPage));
+                  });
 }
 
 void PictureExport::exportGif(std::optional<double> typedDelay, Done done) {
@@ -108,17 +101,17 @@ void PictureExport::exportGif(std::optional<double> typedDelay, Done done) {
   gifDelayMs_ = io::clampGifDelay(typedDelay);
   gifRunning_ = true;
   const auto [light, dark] = boardColours();
-  const io::GameGifLook look{controller_->orientation() == Orientation::Black, light, dark, io::kGifSide};
-  auto artwork = pieceArtworkForSet(controller_->settings().get().pieceSet, *files_);
+  const io::GameGifLook look{host_->orientation() == Orientation::Black, light, dark, io::kGifSide};
+  auto artwork = pieceArtworkForSet(host_->settings().get().pieceSet, *files_);
   if (auto* error = std::get_if<io::PictureError>(&artwork)) {
     gifRunning_ = false;
     show(errorText(*error), true);
     if (done) done(std::nullopt);
     return;
   }
-  auto builder = io::GameGifBuilder::create(
-      io::mainLinePositions(controller_->game().tree(), controller_->game().chess960()), look, gifDelayMs_,
-      std::move(std::get<io::PieceArtwork>(artwork)));
+  auto builder =
+      io::GameGifBuilder::create(io::mainLinePositions(host_->game().tree(), host_->game().chess960()), look,
+                                 gifDelayMs_, std::move(std::get<io::PieceArtwork>(artwork)));
   if (auto* error = std::get_if<io::PictureError>(&builder)) {
     gifRunning_ = false;
     show(errorText(*error), true);

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/controller/app_controller.h"
 #include "core/ports/file_saver.h"
 #include "core/ports/resources.h"
 #include "core/ports/scheduler.h"
+#include "core/seams/page_service_host.h"
 #include "io/game_gif.h"
 
 namespace quorvel::core {
@@ -30,7 +30,7 @@ class PictureExport {
   using AnalysisMoves = std::function<std::vector<std::string>()>;
 
   // Everything must outlive this object.
-  PictureExport(AppController& controller, Resources& files, Scheduler& scheduler);
+  PictureExport(PageServiceHost& host, Resources& files, Scheduler& scheduler);
 
   Events& events() { return events_; }
   bool pngRunning() const { return pngRunning_; }
@@ -39,10 +39,10 @@ class PictureExport {
   bool messageIsError() const { return messageIsError_; }
   // The delay the GIF field shows: the last one used, clamped.
   int gifDelayMs() const { return gifDelayMs_; }
-  // Replaces the controller's live analysis lines as the source of the PNG's arrows (tests).
+  // Replaces the live analysis lines as the source of the PNG's arrows (tests).
   void setAnalysisMoves(AnalysisMoves moves) { analysisMoves_ = std::move(moves); }
 
-  // Saves the file through the controller's file saver and says how that went; without a saver `done`
+  // Saves the file through the host's file saver and says how that went; without a saver `done`
   // hears the file, for the page to download. Otherwise, and after a failure (the message then says
   // why), `done` hears none. A second call while the same export runs is refused with none.
   void exportPng(Done done);
@@ -56,7 +56,7 @@ class PictureExport {
   void show(std::string text, bool error);
   std::pair<io::ColourKey, io::ColourKey> boardColours() const;
 
-  AppController* controller_;
+  PageServiceHost* host_;
   Resources* files_;
   Scheduler* scheduler_;
   AnalysisMoves analysisMoves_;

@@ -4,12 +4,9 @@
 
 namespace quorvel::core {
 
-OnlineImport::OnlineImport(AppController& controller, HttpClient& http, Scheduler& scheduler,
+OnlineImport::OnlineImport(PageServiceHost& host, HttpClient& http, Scheduler& scheduler,
                            io::OnlineOrigins origins)
-    : controller_(&controller),
-      timers_(scheduler),
-      origins_(std::move(origins)),
-      download_(http, timers_, origins_) {}
+    : host_(&host), timers_(scheduler), origins_(std::move(origins)), download_(http, timers_, origins_) {}
 
 std::string OnlineImport::placeholder() const {
   return "URL della partita (" + io::originHost(origins_.lichess) + "/…) oppure nome utente";
@@ -91,7 +88,7 @@ void OnlineImport::openTexts(std::vector<std::string> texts) {
     if (alive && total > 1)
       (*alive)->show("Import: " + std::to_string(done) + "/" + std::to_string(total), false);
   };
-  controller_->importPgn(joined, progress, std::nullopt, [self, count](std::optional<std::string> error) {
+  host_->importPgn(joined, progress, std::nullopt, [self, count](std::optional<std::string> error) {
     auto alive = self.lock();
     if (!alive) return;
     OnlineImport& box = **alive;

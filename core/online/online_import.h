@@ -1,6 +1,6 @@
 #pragma once
 // The online import box: reads what the user typed, downloads the game or the player's recent games, keeps
-// the list of the last user download, and opens one game or all of them through the controller's PGN
+// the list of the last user download, and opens one game or all of them through the game flow's PGN
 // import (the first opens, the others go to the archive). One download at a time; every outcome ends in
 // the box's message line, and the current game changes only through a successful import.
 
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/controller/app_controller.h"
 #include "core/online/scheduler_timers.h"
 #include "core/ports/http_client.h"
+#include "core/seams/page_service_host.h"
 #include "io/game_download.h"
 
 namespace quorvel::core {
@@ -27,8 +27,7 @@ class OnlineImport {
   using Events = game::EventChannel<>;
 
   // Everything must outlive this object.
-  OnlineImport(AppController& controller, HttpClient& http, Scheduler& scheduler,
-               io::OnlineOrigins origins = {});
+  OnlineImport(PageServiceHost& host, HttpClient& http, Scheduler& scheduler, io::OnlineOrigins origins = {});
 
   Events& events() { return events_; }
   bool downloading() const { return download_.running(); }
@@ -53,7 +52,7 @@ class OnlineImport {
   void openTexts(std::vector<std::string> texts);
   void show(std::string text, bool error);
 
-  AppController* controller_;
+  PageServiceHost* host_;
   SchedulerTimers timers_;
   io::OnlineOrigins origins_;
   io::GameDownload download_;
