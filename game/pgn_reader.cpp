@@ -258,4 +258,14 @@ PgnResult<ReadGamesResult> readGames(std::string_view text, std::size_t maxGames
   return out;
 }
 
+PgnResult<std::size_t> checkGames(std::string_view text) {
+  std::vector<RawGame> raw = splitGames(text);
+  if (raw.empty()) return error(kNoGameMessage);
+  for (RawGame& game : raw) {
+    auto read = readGame(std::exchange(game, {}));
+    if (auto* failure = std::get_if<PgnError>(&read)) return std::move(*failure);
+  }
+  return raw.size();
+}
+
 }  // namespace quorvel::game

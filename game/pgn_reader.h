@@ -54,6 +54,9 @@ PgnResult<ReadGame> readGame(RawGame game, std::optional<int> maxPlies = std::nu
 PgnResult<ReadGamesResult> readGames(std::string_view text, std::size_t maxGames,
                                      std::optional<int> maxPlies = std::nullopt);
 
+// Reads every game as `readGames` does and keeps none: the number of games, or the first error.
+PgnResult<std::size_t> checkGames(std::string_view text);
+
 inline constexpr std::size_t kGamesPerChunk = 50;
 
 // (games read, games in total)

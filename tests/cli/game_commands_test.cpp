@@ -17,7 +17,8 @@ TEST(QuorvelPgn, CheckCountsTheGamesOfAFileOrOfStandardInput) {
   EXPECT_EQ(file.status, 0) << file.err;
   EXPECT_EQ(file.out, "438\n");
 
-  const auto piped = runProcess(QUORVEL_CLI_PATH, {"pgn", "check", "-"}, "[Event \"a\"]\n\n1. e4 e5 *\n\n[Event \"b\"]\n\n1. d4 *\n");
+  const auto piped = runProcess(QUORVEL_CLI_PATH, {"pgn", "check", "-"},
+                                "[Event \"a\"]\n\n1. e4 e5 *\n\n[Event \"b\"]\n\n1. d4 *\n");
   EXPECT_EQ(piped.out, "2\n");
 }
 
@@ -25,6 +26,13 @@ TEST(QuorvelPgn, CheckReportsTheReadersMessage) {
   const auto empty = runProcess(QUORVEL_CLI_PATH, {"pgn", "check", "-"}, "   \n");
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err, "Nessuna partita trovata nel testo.\n");
+
+  // A later game's illegal move fails the whole file with that game's message.
+  const auto illegal = runProcess(QUORVEL_CLI_PATH, {"pgn", "check", "-"},
+                                  "[Event \"a\"]\n\n1. e4 e5 *\n\n[Event \"b\"]\n\n1. Kd2 *\n");
+  EXPECT_EQ(illegal.status, 1);
+  EXPECT_EQ(illegal.out, "");
+  EXPECT_EQ(illegal.err, "Mossa non valida o illegale \"Kd2\" all'inizio.\n");
 
   const auto missing = runProcess(QUORVEL_CLI_PATH, {"pgn", "check", "/nonexistent/file.pgn"});
   EXPECT_EQ(missing.status, 1);

@@ -44,9 +44,14 @@ std::optional<game::ReadGamesResult> readPgnFile(const std::string& path, Stream
 }
 
 int pgnCheck(const std::string& path, Streams io) {
-  const auto read = readPgnFile(path, io);
-  if (!read) return 1;
-  io.out << read->games.size() << "\n";
+  const auto text = readInput(path, io);
+  if (!text) return 1;
+  const auto checked = game::checkGames(*text);
+  if (const auto* error = std::get_if<game::PgnError>(&checked)) {
+    io.err << error->message << "\n";
+    return 1;
+  }
+  io.out << std::get<std::size_t>(checked) << "\n";
   return 0;
 }
 
