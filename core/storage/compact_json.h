@@ -1,10 +1,11 @@
 #pragma once
-// A JSON value held as its compact text. A parsed tree takes ten to twenty times the room of its text,
-// which matters for values that are many, large and seldom read whole (the archived games): they are
+// A JSON value held as its compact text, deflated. A parsed tree takes ten to twenty times the room of its
+// text, and the text of an archived game (keys repeated for every move) deflates to about a third: this is
+// for values that are many, large and seldom read whole (the archived games), which are inflated and
 // parsed again each time they are read.
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "core/storage/stored_value.h"
 
@@ -13,20 +14,22 @@ namespace quorvel::core {
 class CompactJson {
  public:
   // null
-  CompactJson() = default;
+  CompactJson();
   // A value with text that is not UTF-8 is kept (with replacement characters for reading) but marked as
   // not writable, as storage refuses such text.
   explicit CompactJson(const StoredJson& value);
 
   StoredJson value() const;
   // The value's text as storage writes it.
-  std::string_view text() const { return text_; }
+  std::string text() const;
   bool writable() const { return writable_; }
 
+  // The same text deflates to the same bytes.
   bool operator==(const CompactJson&) const = default;
 
  private:
-  std::string text_ = "null";
+  std::string deflated_;
+  std::uint32_t textSize_ = 0;
   bool writable_ = true;
 };
 
