@@ -46,7 +46,7 @@ std::vector<std::string> randomGame(int plies) {
       next.play(move);
       if (!next.hasLegalMove()) continue;
       position = next;
-      moves.push_back(position.uciOf(move));
+      moves.push_back(chess::uciText(move, position.castling960()));
       played = true;
       break;
     }

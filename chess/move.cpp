@@ -24,6 +24,16 @@ std::string jsonString(std::string_view s) {
 
 }  // namespace
 
+std::string targetSquareName(const Move& m, bool castlesOntoRook) {
+  return squareName(m.isCastle() && castlesOntoRook ? m.rookFrom : m.to);
+}
+
+std::string uciText(const Move& m, bool castlesOntoRook) {
+  std::string out = squareName(m.from) + targetSquareName(m, castlesOntoRook);
+  if (m.promotion) out += pieceLetter(m.promotionType());
+  return out;
+}
+
 std::string coordinateMoveJson(const CoordinateMove& record) {
   std::string out = "{\"from\":" + jsonString(record.from) + ",\"to\":" + jsonString(record.to);
   if (record.promotion) out += ",\"promotion\":" + jsonString(std::string(1, *record.promotion));

@@ -49,6 +49,12 @@ struct CoordinateMove {
   std::optional<char> promotion;
 };
 
+// The square a caller names as the move's target: the rook's square for a castling played the Chess960
+// way (`castlesOntoRook`), else the target square.
+std::string targetSquareName(const Move& m, bool castlesOntoRook);
+// The coordinate (UCI) form: origin, target as above, and the promotion letter.
+std::string uciText(const Move& m, bool castlesOntoRook);
+
 // The record as JSON ({"from":"e7","to":"e8","promotion":"q"}), as the invalid-move error names it.
 std::string coordinateMoveJson(const CoordinateMove& record);
 

@@ -34,9 +34,9 @@ std::optional<MoveRecord> makeMoveRecord(Position& position, const MoveText& mov
   record.move = m;
   record.color = m.color == 0 ? 'w' : 'b';
   record.san = std::move(played->san);
-  record.uci = position.uciOf(m);
+  record.uci = uciText(m, position.castling960());
   record.from = squareName(m.from);
-  record.to = position.externalTo(m);
+  record.to = targetSquareName(m, position.castling960());
   if (m.promotion) record.promotion = pieceLetter(static_cast<PieceType>(m.promotion));
   record.capture = m.takes();
   record.castle = m.isCastle();
@@ -93,7 +93,7 @@ LegalTargets legalTargets(const Position& position) {
   position.legalMoves(legal);
   for (const Move& m : legal) {
     const std::string from = squareName(m.from);
-    const std::string to = position.externalTo(m);
+    const std::string to = targetSquareName(m, position.castling960());
     addTarget(targets.dests, from, to);
     if (m.is(kPromotion)) addTarget(targets.promotions, from, to);
   }

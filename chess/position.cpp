@@ -716,7 +716,7 @@ std::vector<std::pair<std::string, std::uint64_t>> Position::perftDivide(int dep
   Position scratch = withoutHistory();
   for (const Move& m : legal) {
     scratch.makeMove(m);
-    result.emplace_back(uciOf(m), depth == 1 ? 1 : scratch.perftRecursive(depth - 1));
+    result.emplace_back(uciText(m, castling960_), depth == 1 ? 1 : scratch.perftRecursive(depth - 1));
     scratch.unmakeMove();
   }
   return result;

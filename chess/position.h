@@ -124,10 +124,6 @@ class Position {
   };
   std::optional<PlayedMove> playText(std::string_view text, bool strict = false);
   std::optional<PlayedMove> playCoordinate(const CoordinateMove& record);
-  // The coordinate (UCI) form: in Chess960 castling mode a castling is king square + rook square.
-  std::string uciOf(const Move& m) const;
-  // The target square as callers name it: the rook's square for a Chess960 castling.
-  std::string externalTo(const Move& m) const;
 
  private:
   struct Rights {

@@ -85,16 +85,6 @@ bool namesCastle(const Move& m, std::string_view castle) {
 
 }  // namespace
 
-std::string Position::externalTo(const Move& m) const {
-  return squareName(m.isCastle() && castling960_ ? m.rookFrom : m.to);
-}
-
-std::string Position::uciOf(const Move& m) const {
-  std::string out = squareName(m.from) + externalTo(m);
-  if (m.promotion) out += pieceLetter(static_cast<PieceType>(m.promotion));
-  return out;
-}
-
 std::string Position::sanCore(const Move& m, const MoveList& legal) const {
   if (m.flags & kKingsideCastle) return "O-O";
   if (m.flags & kQueensideCastle) return "O-O-O";
@@ -181,7 +171,7 @@ std::optional<Move> Position::findMove(std::string_view text, const MoveList& le
       if (withoutFirst(withoutFirst(sanCore(m, legal), '='), 'x') == clean) return m;
       continue;
     }
-    if (parsed->to != externalTo(m) || !promotionFits) continue;
+    if (parsed->to != targetSquareName(m, castling960_) || !promotionFits) continue;
     const std::string origin = squareName(m.from);
     if (parsed->from.size() == 2 ? parsed->from == origin
                                  : (parsed->from[0] == origin[0] || parsed->from[0] == origin[1])) {

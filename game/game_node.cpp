@@ -6,9 +6,7 @@ namespace quorvel::game {
 
 std::string GameNode::uci() const {
   if (isRoot()) return {};
-  std::string text = from() + to();
-  if (move.promotion) text += chess::pieceLetter(move.promotionType());
-  return text;
+  return chess::uciText(move, castlesOntoRook);
 }
 
 std::string GameNode::from() const {
@@ -17,7 +15,7 @@ std::string GameNode::from() const {
 
 std::string GameNode::to() const {
   if (isRoot()) return {};
-  return chess::squareName(castlesOntoRook ? move.rookFrom : move.to);
+  return chess::targetSquareName(move, castlesOntoRook);
 }
 
 std::optional<char> GameNode::promotion() const {

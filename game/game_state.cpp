@@ -80,7 +80,7 @@ bool GameState::isPromotion(std::string_view from, std::string_view to) const {
   chess::MoveList legal;
   chess_.legalMoves(legal, *origin);
   for (const chess::Move& move : legal) {
-    if (move.is(chess::kPromotion) && chess_.externalTo(move) == to) return true;
+    if (move.is(chess::kPromotion) && chess::targetSquareName(move, chess_.castling960()) == to) return true;
   }
   return false;
 }

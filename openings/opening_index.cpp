@@ -64,7 +64,7 @@ std::optional<Row> splitRow(std::string_view line) {
 }
 
 BookMove bookMoveOf(const chess::Position& position, const chess::Position::PlayedMove& played) {
-  std::string uci = position.uciOf(played.move);
+  std::string uci = chess::uciText(played.move, position.castling960());
   BookMove move{played.san, uci.substr(0, 2), uci.substr(2, 2), std::nullopt};
   if (uci.size() > 4) move.promotion = uci[4];
   return move;

@@ -155,7 +155,7 @@ class Text : public Base {
     TextMove out;
     out.color = m.color == 0 ? 'w' : 'b';
     out.from = squareName(m.from);
-    out.to = this->externalTo(m);
+    out.to = targetSquareName(m, this->castling960());
     out.piece = pieceLetter(m.pieceType());
     if (m.captured) out.captured = pieceLetter(static_cast<PieceType>(m.captured));
     if (m.promotion) out.promotion = pieceLetter(m.promotionType());
