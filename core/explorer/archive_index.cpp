@@ -24,8 +24,7 @@ std::optional<explorer::ExplorerDb> openIndex(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<explorer::IndexedGame> indexStoredGame(const std::string& text) {
-  const game::StoredJson json = game::StoredJson::parse(text, nullptr, false);
+std::optional<explorer::IndexedGame> indexStoredGame(const game::StoredJson& json) {
   if (json.is_discarded()) return std::nullopt;
   // The worker's own context: ids and dates are not needed for reading a stored game.
   const game::GameContext context{[] { return std::string("g"); }, [] { return std::string("????.??.??"); }};
@@ -71,9 +70,9 @@ ArchiveIndexResult syncArchiveIndex(const std::string& indexPath, const ArchiveS
     const auto found = held.find(game.id);
     if (found != held.end() && found->second == game.savedAt) continue;
     if (found != held.end()) removed.push_back(game.id);
-    if (game.storedGame.empty()) continue;
+    if (!game.storedGame) continue;
     // A game that cannot be followed (a Chess960 game, say) is not indexed; it stays in the archive.
-    if (auto indexed = indexStoredGame(game.storedGame)) {
+    if (auto indexed = indexStoredGame(game.storedGame->value())) {
       added.emplace_back(std::move(*indexed), explorer::GameSource{.ref = game.id, .stamp = game.savedAt});
     }
   }

@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "core/storage/compact_json.h"
+
 namespace quorvel::core {
 
 struct ArchiveSnapshot {
   struct Game {
     std::string id;
     std::int64_t savedAt = 0;
-    std::string storedGame;  // the stored form's JSON text; empty when the index already holds it
+    // The stored form, still deflated (the worker inflates it); none when the index already holds it.
+    std::optional<CompactJson> storedGame;
   };
   std::vector<Game> games;
 };

@@ -427,7 +427,7 @@ void Explorer::syncArchive() {
     ArchiveSnapshot::Game game{entry.id, entry.savedAt, {}};
     const auto held = archiveIndexed_.find(entry.id);
     if (!archiveReady_ || held == archiveIndexed_.end() || held->second != entry.savedAt) {
-      game.storedGame = entry.game.text();
+      game.storedGame = entry.game;
     }
     snapshot->games.push_back(std::move(game));
   }

@@ -39,6 +39,29 @@ std::optional<StoredJson> readStored(KeyValueStore& store, std::string_view key)
   }
 }
 
+bool readStoredArray(KeyValueStore& store, std::string_view key,
+                     const std::function<void(const StoredJson&)>& element) {
+  try {
+    const std::optional<std::string> text = store.read(key);
+    if (!text || nestsDeeperThan(*text, kMaxStoredNesting)) return false;
+    bool array = false;
+    using Event = StoredJson::parse_event_t;
+    const StoredJson rest = StoredJson::parse(
+        *text,
+        [&](int depth, Event event, StoredJson& parsed) {
+          if (depth == 0 && event == Event::array_start) array = true;
+          const bool whole = event == Event::object_end || event == Event::array_end || event == Event::value;
+          if (!array || depth != 1 || !whole) return true;
+          element(parsed);
+          return false;  // handed over: not kept in the array
+        },
+        /*allow_exceptions=*/false);
+    return array && !rest.is_discarded();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool writeStored(KeyValueStore& store, std::string_view key, const StoredJson& value) {
   try {
     // Strict: text that is not UTF-8 is refused rather than stored in a form no reader accepts.

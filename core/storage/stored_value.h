@@ -2,6 +2,7 @@
 // The only way the core reaches JSON values in storage. None of these throws: a read gives none when
 // the key is absent, the storage cannot be reached or the text is not JSON; a write reports success.
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,11 @@ inline constexpr int kMaxStoredNesting = 2500;
 bool nestsDeeperThan(std::string_view text, int limit);
 
 std::optional<StoredJson> readStored(KeyValueStore& store, std::string_view key);
+// Reads a stored array one element at a time, handing each to `element` and then dropping its parsed
+// tree, so that a large array never stands whole in memory. False when the value is missing, unreadable
+// or not an array; elements handed over before the reading failed are then to be dropped.
+bool readStoredArray(KeyValueStore& store, std::string_view key,
+                     const std::function<void(const StoredJson&)>& element);
 // False when the value cannot be written as JSON text or the store refuses it (quota, failure).
 bool writeStored(KeyValueStore& store, std::string_view key, const StoredJson& value);
 // Failures are ignored: there is nothing a caller could do about them.

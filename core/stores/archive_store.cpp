@@ -17,20 +17,21 @@ void keepDamagedText(KeyValueStore& storage) {
   if (std::optional<std::string> text = storage.read(kArchiveKey)) storage.write(kDamagedArchiveKey, *text);
 }
 
+// One game's parsed tree at a time: what the archive keeps is then not spread over the pages a tree of
+// the whole archive took.
 std::vector<ArchiveEntry> readArchive(KeyValueStore& storage) {
   std::vector<ArchiveEntry> entries;
-  const std::optional<StoredJson> stored = readStored(storage, kArchiveKey);
-  if (!stored || !stored->is_array()) {
-    keepDamagedText(storage);
-    return entries;
-  }
   bool damaged = false;
-  for (const StoredJson& element : *stored) {
+  const bool read = readStoredArray(storage, kArchiveKey, [&](const StoredJson& element) {
     if (auto entry = archiveEntryFromJson(element)) {
       entries.push_back(std::move(*entry));
     } else {
       damaged = true;
     }
+  });
+  if (!read) {
+    keepDamagedText(storage);
+    return {};
   }
   if (damaged) keepDamagedText(storage);
   return entries;
