@@ -141,8 +141,7 @@ Position Position::fromWrittenFen(std::string_view fen, bool chess960) {
   return fromSetup(std::get<Setup>(read), chess960);
 }
 
-std::optional<CastlingRights> Position::rights960() const {
-  if (!castling960_) return std::nullopt;
+CastlingRights Position::rightsByFile() const {
   CastlingRights out;
   for (int color = 0; color < 2; ++color) {
     for (int side = 0; side < 2; ++side) {
@@ -150,6 +149,11 @@ std::optional<CastlingRights> Position::rights960() const {
     }
   }
   return out;
+}
+
+std::optional<CastlingRights> Position::rights960() const {
+  if (!castling960_) return std::nullopt;
+  return rightsByFile();
 }
 
 void Position::clear() {
@@ -819,13 +823,7 @@ int Position::writeCastlingField(char* out) const {
     out[0] = '-';
     return 1;
   }
-  CastlingRights rights;
-  for (int color = 0; color < 2; ++color) {
-    for (int side = 0; side < 2; ++side) {
-      if (rights_.rook[color][side] >= 0) rights.file[color][side] = fileOf(rights_.rook[color][side]);
-    }
-  }
-  return chess::writeCastlingField(out, rights, castling960_, [&](int color, int file) {
+  return chess::writeCastlingField(out, rightsByFile(), castling960_, [&](int color, int file) {
     return board_[(color == 0 ? 112 : 0) + file] == pieceCode(kRook, static_cast<Color>(color));
   });
 }

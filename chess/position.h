@@ -154,6 +154,7 @@ class Position {
   void setCell(int sq, std::uint8_t code) { board_[sq] = code; }
   void clearCell(int sq) { board_[sq] = 0; }
   void refreshCastling();
+  CastlingRights rightsByFile() const;
   std::uint64_t computeHash() const;
   int writePlacement(char* out) const;      // at most 71 characters; `out` must hold 72
   int writeCastlingField(char* out) const;  // at most 4 characters

@@ -3,10 +3,9 @@
 // recorded). Prints JSON lines {tool, name, items, cpuSeconds}.
 import { readFileSync } from 'node:fs';
 import { Chess } from 'chess.js';
-import { parsePgn, startingPosition } from 'chessops/pgn';
-import { parseSan, makeSanAndPlay } from 'chessops/san';
 import { makeFen } from 'chessops/fen';
 import { makeUci } from 'chessops/util';
+import { readWithChessops } from './chessops_read.mjs';
 
 const path = process.argv[2] ?? new URL('../../../shared/data/pgn/lichess-sample.pgn', import.meta.url).pathname;
 const text = readFileSync(path, 'utf8');
@@ -41,26 +40,11 @@ function readWithChessJs() {
   return count;
 }
 
-function readWithChessops() {
-  let count = 0;
-  for (const game of parsePgn(text)) {
-    const start = startingPosition(game.headers).unwrap();
-    const stack = [{ node: game.moves, pos: start }];
-    while (stack.length) {
-      const { node, pos } = stack.pop();
-      for (const child of node.children) {
-        const next = pos.clone();
-        const move = parseSan(next, child.data.san);
-        if (!move) throw new Error(`illegal move ${child.data.san}`);
-        const san = makeSanAndPlay(next, move);
-        child.data.record = { san, uci: makeUci(move), fen: makeFen(next.toSetup()) };
-        stack.push({ node: child, pos: next });
-      }
-    }
-    count += 1;
-  }
-  return count;
+function recordWithChessops() {
+  return readWithChessops(text, (node, position, move, san) => {
+    node.data.record = { san, uci: makeUci(move), fen: makeFen(position.toSetup()) };
+  });
 }
 
 measure('chess.js', readWithChessJs);
-measure('chessops', readWithChessops);
+measure('chessops', recordWithChessops);

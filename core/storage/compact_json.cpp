@@ -10,10 +10,10 @@ namespace {
 
 // Fast deflate: the archive deflates every game it reads at start-up.
 constexpr int kLevel = Z_BEST_SPEED;
+// Shorter texts are kept as they are: deflating them gains little or nothing.
+constexpr std::size_t kDeflateFrom = 64;
 
 }  // namespace
-
-CompactJson::CompactJson() : CompactJson(StoredJson()) {}
 
 CompactJson::CompactJson(const StoredJson& value) {
   std::string text;
@@ -22,6 +22,10 @@ CompactJson::CompactJson(const StoredJson& value) {
   } catch (const std::exception&) {
     text = value.dump(-1, ' ', false, StoredJson::error_handler_t::replace);
     writable_ = false;
+  }
+  if (text.size() < kDeflateFrom) {
+    deflated_ = std::move(text);
+    return;
   }
   textSize_ = static_cast<std::uint32_t>(text.size());
   uLongf size = compressBound(static_cast<uLong>(text.size()));

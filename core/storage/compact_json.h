@@ -14,7 +14,7 @@ namespace quorvel::core {
 class CompactJson {
  public:
   // null
-  CompactJson();
+  CompactJson() = default;
   // A value with text that is not UTF-8 is kept (with replacement characters for reading) but marked as
   // not writable, as storage refuses such text.
   explicit CompactJson(const StoredJson& value);
@@ -28,7 +28,8 @@ class CompactJson {
   bool operator==(const CompactJson&) const = default;
 
  private:
-  std::string deflated_;
+  // The deflated text, or the text itself when it is too short to gain (then `textSize_` is 0).
+  std::string deflated_ = "null";
   std::uint32_t textSize_ = 0;
   bool writable_ = true;
 };
