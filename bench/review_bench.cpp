@@ -11,8 +11,8 @@
 
 #include "chess/notation.h"
 #include "chess/position.h"
+#include "core/assembly/app_core.h"
 #include "core/bridge/review_parts.h"
-#include "core/controller/app_controller.h"
 #include "support/fake_confirmation.h"
 #include "support/fake_scheduler.h"
 #include "support/memory_key_value_store.h"
@@ -62,9 +62,10 @@ struct ReviewedGame {
   testing::RecordingSoundSink sounds;
   testing::SeededRandomSource random;
   NoPage page;
-  core::AppController controller{core::ControllerPorts{
+  core::AppCore appCore{core::CorePorts{
       storage, scheduler, confirmation, sounds, random, page,
       game::GameContext{[] { return std::string("gbench"); }, [] { return std::string("2024.01.01"); }}}};
+  core::AppController& controller = appCore.controller();
   std::vector<const game::GameNode*> line;
 
   explicit ReviewedGame(int plies) {
@@ -93,7 +94,7 @@ void BM_ReviewPartPerNavigationStep(benchmark::State& benchState) {
   for (auto _ : benchState) {
     index = (index + 1) % game.line.size();
     game.controller.goTo(*game.line[index]);
-    core::StoredJson part = core::reviewPart(game.controller);
+    core::StoredJson part = core::reviewPart(game.appCore);
     benchmark::DoNotOptimize(part);
   }
   benchState.counters["plies"] = static_cast<double>(game.line.size() - 1);

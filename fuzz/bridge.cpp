@@ -32,10 +32,10 @@ struct Rig {
   fuzz::FixedPage page;
   core::LatestSound sound;
   core::PageQuestions questions{std::string(kKey), checkSent};
-  core::AppController controller{
-      core::ControllerPorts{storage, scheduler, questions, sound, random, page, fuzz::fixedContext()}};
+  core::AppCore appCore{
+      core::CorePorts{storage, scheduler, questions, sound, random, page, fuzz::fixedContext()}};
   core::BridgeSession session{
-      core::BridgeSessionPorts{controller, sound, &questions, std::string(kKey), checkSent}};
+      core::BridgeSessionPorts{appCore, sound, &questions, std::string(kKey), checkSent}};
 };
 
 }  // namespace

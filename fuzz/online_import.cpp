@@ -6,7 +6,7 @@
 #include <charconv>
 #include <string>
 
-#include "core/controller/app_controller.h"
+#include "core/assembly/app_core.h"
 #include "core/online/online_import.h"
 #include "fuzz_support.h"
 #include "stored_values.h"
@@ -28,10 +28,10 @@ struct Rig {
   testing::RecordingSoundSink sound;
   testing::FakeConfirmation confirmation{scheduler};
   fuzz::FixedPage page;
-  core::AppController controller{
-      core::ControllerPorts{storage, scheduler, confirmation, sound, random, page, fuzz::fixedContext()}};
+  core::AppCore appCore{
+      core::CorePorts{storage, scheduler, confirmation, sound, random, page, fuzz::fixedContext()}};
   testing::FakeHttpClient http;
-  core::OnlineImport box{controller, http, scheduler};
+  core::OnlineImport box{appCore.controller(), http, scheduler};
 };
 
 std::optional<double> countIn(std::string_view text) {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assembly/app_core.h"
 #include "core/bridge/bridge_session.h"
-#include "core/controller/app_controller.h"
 #include "support/fake_confirmation.h"
 #include "support/fake_scheduler.h"
 #include "support/memory_key_value_store.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   setup.processors = 1;
   // The live review is off: it would search each position again, which is not the move's own work.
   storage.put("qvgui.settings.v1", R"({"mode":"play","liveReview":false,"analysisOn":false})");
-  core::AppController controller{core::ControllerPorts{
+  core::AppCore appCore{core::CorePorts{
       storage,
       scheduler,
       confirmation,
@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
       game::GameContext{[] { return std::string("move-work"); }, [] { return std::string("2024.01.01"); }},
       {},
       std::move(setup)}};
+  core::AppController& controller = appCore.controller();
   std::size_t messages = 0;
-  core::BridgeSession session(core::BridgeSessionPorts{controller, latestSound, nullptr, "key",
+  core::BridgeSession session(core::BridgeSessionPorts{appCore, latestSound, nullptr, "key",
                                                        [&messages](const std::string&) { ++messages; }});
   session.connect();
   scheduler.runReady();

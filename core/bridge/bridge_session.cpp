@@ -24,13 +24,13 @@ constexpr std::array<std::string_view, 11> kControllerEvents = {
 }  // namespace
 
 BridgeSession::BridgeSession(BridgeSessionPorts ports)
-    : controller_(&ports.controller),
+    : controller_(&ports.core.controller()),
       questions_(ports.questions),
       key_(std::move(ports.key)),
       send_(std::move(ports.send)),
       onReady_(std::move(ports.onReady)),
-      viewState_(ports.controller, ports.sound),
-      commands_(ports.controller,
+      viewState_(ports.core, ports.sound),
+      commands_(ports.core,
                 CommandHooks{[this, alive = std::weak_ptr<bool>(alive_)](ImportProgress progress) {
                                // The reading job may outlive the session.
                                if (!alive.lock()) return;

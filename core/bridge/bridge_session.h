@@ -13,17 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assembly/app_core.h"
 #include "core/bridge/command_table.h"
 #include "core/bridge/latest_sound.h"
 #include "core/bridge/page_questions.h"
 #include "core/bridge/protocol_message.h"
 #include "core/bridge/view_state.h"
-#include "core/controller/app_controller.h"
 
 namespace quorvel::core {
 
 struct BridgeSessionPorts {
-  AppController& controller;
+  AppCore& core;
   // The controller's sound sink.
   const LatestSound& sound;
   // The controller's confirmation port when the page answers the questions; null when the host asks

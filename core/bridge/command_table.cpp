@@ -6,14 +6,15 @@
 
 namespace quorvel::core {
 
-CommandTable::CommandTable(AppController& controller, CommandHooks hooks) {
+CommandTable::CommandTable(AppCore& core, CommandHooks hooks) {
+  AppController& controller = core.controller();
   addGameCommands(handlers_, controller);
   addRecordCommands(handlers_, controller, hooks);
-  addEngineCommands(handlers_, controller);
+  addEngineCommands(handlers_, core);
   addMovesTabCommands(handlers_, controller);
   addEditorCommands(handlers_, controller);
-  addReviewCommands(handlers_, controller);
-  addTrainingCommands(handlers_, controller);
+  addReviewCommands(handlers_, core);
+  addTrainingCommands(handlers_, core);
 }
 
 void CommandTable::addOnlineCommands(OnlineImport& box, PictureExport& pictures) {

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/assembly/app_core.h"
 #include "core/bridge/view_state.h"
-#include "core/controller/app_controller.h"
 #include "core/storage/stored_value.h"
 
 namespace quorvel::core {
@@ -39,8 +39,8 @@ class CommandTable {
  public:
   using Handler = std::function<void(const StoredJson& args, const Reply& reply)>;
 
-  // The controller must outlive the table.
-  explicit CommandTable(AppController& controller, CommandHooks hooks = {});
+  // The core must outlive the table.
+  explicit CommandTable(AppCore& core, CommandHooks hooks = {});
 
   void dispatch(std::string_view op, const StoredJson& args, Reply reply) const;
   bool has(std::string_view op) const { return handlers_.find(op) != handlers_.end(); }
@@ -58,11 +58,11 @@ class CommandTable {
 using HandlerMap = std::map<std::string, CommandTable::Handler, std::less<>>;
 void addGameCommands(HandlerMap& handlers, AppController& controller);
 void addRecordCommands(HandlerMap& handlers, AppController& controller, const CommandHooks& hooks);
-void addEngineCommands(HandlerMap& handlers, AppController& controller);
+void addEngineCommands(HandlerMap& handlers, AppCore& core);
 void addMovesTabCommands(HandlerMap& handlers, AppController& controller);
 void addEditorCommands(HandlerMap& handlers, AppController& controller);
-void addReviewCommands(HandlerMap& handlers, AppController& controller);
-void addTrainingCommands(HandlerMap& handlers, AppController& controller);
+void addReviewCommands(HandlerMap& handlers, AppCore& core);
+void addTrainingCommands(HandlerMap& handlers, AppCore& core);
 void addOnlineCommands(HandlerMap& handlers, OnlineImport& box, PictureExport& pictures);
 void addExplorerCommands(HandlerMap& handlers, Explorer& explorer);
 

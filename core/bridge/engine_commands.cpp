@@ -10,20 +10,20 @@ constexpr std::size_t kMaxLineMoves = 14;
 
 }  // namespace
 
-void addEngineCommands(HandlerMap& handlers, AppController& controller) {
-  AppController& c = controller;
-  handlers["startEngine"] = [&c](const StoredJson& args, const Reply& reply) {
+void addEngineCommands(HandlerMap& handlers, AppCore& core) {
+  AppController& c = core.controller();
+  handlers["startEngine"] = [&core](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    if (EngineJobs* jobs = c.engineJobs()) jobs->startEngine();
+    if (EngineJobs* jobs = core.engineJobs()) jobs->startEngine();
     reply(StoredJson());
   };
   // The settings' "Motore": "builtin" goes back to the built-in engine; "other" opens the window's file
   // chooser, and is refused where no chooser may be shown (serve mode, an engine fixed for the run).
-  handlers["chooseEngine"] = [&c](const StoredJson& args, const Reply& reply) {
+  handlers["chooseEngine"] = [&core](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"kind"}, reply)) return;
     std::string kind;
     if (!take(textArg(args, "kind"), kind, reply)) return;
-    EngineJobs* jobs = c.engineJobs();
+    EngineJobs* jobs = core.engineJobs();
     if (jobs == nullptr || (kind != "builtin" && kind != "other")) {
       reply(CommandError{"kind must be builtin or other"});
       return;

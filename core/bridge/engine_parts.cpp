@@ -50,11 +50,12 @@ StoredJson multiPvChoices() {
 }
 
 // The score the evaluation bar shows, by the first rule that holds.
-std::optional<chess::Score> currentScore(const AppController& controller) {
+std::optional<chess::Score> currentScore(const AppCore& core) {
+  const AppController& controller = core.controller();
   if (controller.trainingOpen()) return std::nullopt;
   const game::GameNode& current = controller.game().current();
   if (const auto& ending = controller.game().outcome()) return chess::terminalScore(*ending);
-  if (const EngineJobs* jobs = controller.engineJobs()) {
+  if (const EngineJobs* jobs = core.engineJobs()) {
     const std::vector<engine::SearchInfo> lines = jobs->currentLines();
     if (!lines.empty()) return lines.front().score;
   }
@@ -94,8 +95,8 @@ std::string speedText(double nps) {
   return text;
 }
 
-StoredJson enginePart(const AppController& controller) {
-  const EngineJobs* jobs = controller.engineJobs();
+StoredJson enginePart(const AppCore& core) {
+  const EngineJobs* jobs = core.engineJobs();
   if (jobs == nullptr) return nullptr;
   const EngineStatus& status = jobs->status();
   const std::string name = jobs->engineName().value_or("Quorvel");
@@ -124,7 +125,7 @@ StoredJson enginePart(const AppController& controller) {
                                     : " · single-thread");
     if (status.fallbackFrom)
       note += " (al posto di " + *status.fallbackFrom + ": build multi-thread non utilizzabile)";
-    const GameReview* review = controller.review();
+    const GameReview* review = core.review();
     if (review && review->fullReviewRunning()) {
       const FullAnalysisState& progress = review->fullAnalysis();
       statusText = "Analisi partita: " + std::to_string(progress.done) + "/" + std::to_string(progress.total);
@@ -173,8 +174,9 @@ StoredJson enginePart(const AppController& controller) {
   };
 }
 
-StoredJson analysisPart(const AppController& controller) {
-  const EngineJobs* jobs = controller.engineJobs();
+StoredJson analysisPart(const AppCore& core) {
+  const AppController& controller = core.controller();
+  const EngineJobs* jobs = core.engineJobs();
   if (jobs == nullptr) return nullptr;
   const Settings& settings = controller.settings().get();
   const game::GameState& state = controller.game();
@@ -222,7 +224,7 @@ StoredJson analysisPart(const AppController& controller) {
   }
   if (!note.empty()) lines = StoredJson::array();
 
-  const analysis::EvalBar bar = analysis::evalBar(currentScore(controller));
+  const analysis::EvalBar bar = analysis::evalBar(currentScore(core));
   return StoredJson{
       {"fen", state.fen()},
       {"lines", std::move(lines)},
@@ -238,8 +240,9 @@ StoredJson analysisPart(const AppController& controller) {
   };
 }
 
-StoredJson clockPart(const AppController& controller) {
-  const GameClock* clock = controller.gameClock();
+StoredJson clockPart(const AppCore& core) {
+  const AppController& controller = core.controller();
+  const GameClock* clock = core.gameClock();
   if (clock == nullptr) return nullptr;
   const std::optional<ClockView> view = clock->view();
   if (!view) return nullptr;

@@ -4,17 +4,16 @@
 
 namespace quorvel::core {
 
-void addReviewCommands(HandlerMap& handlers, AppController& controller) {
-  AppController& c = controller;
+void addReviewCommands(HandlerMap& handlers, AppCore& core) {
   // Also the game-over card's "Analizza partita". Refusals (no engine, no moves) arrive as toasts.
-  handlers["runFullAnalysis"] = [&c](const StoredJson& args, const Reply& reply) {
+  handlers["runFullAnalysis"] = [&core](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    if (GameReview* review = c.review()) review->runFullAnalysis();
+    if (GameReview* review = core.review()) review->runFullAnalysis();
     reply(StoredJson());
   };
-  handlers["cancelFullAnalysis"] = [&c](const StoredJson& args, const Reply& reply) {
+  handlers["cancelFullAnalysis"] = [&core](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    if (GameReview* review = c.review()) review->cancelFullAnalysis();
+    if (GameReview* review = core.review()) review->cancelFullAnalysis();
     reply(StoredJson());
   };
 }

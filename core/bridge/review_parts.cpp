@@ -97,7 +97,8 @@ std::optional<std::string> betterMove(const game::GameState& state, const game::
   return line.front().san;
 }
 
-StoredJson feedbackJson(const AppController& controller) {
+StoredJson feedbackJson(const AppCore& core) {
+  const AppController& controller = core.controller();
   const game::GameNode& current = controller.game().current();
   const Settings& settings = controller.settings().get();
   StoredJson json{{"hidden", controller.trainingOpen()},
@@ -127,7 +128,7 @@ StoredJson feedbackJson(const AppController& controller) {
     }
     return json;
   }
-  const EngineJobs* jobs = controller.engineJobs();
+  const EngineJobs* jobs = core.engineJobs();
   if (settings.liveReview && jobs && jobs->engineReady()) {
     json["kind"] = "pending";
     json["text"] = "Valutazione di " + moveText(current) + "…";
@@ -217,11 +218,12 @@ StoredJson summaryJson(const analysis::GameSummary& summary) {
 
 }  // namespace
 
-StoredJson fullAnalysisPart(const AppController& controller) {
-  const GameReview* review = controller.review();
+StoredJson fullAnalysisPart(const AppCore& core) {
+  const AppController& controller = core.controller();
+  const GameReview* review = core.review();
   if (review == nullptr) return nullptr;
   const FullAnalysisState& state = review->fullAnalysis();
-  const EngineJobs* jobs = controller.engineJobs();
+  const EngineJobs* jobs = core.engineJobs();
   const bool ready = jobs && jobs->engineReady();
   const SettingRange depths = findSetting("fullDepth")->range;
   StoredJson progress;
@@ -249,9 +251,10 @@ StoredJson fullAnalysisPart(const AppController& controller) {
                     {"summary", state.summary ? summaryJson(*state.summary) : StoredJson()}};
 }
 
-StoredJson reviewPart(const AppController& controller) {
+StoredJson reviewPart(const AppCore& core) {
+  const AppController& controller = core.controller();
   return StoredJson{{"accuracy", accuracyJson(controller)},
-                    {"feedback", feedbackJson(controller)},
+                    {"feedback", feedbackJson(core)},
                     {"badge", badgeJson(controller)},
                     {"chart", chartJson(controller)}};
 }

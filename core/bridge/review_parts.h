@@ -16,12 +16,12 @@
 //    chart: {count, points: [{index, win, mark | null}], labels: [text per index], nodes: [id per index],
 //            current: index | null, emptyText, tooltip}}
 
-#include "core/controller/app_controller.h"
+#include "core/assembly/app_core.h"
 #include "core/storage/stored_value.h"
 
 namespace quorvel::core {
 
-StoredJson fullAnalysisPart(const AppController& controller);
-StoredJson reviewPart(const AppController& controller);
+StoredJson fullAnalysisPart(const AppCore& core);
+StoredJson reviewPart(const AppCore& core);
 
 }  // namespace quorvel::core

@@ -12,9 +12,10 @@ StoredJson number(const SettingEntry& entry, double value) {
 
 }  // namespace
 
-StoredJson settingsFormPart(const AppController& controller) {
+StoredJson settingsFormPart(const AppCore& core) {
+  const AppController& controller = core.controller();
   engine::EngineLimits limits;
-  if (const EngineJobs* jobs = controller.engineJobs()) limits = jobs->limits();
+  if (const EngineJobs* jobs = core.engineJobs()) limits = jobs->limits();
   const FormContext context{controller.settings().get(), limits};
   StoredJson form = StoredJson::object();
   for (const SettingEntry& entry : settingsTable()) {

@@ -8,33 +8,32 @@
 namespace quorvel::core {
 namespace {
 
-// Runs `action` on the controller's training, when it has one.
-CommandTable::Handler onTraining(AppController& controller, std::function<void(Training&)> action) {
-  return [&controller, action = std::move(action)](const StoredJson& args, const Reply& reply) {
+// Runs `action` on the core's training, when it has one.
+CommandTable::Handler onTraining(AppCore& core, std::function<void(Training&)> action) {
+  return [&core, action = std::move(action)](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {}, reply)) return;
-    if (Training* training = controller.training()) action(*training);
+    if (Training* training = core.training()) action(*training);
     reply(StoredJson());
   };
 }
 
 }  // namespace
 
-void addTrainingCommands(HandlerMap& handlers, AppController& controller) {
-  AppController& c = controller;
-  handlers["startTraining"] = onTraining(c, [](Training& t) { t.startTraining(); });
-  handlers["startTrainingAll"] = onTraining(c, [](Training& t) { t.startTrainingAll(); });
-  handlers["stopTraining"] = onTraining(c, [](Training& t) { t.stopTraining(); });
-  handlers["trainingHint"] = onTraining(c, [](Training& t) { t.trainingHint(); });
-  handlers["trainingReveal"] = onTraining(c, [](Training& t) { t.trainingReveal(); });
-  handlers["trainingNext"] = onTraining(c, [](Training& t) { t.trainingNext(); });
-  handlers["trainingGoto"] = [&c](const StoredJson& args, const Reply& reply) {
+void addTrainingCommands(HandlerMap& handlers, AppCore& core) {
+  handlers["startTraining"] = onTraining(core, [](Training& t) { t.startTraining(); });
+  handlers["startTrainingAll"] = onTraining(core, [](Training& t) { t.startTrainingAll(); });
+  handlers["stopTraining"] = onTraining(core, [](Training& t) { t.stopTraining(); });
+  handlers["trainingHint"] = onTraining(core, [](Training& t) { t.trainingHint(); });
+  handlers["trainingReveal"] = onTraining(core, [](Training& t) { t.trainingReveal(); });
+  handlers["trainingNext"] = onTraining(core, [](Training& t) { t.trainingNext(); });
+  handlers["trainingGoto"] = [&core](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"index"}, reply)) return;
     std::int64_t index = 0;
     if (!take(intArg(args, "index", 0, INT32_MAX), index, reply)) return;
-    if (Training* training = c.training()) training->trainingGoto(static_cast<std::size_t>(index));
+    if (Training* training = core.training()) training->trainingGoto(static_cast<std::size_t>(index));
     reply(StoredJson());
   };
-  handlers["trainingMove"] = [&c](const StoredJson& args, const Reply& reply) {
+  handlers["trainingMove"] = [&core](const StoredJson& args, const Reply& reply) {
     if (refuseOtherArgs(args, {"from", "to", "promotion"}, reply)) return;
     std::string from, to;
     std::optional<char> promotion;
@@ -42,7 +41,7 @@ void addTrainingCommands(HandlerMap& handlers, AppController& controller) {
         !take(promotionArg(args, "promotion"), promotion, reply)) {
       return;
     }
-    Training* training = c.training();
+    Training* training = core.training();
     reply(StoredJson(training != nullptr && training->trainingMove(from, to, promotion)));
   };
 }

@@ -181,9 +181,9 @@ StoredJson runJson(const OpenTraining& open) {
 }
 
 // The training button and note of the analysis panel.
-StoredJson entryJson(const AppController& controller, const Training& training) {
+StoredJson entryJson(const AppCore& core, const Training& training) {
   const bool open = training.active();
-  const bool engineReady = controller.engineJobs() != nullptr && controller.engineJobs()->engineReady();
+  const bool engineReady = core.engineJobs() != nullptr && core.engineJobs()->engineReady();
   const std::vector<analysis::Puzzle> puzzles = training.trainingPuzzles();
   const std::size_t count = puzzles.size();
   const std::size_t allCount = open ? 0 : training.allGamesPuzzleCount();
@@ -212,12 +212,12 @@ StoredJson entryJson(const AppController& controller, const Training& training) 
 
 }  // namespace
 
-StoredJson trainingPart(const AppController& controller) {
-  const Training* training = controller.training();
+StoredJson trainingPart(const AppCore& core) {
+  const Training* training = core.training();
   if (training == nullptr) return nullptr;
   const auto& open = training->open();
   return StoredJson{{"active", open.has_value()},
-                    {"entry", entryJson(controller, *training)},
+                    {"entry", entryJson(core, *training)},
                     {"run", open ? runJson(*open) : StoredJson()}};
 }
 

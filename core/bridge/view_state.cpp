@@ -79,10 +79,10 @@ std::span<const std::string_view> partsChangedBy(std::string_view eventName) {
   return {};
 }
 
-ViewState::ViewState(AppController& controller, const LatestSound& sound)
-    : controller_(&controller), sound_(&sound) {
-  stopArchiveWatch_ = controller.archive().events().on(std::string(ArchiveStore::kChangeEvent),
-                                                       [this](const auto&) { archiveChanged_ = true; });
+ViewState::ViewState(AppCore& core, const LatestSound& sound)
+    : core_(&core), controller_(&core.controller()), sound_(&sound) {
+  stopArchiveWatch_ = controller_->archive().events().on(std::string(ArchiveStore::kChangeEvent),
+                                                         [this](const auto&) { archiveChanged_ = true; });
 }
 
 ViewState::~ViewState() {
@@ -151,7 +151,7 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
   }
   if (name == kPosition) return positionPart(*controller_, controller_->settings().get());
   if (name == kSettings) return settingsToJson(controller_->settings().get());
-  if (name == kSettingsForm) return settingsFormPart(*controller_);
+  if (name == kSettingsForm) return settingsFormPart(*core_);
   if (name == kAppearance) return appearancePart(controller_->appearance());
   if (name == kArchive) {
     archiveChanged_ = false;
@@ -164,16 +164,16 @@ StoredJson ViewState::part(std::string_view name, const std::optional<Toast>& to
   }
   if (name == kShell)
     return StoredJson{{"tab", controller_->storedTab()}, {"dataFolder", controller_->dataFolder()}};
-  if (name == kEngine) return enginePart(*controller_);
-  if (name == kAnalysis) return analysisPart(*controller_);
-  if (name == kClock) return clockPart(*controller_);
+  if (name == kEngine) return enginePart(*core_);
+  if (name == kAnalysis) return analysisPart(*core_);
+  if (name == kClock) return clockPart(*core_);
   if (name == kEvals) return evalsPart(*controller_);
   if (name == kPlay) return playPart(*controller_);
   if (name == kOpenings) return openingsPart(*controller_);
   if (name == kRecord) return recordPart(*controller_);
-  if (name == kFullAnalysis) return fullAnalysisPart(*controller_);
-  if (name == kReview) return reviewPart(*controller_);
-  if (name == kTraining) return trainingPart(*controller_);
+  if (name == kFullAnalysis) return fullAnalysisPart(*core_);
+  if (name == kReview) return reviewPart(*core_);
+  if (name == kTraining) return trainingPart(*core_);
   if (name == kImport) {
     importChanged_ = false;
     sentImporting_ = controller_->importing();

@@ -13,8 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/assembly/app_core.h"
 #include "core/bridge/latest_sound.h"
-#include "core/controller/app_controller.h"
 #include "core/storage/stored_value.h"
 
 namespace quorvel::core {
@@ -79,7 +79,7 @@ struct ImportProgress {
 class ViewState {
  public:
   // Both must outlive this object.
-  ViewState(AppController& controller, const LatestSound& sound);
+  ViewState(AppCore& core, const LatestSound& sound);
   ViewState(const ViewState&) = delete;
   ViewState& operator=(const ViewState&) = delete;
   ~ViewState();
@@ -106,6 +106,7 @@ class ViewState {
   StoredJson soundPart() const;
   StoredJson importPart() const;
 
+  AppCore* core_;
   AppController* controller_;
   const LatestSound* sound_;
   OnlineImport* onlineImport_ = nullptr;

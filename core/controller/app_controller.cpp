@@ -33,7 +33,6 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
       random_(ports.random),
       page_(ports.page),
       gameContext_(ports.gameContext),
-      seams_(ports.seams),
       settings_(storage_),
       archive_(
           storage_, [&scheduler = ports.scheduler] { return scheduler.nowMs(); }, ports.gameContext),
@@ -49,28 +48,9 @@ AppController::AppController(ControllerPorts ports, std::optional<RestoredGame> 
                                    [this](game::ReadGame& read) { return openImported(read); },
                                }),
       openings_(ports.scheduler, ports.openings, [this] { emit(controller_event::kOpenings); }) {
-  if (!seams_.clock) {
-    gameClock_ = std::make_unique<GameClock>(*this, ports.scheduler);
-    seams_.clock = gameClock_.get();
-  }
-  if (!seams_.engine) {
-    const bool engineConfigured = ports.engine.factory != nullptr;
-    engineJobs_ =
-        std::make_unique<EngineJobs>(*this, ports.scheduler, storage_, ports.engine, gameClock_.get());
-    seams_.engine = engineJobs_.get();
-    review_ = std::make_unique<GameReview>(*this, *engineJobs_);
-    if (!seams_.review) seams_.review = review_.get();
-    if (!seams_.training) {
-      training_ = std::make_unique<Training>(*this, *engineJobs_, archive_, puzzleResults_);
-      seams_.training = training_.get();
-    }
-    // Started once the controller is complete, as the last step of start-up.
-    if (engineConfigured && ports.engine.startAfterMs <= 0) {
-      ports.scheduler.post(whileAlive([this] { engineJobs_->startEngine(); }));
-    } else if (engineConfigured) {
-      engineStartTimer_ = ports.scheduler.setTimeout(ports.engine.startAfterMs,
-                                                     whileAlive([this] { startDeferredEngine(); }));
-    }
+  if (ports.collaborators) {
+    seams_ =
+        ports.collaborators(CollaboratorPorts{*this, ports.scheduler, storage_, archive_, puzzleResults_});
   }
   if (restored) {
     orientation_ = restored->orientation;
@@ -232,13 +212,7 @@ void AppController::toast(std::string text, ToastKind kind) {
 
 void AppController::pageDrawn() {
   loadOpenings();
-  startDeferredEngine();
-}
-
-void AppController::startDeferredEngine() {
-  if (!engineStartTimer_) return;
-  scheduler_.cancel(*std::exchange(engineStartTimer_, std::nullopt));
-  engineJobs_->startEngine();
+  if (seams_.engine) seams_.engine->pageDrawn();
 }
 
 }  // namespace quorvel::core

@@ -28,9 +28,6 @@
 #include "core/controller/sound_player.h"
 #include "core/controller/state_edits.h"
 #include "core/controller/user_actions.h"
-#include "core/engine/engine_jobs.h"
-#include "core/engine/engine_setup.h"
-#include "core/engine/game_clock.h"
 #include "core/export/file_delivery.h"
 #include "core/ports/confirmation.h"
 #include "core/ports/file_saver.h"
@@ -38,7 +35,6 @@
 #include "core/ports/random_source.h"
 #include "core/ports/scheduler.h"
 #include "core/ports/sound_sink.h"
-#include "core/review/game_review.h"
 #include "core/seams/collaborator_seams.h"
 #include "core/seams/controller_events.h"
 #include "core/seams/game_host.h"
@@ -47,7 +43,6 @@
 #include "core/storage/watched_store.h"
 #include "core/stores/archive_store.h"
 #include "core/stores/puzzle_results_store.h"
-#include "core/training/training.h"
 #include "game/game_state.h"
 #include "game/share_link.h"
 
@@ -62,17 +57,17 @@ struct ControllerPorts {
   RandomSource& random;
   PageServices& page;
   game::GameContext gameContext;
-  CollaboratorSeams seams = {};
-  // The engine to run; without a factory the engine is reported as not available. Used only when
-  // `seams.engine` is null, in which case the controller runs its own engine jobs (and live review).
-  EngineSetup engine = {};
+  // Builds the engine jobs, clock, review and training the controller works with; without it the
+  // controller runs without them.
+  BuildCollaborators collaborators = {};
   OpeningsPorts openings = {};
   // Saves the files the user exports; null where the page downloads them (a browser page).
   FileSaver* fileSaver = nullptr;
 };
 
 // The controller is the game host its collaborators (engine jobs, clock, review, training) work through,
-// and the host of the page's services (explorer, picture export, online import).
+// and the host of the page's services (explorer, picture export, online import). It knows its
+// collaborators only by their seams; `AppCore` builds and owns them.
 class AppController final : public GameHost, public PageServiceHost {
  public:
   template <class T>
@@ -107,24 +102,16 @@ class AppController final : public GameHost, public PageServiceHost {
   std::optional<std::int64_t> saveDue() const { return autosave_.due(); }
   const PageAppearance& appearance() const { return appearance_; }
   bool trainingOpen() const override { return seams_.training && seams_.training->active(); }
-  // The controller's own training on the game's mistakes; null when a test attached another one.
-  Training* training() { return training_.get(); }
-  const Training* training() const { return training_.get(); }
   const game::GameContext& gameContext() const override { return gameContext_; }
   void playSound(SoundKind kind) override { sound_.play(kind); }
-  // The controller's own engine jobs and game clock; null when a test attached others through the seams.
-  EngineJobs* engineJobs() { return engineJobs_.get(); }
-  const EngineJobs* engineJobs() const { return engineJobs_.get(); }
-  std::vector<std::string> analysisFirstMoves() const override;
-  const GameClock* gameClock() const { return gameClock_.get(); }
-  // The full game review, beside the controller's own engine jobs.
-  GameReview* review() { return review_.get(); }
-  const GameReview* review() const { return review_.get(); }
+  std::vector<std::string> analysisFirstMoves() const override {
+    return seams_.engine ? seams_.engine->analysisFirstMoves() : std::vector<std::string>{};
+  }
   // Closes the training when it is open (the full review starts with it closed).
   void closeTraining() override {
     if (trainingOpen()) seams_.training->stop();
   }
-  bool engineDown() const override { return engineJobs_ && !engineJobs_->engineReady(); }
+  bool engineDown() const override { return seams_.engine && seams_.engine->down(); }
   // The opening names and book moves; empty until the index is loaded.
   const OpeningsBook& openings() const { return openings_; }
   KeyValueStore& storage() override { return storage_; }
@@ -286,13 +273,6 @@ class AppController final : public GameHost, public PageServiceHost {
   std::set<std::string, std::less<>> endHandled_;
   Autosave autosave_;
   PgnImport import_;
-  std::unique_ptr<GameClock> gameClock_;
-  std::unique_ptr<EngineJobs> engineJobs_;
-  std::unique_ptr<GameReview> review_;
-  std::unique_ptr<Training> training_;
-  // Set while the engine waits for the page's first drawing.
-  std::optional<TimerId> engineStartTimer_;
-  void startDeferredEngine();
   OpeningsBook openings_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

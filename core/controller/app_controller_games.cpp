@@ -216,15 +216,6 @@ game::ShareLinkResult AppController::shareUrl() const {
   return link;
 }
 
-std::vector<std::string> AppController::analysisFirstMoves() const {
-  std::vector<std::string> moves;
-  if (engineJobs_) {
-    for (const engine::SearchInfo& line : engineJobs_->currentLines())
-      moves.push_back(line.pv.empty() ? "" : line.pv.front());
-  }
-  return moves;
-}
-
 void AppController::saveFile(ExportedFile file, std::function<void(Delivery)> done) {
   deliverFile(fileSaver_, std::move(file), whileAlive(std::move(done)));
 }

@@ -21,11 +21,38 @@ EngineJobs::EngineJobs(GameHost& host, Scheduler& scheduler, KeyValueStore& stor
                     emit(controller_event::kReview);
                     host_.scheduleSave();
                   }),
-      session_(host, scheduler, storage, std::move(setup),
-               EngineSession::Listener{[this] { forgetJob(); }, [this] { sync(); }}) {}
+      session_(host, scheduler, storage, setup,
+               EngineSession::Listener{[this] { forgetJob(); }, [this] { sync(); }}) {
+  if (setup.factory == nullptr) return;
+  // Never during construction: whoever builds the engine jobs finishes its own start-up first.
+  if (setup.startAfterMs <= 0) {
+    scheduler.post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.lock()) startEngine();
+    });
+  } else {
+    startTimer_ = scheduler.setTimeout(setup.startAfterMs, [this] {
+      startTimer_.reset();
+      startEngine();
+    });
+  }
+}
 
 EngineJobs::~EngineJobs() {
   if (analysisTimer_) scheduler_.cancel(*analysisTimer_);
+  if (startTimer_) scheduler_.cancel(*startTimer_);
+}
+
+void EngineJobs::pageDrawn() {
+  if (!startTimer_) return;
+  scheduler_.cancel(*std::exchange(startTimer_, std::nullopt));
+  startEngine();
+}
+
+std::vector<std::string> EngineJobs::analysisFirstMoves() const {
+  std::vector<std::string> moves;
+  for (const engine::SearchInfo& line : currentLines())
+    moves.push_back(line.pv.empty() ? "" : line.pv.front());
+  return moves;
 }
 
 void EngineJobs::emit(std::string_view event) {

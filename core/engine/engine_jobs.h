@@ -49,7 +49,8 @@ class EngineJobs final : public EngineSeam {
   static constexpr std::string_view kNoEngineMessage = EngineSession::kNoEngineMessage;
 
   // The host, scheduler, storage and clock must outlive this object. `storage` keeps the engine the user
-  // chose.
+  // chose. A configured engine starts once the program's start-up is done, or when a page first draws
+  // (at the latest after `setup.startAfterMs`) when that is set.
   EngineJobs(GameHost& host, Scheduler& scheduler, KeyValueStore& storage, EngineSetup setup,
              const GameClock* clock);
   ~EngineJobs() override;
@@ -61,6 +62,9 @@ class EngineJobs final : public EngineSeam {
   void newGame() override;
   void applyOptions() override;
   void sync() override;
+  bool down() const override { return !engineReady(); }
+  std::vector<std::string> analysisFirstMoves() const override;
+  void pageDrawn() override;
   // The live review of the move just played (the game review passes these on).
   void classifyCurrent();
   void forgetReviewed() { liveReview_.forget(); }
@@ -121,6 +125,8 @@ class EngineJobs final : public EngineSeam {
   AnalysisLines analysis_;
   LiveReview liveReview_;
   std::optional<TimerId> analysisTimer_;
+  // Set while the engine waits for a page's first drawing.
+  std::optional<TimerId> startTimer_;
   bool evalsChanged_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // Last: its engine's callbacks reach the members above, so it goes first.

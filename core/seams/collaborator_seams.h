@@ -3,11 +3,20 @@
 // controller calls these at fixed steps; a subsystem that is not attached is simply skipped. What they
 // may ask of the game flow in turn is `GameHost` (game_host.h).
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "core/ports/scheduler.h"
 #include "core/storage/stored_value.h"
 
 namespace quorvel::core {
+
+class ArchiveStore;
+class GameHost;
+class KeyValueStore;
+class PuzzleResultsStore;
 
 class EngineSeam {
  public:
@@ -21,6 +30,12 @@ class EngineSeam {
   virtual void applyOptions() = 0;
   // Decide again what the engine should be doing.
   virtual void sync() = 0;
+  // The engine was started and is not ready (starting, or failed).
+  virtual bool down() const = 0;
+  // The first move of each analysis line shown for the current position ("" for a line without one).
+  virtual std::vector<std::string> analysisFirstMoves() const = 0;
+  // A page drew its first view: an engine that waits for it starts now.
+  virtual void pageDrawn() = 0;
 };
 
 class ClockSeam {
@@ -70,5 +85,18 @@ struct CollaboratorSeams {
   ReviewSeam* review = nullptr;
   TrainingSeam* training = nullptr;
 };
+
+// What the collaborators are built over: the controller as their game host, and the stores it owns.
+struct CollaboratorPorts {
+  GameHost& host;
+  Scheduler& scheduler;
+  KeyValueStore& storage;
+  ArchiveStore& archive;
+  PuzzleResultsStore& puzzleResults;
+};
+
+// Builds the collaborators while the controller starts (before it restores the saved clock) and returns
+// where they join the game flow. Whoever builds them owns them.
+using BuildCollaborators = std::function<CollaboratorSeams(const CollaboratorPorts& ports)>;
 
 }  // namespace quorvel::core

@@ -53,40 +53,39 @@ CoreRuntime::~CoreRuntime() {
   explorer_.reset();
   onlineImport_.reset();
   pictures_.reset();
-  controller_.reset();
+  core_.reset();
 }
 
 void CoreRuntime::buildController() {
-  controller_ = std::make_unique<core::AppController>(
-      core::ControllerPorts{ports_.storage,
-                            ports_.scheduler,
-                            *questions_,
-                            sound_,
-                            ports_.random,
-                            *services_,
-                            gameContext_,
-                            {},
-                            ports_.engine,
-                            core::OpeningsPorts{ports_.files, &background_},
-                            ports_.fileSaver});
+  core_ = std::make_unique<core::AppCore>(core::CorePorts{ports_.storage,
+                                                          ports_.scheduler,
+                                                          *questions_,
+                                                          sound_,
+                                                          ports_.random,
+                                                          *services_,
+                                                          gameContext_,
+                                                          {},
+                                                          ports_.engine,
+                                                          core::OpeningsPorts{ports_.files, &background_},
+                                                          ports_.fileSaver});
   if (ports_.http != nullptr && ports_.files != nullptr) {
-    onlineImport_ = std::make_unique<core::OnlineImport>(*controller_, *ports_.http, ports_.scheduler);
-    pictures_ = std::make_unique<core::PictureExport>(*controller_, *ports_.files, ports_.scheduler);
+    onlineImport_ = std::make_unique<core::OnlineImport>(core_->controller(), *ports_.http, ports_.scheduler);
+    pictures_ = std::make_unique<core::PictureExport>(core_->controller(), *ports_.files, ports_.scheduler);
   }
   if (!ports_.explorerFolder.empty()) {
     explorer_ = std::make_unique<core::Explorer>(
-        *controller_,
+        core_->controller(),
         core::ExplorerPorts{ports_.scheduler, background_, ports_.explorerFolder, ports_.pickPgnFile});
   }
 }
 
 std::unique_ptr<core::BridgeSession> CoreRuntime::sessionFor(const Send& send) {
   return std::make_unique<core::BridgeSession>(
-      core::BridgeSessionPorts{*controller_, sound_, pageQuestions_.get(), ports_.key, send,
+      core::BridgeSessionPorts{*core_, sound_, pageQuestions_.get(), ports_.key, send,
                                [this] {
                                  pageWasReady_ = true;
                                  for (auto& action : std::exchange(waitingForReady_, {}))
-                                   action(*controller_);
+                                   action(core_->controller());
                                  if (onReady_) onReady_();
                                },
                                onlineImport_.get(), pictures_.get(), explorer_.get()});
@@ -112,14 +111,14 @@ void CoreRuntime::closePage(PageId page) {
 
 void CoreRuntime::whenReady(std::function<void(core::AppController&)> action) {
   if (pageWasReady_) {
-    ports_.gate.run([this, action = std::move(action)] { action(*controller_); });
+    ports_.gate.run([this, action = std::move(action)] { action(core_->controller()); });
   } else {
     waitingForReady_.push_back(std::move(action));
   }
 }
 
 void CoreRuntime::saveNow() {
-  if (controller_) controller_->saveNow();
+  if (core_) core_->controller().saveNow();
 }
 
 void CoreRuntime::broadcast(const std::string& message) {
@@ -139,7 +138,7 @@ void CoreRuntime::restart() {
   explorer_.reset();
   onlineImport_.reset();
   pictures_.reset();
-  controller_.reset();
+  core_.reset();
   buildController();
   for (auto& [id, page] : pages_) page->session = sessionFor(page->send);
   broadcast(core::formatEvent(ports_.key, host_event::kReload, core::StoredJson::object()));

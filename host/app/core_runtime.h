@@ -1,7 +1,7 @@
 #pragma once
-// The core as the program runs it: one controller over the real ports, and one bridge session per
-// connected page (the window's web view, or each browser tab in serve mode). Also rebuilds everything
-// from storage when the user erased all data, and tells the pages to reload.
+// The core as the program runs it: the controller and its collaborators over the real ports, and one bridge
+// session per connected page (the window's web view, or each browser tab in serve mode). Also rebuilds
+// everything from storage when the user erased all data, and tells the pages to reload.
 
 #include <cstdint>
 #include <functional>
@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assembly/app_core.h"
 #include "core/bridge/bridge_session.h"
 #include "core/bridge/latest_sound.h"
 #include "core/bridge/page_questions.h"
-#include "core/controller/app_controller.h"
 #include "core/explorer/explorer.h"
 #include "core/export/picture_export.h"
 #include "core/online/online_import.h"
@@ -96,7 +96,7 @@ class CoreRuntime {
   const std::string& key() const { return ports_.key; }
   // Starts engine processes whose lines reach the core through the logic gate.
   core::EngineChannelFactory& engineChannels() { return engineChannels_; }
-  core::AppController& controller() { return *controller_; }
+  core::AppController& controller() { return core_->controller(); }
 
  private:
   class Page;
@@ -116,7 +116,7 @@ class CoreRuntime {
   ThreadBackgroundWork background_;
   game::GameContext gameContext_ = game::systemGameContext();
   core::LatestSound sound_;
-  std::unique_ptr<core::AppController> controller_;
+  std::unique_ptr<core::AppCore> core_;
   std::unique_ptr<core::OnlineImport> onlineImport_;
   std::unique_ptr<core::PictureExport> pictures_;
   std::unique_ptr<core::Explorer> explorer_;

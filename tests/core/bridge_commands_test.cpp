@@ -163,7 +163,7 @@ TEST_F(BridgeTest, FailingTransportNeitherThrowsNorStopsTheController) {
   putSettings({{"mode", "two"}});
   AppController& app = startBridge();
   session = std::make_unique<BridgeSession>(
-      BridgeSessionPorts{app, latestSound, &questions, std::string(kKey), [this](std::string message) {
+      BridgeSessionPorts{*core, latestSound, &questions, std::string(kKey), [this](std::string message) {
                            StoredJson parsed = StoredJson::parse(message);
                            if (parsed["t"] == "event") throw std::runtime_error("page gone");
                            sent.push_back(std::move(parsed));

@@ -18,10 +18,10 @@ class BridgeTest : public ControllerTest {
 
   AppController& startBridge(CollaboratorSeams seams = {}) {
     session.reset();
-    controller = std::make_unique<AppController>(ControllerPorts{
+    build(CorePorts{
         storage, scheduler, questions, latestSound, random, page, context(), seams, {}, {}, fileSaver});
     session = std::make_unique<BridgeSession>(
-        BridgeSessionPorts{*controller, latestSound, &questions, std::string(kKey),
+        BridgeSessionPorts{*core, latestSound, &questions, std::string(kKey),
                            [this](std::string message) { sent.push_back(StoredJson::parse(message)); }});
     // The page has said hello: events reach it from now on.
     session->connect();

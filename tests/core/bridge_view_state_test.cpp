@@ -173,7 +173,7 @@ TEST_F(BridgeTest, PageSaysHelloThenReadyAndTheTabIsRemembered) {
   startBridge();
   int ready = 0;
   session = std::make_unique<BridgeSession>(BridgeSessionPorts{
-      *controller, latestSound, &questions, std::string(kKey),
+      *core, latestSound, &questions, std::string(kKey),
       [this](std::string message) { sent.push_back(StoredJson::parse(message)); }, [&ready] { ++ready; }});
 
   sent.clear();
@@ -202,7 +202,7 @@ TEST_F(BridgeTest, EachPageSaysWhetherItIsHiddenAndTheGameIsHiddenOnlyWhenNoPage
   startBridge();
   session->receive(StoredJson{{"k", kKey}, {"t", "hello"}, {"hidden", false}}.dump());
   auto other = std::make_unique<BridgeSession>(
-      BridgeSessionPorts{*controller, latestSound, &questions, std::string(kKey), [](std::string) {}});
+      BridgeSessionPorts{*core, latestSound, &questions, std::string(kKey), [](std::string) {}});
   other->receive(StoredJson{{"k", kKey}, {"t", "hello"}}.dump());
   // The second tab is closed: it reports itself hidden, then goes; the first still shows the game.
   other->receive(StoredJson{

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/controller/app_controller.h"
+#include "core/assembly/app_core.h"
 #include "core/storage/storage_keys.h"
 #include "support/fake_confirmation.h"
 #include "support/fake_scheduler.h"
@@ -51,6 +51,9 @@ class RecordingSeams final : public EngineSeam, public ClockSeam, public ReviewS
   void newGame() override { log.push_back("engine.newGame"); }
   void applyOptions() override { log.push_back("engine.applyOptions"); }
   void sync() override { log.push_back("engine.sync"); }
+  bool down() const override { return false; }
+  std::vector<std::string> analysisFirstMoves() const override { return {}; }
+  void pageDrawn() override {}
 
   void restoreSaved(const StoredJson& saved) override { log.push_back("clock.restore " + saved.dump()); }
   void create() override { log.push_back("clock.create"); }
@@ -84,9 +87,20 @@ class RecordingSeams final : public EngineSeam, public ClockSeam, public ReviewS
 
 class ControllerTest : public ::testing::Test {
  protected:
+  // The core over `ports`, replacing the one before.
+  AppController& build(CorePorts ports) {
+    dropCore();
+    core = std::make_unique<AppCore>(std::move(ports));
+    controller = &core->controller();
+    return *controller;
+  }
+  void dropCore() {
+    controller = nullptr;
+    core.reset();
+  }
+
   AppController& start(CollaboratorSeams seams = {}) {
-    controller.reset();
-    controller = std::make_unique<AppController>(ControllerPorts{
+    build(CorePorts{
         storage, scheduler, confirmation, sounds, random, page, context(), seams, {}, openingsPorts});
     for (std::string_view name : {controller_event::kPosition, controller_event::kSettings,
                                   controller_event::kFullAnalysis, controller_event::kOpenings}) {
@@ -136,7 +150,9 @@ class ControllerTest : public ::testing::Test {
   FakePage page;
   // None by default: the controller runs without the opening list.
   OpeningsPorts openingsPorts;
-  std::unique_ptr<AppController> controller;
+  std::unique_ptr<AppCore> core;
+  // The core's controller; null without a core.
+  AppController* controller = nullptr;
   std::vector<std::string> events;
   std::vector<Toast> toasts;
 };

@@ -86,7 +86,7 @@ TEST_F(OpeningsTest, AListThatIsNotTheListLeavesTheViewsEmptyAndIsNotTriedAgain)
 TEST_F(OpeningsTest, AnIndexFinishedAfterTheControllerIsGoneIsDropped) {
   startWithList(kList);
   controller->loadOpenings();
-  controller.reset();
+  dropCore();
   background.finishAll();
   EXPECT_EQ(openingsEvents(), 0);
 }

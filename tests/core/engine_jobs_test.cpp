@@ -21,15 +21,15 @@ class EngineJobsTest : public ControllerTest {
       if (line == "stop" && answersStop) return {"bestmove 0000"};
       return {};
     });
-    controller = std::make_unique<AppController>(ControllerPorts{storage,
-                                                                 scheduler,
-                                                                 confirmation,
-                                                                 sounds,
-                                                                 random,
-                                                                 page,
-                                                                 context(),
-                                                                 {},
-                                                                 withBuiltIn(std::move(setup))});
+    build(CorePorts{storage,
+                    scheduler,
+                    confirmation,
+                    sounds,
+                    random,
+                    page,
+                    context(),
+                    {},
+                    withBuiltIn(std::move(setup))});
     for (std::string_view name : {controller_event::kAnalysis, controller_event::kEngine,
                                   controller_event::kReview, controller_event::kClock}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });
@@ -57,17 +57,17 @@ class EngineJobsTest : public ControllerTest {
 
 TEST_F(EngineJobsTest, EngineAnswersTheUsersMove) {
   AppController& app = startWithEngine({{"mode", "play"}, {"liveReview", false}});
-  EXPECT_EQ(app.engineJobs()->status().phase, "ready");
+  EXPECT_EQ(core->engineJobs()->status().phase, "ready");
   userMoves({"e2e4"});
   scheduler.runReady();  // options first, then the search
   EXPECT_EQ(lastSent(), "go movetime 1000");
-  EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
+  EXPECT_EQ(enginePart(*core)["texts"]["status"], "Quorvel sta pensando…");
   factory.last()->emit("bestmove e7e5");
   scheduler.runReady();
   EXPECT_EQ(app.game().current().uci(), "e7e5");
   EXPECT_TRUE(app.canUserMove());
   // Threads are capped by the machine; the limits reach the panels.
-  EXPECT_EQ(enginePart(app)["limits"]["threadsMax"], 4);
+  EXPECT_EQ(enginePart(*core)["limits"]["threadsMax"], 4);
 }
 
 // The settings' "Motore": an executable chosen in the window is remembered and started; a page without a
@@ -79,47 +79,47 @@ TEST_F(EngineJobsTest, ChosenEngineIsRememberedAndStarted) {
     return engine::LaunchOutcome(engine::LaunchPlan{.arguments = {path}, .builtIn = false});
   };
   setup.pickExecutable = [&picking](EngineSetup::PickedPath done) { picking = std::move(done); };
-  AppController& app = startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
-  EXPECT_EQ(enginePart(app)["choice"]["value"], "builtin");
-  ASSERT_TRUE(app.engineJobs()->chooseOther());
+  startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
+  EXPECT_EQ(enginePart(*core)["choice"]["value"], "builtin");
+  ASSERT_TRUE(core->engineJobs()->chooseOther());
   ASSERT_TRUE(picking);
   (*picking)(std::nullopt);  // cancelled: nothing changes
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"engine"});
-  app.engineJobs()->chooseOther();
+  core->engineJobs()->chooseOther();
   (*picking)("/opt/uci/my-engine");
   scheduler.runReady();
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"/opt/uci/my-engine"});
   EXPECT_EQ(storage.values().at(std::string(kEnginePathKey)), "/opt/uci/my-engine");
-  StoredJson part = enginePart(app);
+  StoredJson part = enginePart(*core);
   EXPECT_EQ(part["choice"]["value"], "other");
   EXPECT_EQ(part["name"], "Scripted");  // the name the engine announced
   EXPECT_EQ(part["texts"]["pill"], "Scripted pronto");
 
   // The next run starts the chosen engine; going back to the built-in one forgets it.
-  controller.reset();
+  dropCore();
   startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"/opt/uci/my-engine"});
-  controller->engineJobs()->chooseBuiltIn();
+  core->engineJobs()->chooseBuiltIn();
   scheduler.runReady();
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"engine"});
   EXPECT_FALSE(storage.values().contains(std::string(kEnginePathKey)));
 
   // Serve mode: no chooser, so "other" is refused; the note says why.
   setup.pickExecutable = nullptr;
-  controller.reset();
-  AppController& served = startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
-  EXPECT_FALSE(served.engineJobs()->chooseOther());
-  part = enginePart(served);
+  dropCore();
+  startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
+  EXPECT_FALSE(core->engineJobs()->chooseOther());
+  part = enginePart(*core);
   EXPECT_FALSE(part["choice"]["mayPick"]);
   EXPECT_TRUE(part["choice"]["mayChoose"]);
   EXPECT_NE(part["choice"]["note"], "");
 
   // Fixed by the environment: the stored choice is left alone and nothing may be chosen.
   putStored(kEnginePathKey, "/opt/uci/my-engine");
-  controller.reset();
-  AppController& fixed = startWithEngine({{"mode", "two"}, {"liveReview", false}});
+  dropCore();
+  startWithEngine({{"mode", "two"}, {"liveReview", false}});
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"engine"});
-  EXPECT_FALSE(enginePart(fixed)["choice"]["mayChoose"]);
+  EXPECT_FALSE(enginePart(*core)["choice"]["mayChoose"]);
   EXPECT_EQ(storage.values().at(std::string(kEnginePathKey)), "/opt/uci/my-engine");
 }
 
@@ -137,7 +137,7 @@ TEST_F(EngineJobsTest, OneThreadRunsTheSingleThreadedBuildUntilMoreAreAsked) {
   AppController& app = startWithEngine({{"mode", "two"}, {"liveReview", false}}, setup);
   EXPECT_EQ(asked, std::vector<int>{1});
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"single"});
-  EXPECT_EQ(enginePart(app)["limits"]["threadsMax"], 4);
+  EXPECT_EQ(enginePart(*core)["limits"]["threadsMax"], 4);
   EXPECT_TRUE(toasts.empty());  // a choice, not a fallback to report
 
   app.settings().set(StoredJson{{"hash", 32}});
@@ -148,7 +148,7 @@ TEST_F(EngineJobsTest, OneThreadRunsTheSingleThreadedBuildUntilMoreAreAsked) {
   scheduler.runReady();
   EXPECT_EQ(asked, (std::vector<int>{1, 3}));
   EXPECT_EQ(factory.last()->arguments(), std::vector<std::string>{"threaded"});
-  EXPECT_EQ(app.engineJobs()->status().phase, "ready");
+  EXPECT_EQ(core->engineJobs()->status().phase, "ready");
   const std::vector<std::string>& sent = factory.last()->sent();
   EXPECT_NE(std::find(sent.begin(), sent.end(), "setoption name Threads value 3"), sent.end());
 }
@@ -169,11 +169,11 @@ TEST_F(EngineJobsTest, FloodOfInfosCostsOneRedrawPer90Ms) {
   EXPECT_EQ(count(controller_event::kAnalysis), 0);
   scheduler.advance(1);
   EXPECT_EQ(count(controller_event::kAnalysis), 1);
-  const StoredJson part = analysisPart(app);
+  const StoredJson part = analysisPart(*core);
   ASSERT_EQ(part["lines"].size(), 2u);
   EXPECT_EQ(part["lines"][0]["moves"][0]["san"], "e4");
   EXPECT_EQ(part["arrows"][0]["brush"], "green");
-  EXPECT_EQ(enginePart(app)["texts"]["status"], "Analisi in corso · prof. 15 · 2.35 Mn/s");
+  EXPECT_EQ(enginePart(*core)["texts"]["status"], "Analisi in corso · prof. 15 · 2.35 Mn/s");
   ASSERT_TRUE(app.game().current().eval);
   EXPECT_GE(app.game().current().eval->depth, 6);
   // An autosave follows the batch within 1500 ms.
@@ -200,22 +200,22 @@ TEST_F(EngineJobsTest, LiveReviewClassifiesTheMoveJustPlayed) {
 }
 
 TEST_F(EngineJobsTest, FailureShowsTheErrorAndRetryBringsTheEngineBack) {
-  AppController& app = startWithEngine({{"mode", "two"}, {"analysisOn", true}, {"liveReview", false}});
+  startWithEngine({{"mode", "two"}, {"analysisOn", true}, {"liveReview", false}});
   factory.last()->fail("killed by signal 9");
   scheduler.runReady();
-  EXPECT_EQ(app.engineJobs()->status().phase, "error");
+  EXPECT_EQ(core->engineJobs()->status().phase, "error");
   EXPECT_EQ(toastTexts().back(),
             "Quorvel non disponibile: Errore del processo di Quorvel: killed by signal 9");
-  const StoredJson part = enginePart(app);
+  const StoredJson part = enginePart(*core);
   EXPECT_EQ(part["texts"]["pill"], "Quorvel: errore");
   EXPECT_EQ(part["texts"]["alert"],
             "⚠ Quorvel si è interrotto: Errore del processo di Quorvel: killed by signal 9. Puoi comunque "
             "usare la "
             "scacchiera in modalità \"Due giocatori\".");
   userMoves({"e2e4"});  // two-player play goes on
-  app.engineJobs()->startEngine();
+  core->engineJobs()->startEngine();
   scheduler.runReady();
-  EXPECT_EQ(app.engineJobs()->status().phase, "ready");
+  EXPECT_EQ(core->engineJobs()->status().phase, "ready");
   EXPECT_EQ(factory.engines().size(), 2u);
   EXPECT_EQ(lastSent(), "go depth 24");
 }
@@ -235,19 +235,19 @@ TEST_F(EngineJobsTest, EngineClockIsBoundedAndHeldWhileTheEngineIsDown) {
   scheduler.advance(1000);
   factory.last()->fail("killed by signal 9");
   scheduler.runReady();
-  EXPECT_EQ(enginePart(app)["texts"]["alert"],
+  EXPECT_EQ(enginePart(*core)["texts"]["alert"],
             "⚠ Quorvel si è interrotto: Errore del processo di Quorvel: killed by signal 9. Puoi comunque "
             "usare la scacchiera in modalità \"Due giocatori\".");
   scheduler.advance(60000);
   EXPECT_FALSE(app.game().status().over);
-  EXPECT_EQ(clockPart(app)["black"]["ms"], 179000);
-  EXPECT_FALSE(clockPart(app)["running"].is_string());
-  app.engineJobs()->startEngine();
+  EXPECT_EQ(clockPart(*core)["black"]["ms"], 179000);
+  EXPECT_FALSE(clockPart(*core)["running"].is_string());
+  core->engineJobs()->startEngine();
   scheduler.runReady();
-  EXPECT_EQ(clockPart(app)["running"], "b");
+  EXPECT_EQ(clockPart(*core)["running"], "b");
   EXPECT_EQ(lastSent(), "go movetime 5475 wtime 180000 btime 179000 winc 2000 binc 2000");
   scheduler.advance(2000);
-  EXPECT_EQ(clockPart(app)["black"]["ms"], 177000);
+  EXPECT_EQ(clockPart(*core)["black"]["ms"], 177000);
 }
 
 // A search the engine drops without a change of job (the engine was replaced) is asked for again.
@@ -262,7 +262,7 @@ TEST_F(EngineJobsTest, DroppedSearchIsAskedForAgain) {
   scheduler.runReady();
   ASSERT_EQ(factory.engines().size(), 2u);
   EXPECT_EQ(lastSent(), "go movetime 1000");
-  EXPECT_EQ(enginePart(app)["texts"]["status"], "Quorvel sta pensando…");
+  EXPECT_EQ(enginePart(*core)["texts"]["status"], "Quorvel sta pensando…");
   factory.last()->emit("bestmove e7e5");
   scheduler.runReady();
   EXPECT_EQ(app.game().current().uci(), "e7e5");
@@ -270,9 +270,9 @@ TEST_F(EngineJobsTest, DroppedSearchIsAskedForAgain) {
 }
 
 TEST_F(ControllerTest, WithoutAnEngineTheStateSaysSo) {
-  AppController& app = start();
-  EXPECT_EQ(app.engineJobs()->status().phase, "error");
-  EXPECT_EQ(analysisPart(app)["note"], "Engine non disponibile: nessun motore configurato");
+  start();
+  EXPECT_EQ(core->engineJobs()->status().phase, "error");
+  EXPECT_EQ(analysisPart(*core)["note"], "Engine non disponibile: nessun motore configurato");
   userMoves({"e2e4"});
 }
 
@@ -280,20 +280,20 @@ TEST_F(ControllerTest, ClockChargesMovesWithIncrementAndFalls) {
   putSettings({{"mode", "two"}, {"clockOn", true}, {"clockPreset", "3+2"}});
   AppController& app = start();
   userMoves({"e2e4"});
-  EXPECT_EQ(clockPart(app)["white"]["text"], "3:00");
+  EXPECT_EQ(clockPart(*core)["white"]["text"], "3:00");
   scheduler.advance(10000);
   userMoves({"e7e5"});
   EXPECT_EQ(app.game().current().clk, 172000);
-  EXPECT_EQ(clockPart(app)["black"]["text"], "2:52");
-  EXPECT_EQ(clockPart(app)["running"], "w");
+  EXPECT_EQ(clockPart(*core)["black"]["text"], "2:52");
+  EXPECT_EQ(clockPart(*core)["running"], "w");
   scheduler.advance(180000);
   EXPECT_TRUE(app.game().status().over);
-  EXPECT_EQ(clockPart(app)["flagged"], "w");
+  EXPECT_EQ(clockPart(*core)["flagged"], "w");
   EXPECT_FALSE(app.canUserMove());
   // Undo restores both clocks from the moves' readings.
   app.undoMove();
-  EXPECT_FALSE(clockPart(app)["flagged"].is_string());
-  EXPECT_EQ(clockPart(app)["white"]["ms"], 180000);
+  EXPECT_FALSE(clockPart(*core)["flagged"].is_string());
+  EXPECT_EQ(clockPart(*core)["white"]["ms"], 180000);
 }
 
 // A new game after a loss on time is playable at once: the position drawn for it offers moves, whether

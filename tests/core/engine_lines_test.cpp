@@ -36,8 +36,7 @@ class EngineLinesTest : public ControllerTest {
     setup.factory = &factory;
     setup.plan = [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
     setup.processors = 4;
-    controller = std::make_unique<AppController>(ControllerPorts{
-        storage, scheduler, confirmation, sounds, random, page, context(), {}, std::move(setup)});
+    build(CorePorts{storage, scheduler, confirmation, sounds, random, page, context(), {}, std::move(setup)});
     scheduler.runReady();
     return *controller;
   }
@@ -156,7 +155,7 @@ TEST_F(EngineLinesTest, WhatTheEngineIsTold) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << line;
     if (std::string_view(c.name) == "no threads for an engine without the option") {
       // The panel's "Thread" field is disabled for such an engine.
-      EXPECT_FALSE(settingsFormPart(app)["threads"]["enabled"].get<bool>());
+      EXPECT_FALSE(settingsFormPart(*core)["threads"]["enabled"].get<bool>());
     }
     if (std::string_view(c.name) == "no engine move while the user looks back") {
       EXPECT_EQ(
@@ -181,7 +180,7 @@ TEST_F(EngineLinesTest, RestoredRunningClockReachesTheEngine) {
   first.saveNow();
 
   putSettings(settings);
-  controller.reset();
+  dropCore();
   AppController& again = startWith(settings, kStockfishLike);
   EXPECT_EQ(again.game().plies(), 1);
   const std::vector<std::string> lines = sent();

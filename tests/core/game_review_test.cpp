@@ -62,7 +62,7 @@ class GameReviewTest : public ControllerTest {
       return {"info depth 8 multipv 1 score " + score + " pv " + answer.best,
               "info depth 8 multipv 2 score cp 0 pv a7a6", "bestmove " + answer.best};
     });
-    controller = std::make_unique<AppController>(ControllerPorts{
+    build(CorePorts{
         storage,
         scheduler,
         confirmation,
@@ -114,13 +114,13 @@ TEST_F(GameReviewTest, ReviewEvaluatesClassifiesAndSumsUpTheMainLine) {
   AppController& app = startWithEngine();
   playScholarsMate();
   events.clear();
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   EXPECT_TRUE(app.fullReviewRunning());
-  EXPECT_EQ(app.review()->fullAnalysis().total, 8u);
+  EXPECT_EQ(core->review()->fullAnalysis().total, 8u);
   EXPECT_FALSE(app.canUserMove());
   scheduler.runReady();
 
-  const FullAnalysisState& review = app.review()->fullAnalysis();
+  const FullAnalysisState& review = core->review()->fullAnalysis();
   EXPECT_FALSE(review.running);
   EXPECT_EQ(review.done, 8u);
   // Seven searches: the final mate is scored by the rules. Each position goes with the moves before it.
@@ -151,13 +151,13 @@ TEST_F(GameReviewTest, ReviewEvaluatesClassifiesAndSumsUpTheMainLine) {
 // The knights go out and back twice: the start position stands for the third time. Neither the live
 // review nor the full review asks the engine about it: the rules have drawn the game.
 TEST_F(GameReviewTest, AThirdRepetitionIsTheRulesDraw) {
-  AppController& app = startWithEngine(StoredJson{{"liveReview", true}});
+  startWithEngine(StoredJson{{"liveReview", true}});
   userMoves({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"});
   scheduler.runReady();
   EXPECT_EQ(mainline().back()->eval, (game::Evaluation{chess::Score::centipawns(0), EngineJobs::kRuleDepth}));
 
   const int before = searches;
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
   EXPECT_EQ(searches - before, 8);
   ASSERT_TRUE(mainline().back()->eval);
@@ -168,17 +168,17 @@ TEST_F(GameReviewTest, CancellingKeepsTheEvaluationsButClassifiesNothing) {
   AppController& app = startWithEngine();
   playScholarsMate();
   answerLimit = 3;
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
-  EXPECT_EQ(app.review()->fullAnalysis().done, 3u);
+  EXPECT_EQ(core->review()->fullAnalysis().done, 3u);
   EXPECT_TRUE(app.fullReviewRunning());
   app.undoMove();  // refused while the review runs
   EXPECT_EQ(mainline().size(), 8u);
 
-  app.review()->cancelFullAnalysis();
+  core->review()->cancelFullAnalysis();
   scheduler.runReady();
   EXPECT_FALSE(app.fullReviewRunning());
-  EXPECT_FALSE(app.review()->fullAnalysis().summary);
+  EXPECT_FALSE(core->review()->fullAnalysis().summary);
   EXPECT_EQ(toastTexts(), std::vector<std::string>{"Analisi interrotta."});
   const std::vector<const game::GameNode*> line = mainline();
   EXPECT_EQ(line[2]->eval->depth, 8);
@@ -191,29 +191,29 @@ TEST_F(GameReviewTest, EngineFailureEndsTheReviewWithoutSummary) {
   AppController& app = startWithEngine();
   playScholarsMate();
   answerLimit = 2;
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
   factory.last()->fail("killed by signal 9");
   scheduler.runReady();
   EXPECT_FALSE(app.fullReviewRunning());
-  EXPECT_FALSE(app.review()->fullAnalysis().summary);
-  EXPECT_EQ(app.review()->fullAnalysis().done, 2u);
+  EXPECT_FALSE(core->review()->fullAnalysis().summary);
+  EXPECT_EQ(core->review()->fullAnalysis().done, 2u);
   // The engine's own error is the only message.
   EXPECT_EQ(toastTexts(), std::vector<std::string>{
                               "Quorvel non disponibile: Errore del processo di Quorvel: killed by signal 9"});
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   EXPECT_EQ(toastTexts().back(), "Engine non disponibile.");
 }
 
 TEST_F(GameReviewTest, RefusesAnEmptyGameAndIgnoresASecondStart) {
   AppController& app = startWithEngine();
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   EXPECT_EQ(toastTexts(), std::vector<std::string>{"Nessuna mossa da analizzare."});
   EXPECT_FALSE(app.fullReviewRunning());
   userMoves({"e2e4"});
   answerLimit = 0;
-  app.review()->runFullAnalysis();
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
   EXPECT_EQ(sentGoLines().size(), 1u);
   // A new game drops the running review without a word.
@@ -222,7 +222,7 @@ TEST_F(GameReviewTest, RefusesAnEmptyGameAndIgnoresASecondStart) {
   scheduler.runReady();
   EXPECT_TRUE(started);
   EXPECT_FALSE(app.fullReviewRunning());
-  EXPECT_EQ(app.review()->fullAnalysis().total, 0u);
+  EXPECT_EQ(core->review()->fullAnalysis().total, 0u);
   EXPECT_EQ(toastTexts().size(), 1u);
 }
 
@@ -233,23 +233,23 @@ TEST_F(GameReviewTest, VariationsLoseTheirClassificationsAndTheSummaryComesBack)
   userMoves({"d7d6"});
   const game::GameNode& side = app.game().current();
   app.edits().setClassification(side, "mistake", 120, 50);
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
   EXPECT_FALSE(side.category);
   EXPECT_EQ(mainline()[6]->category, "blunder");
 
   // Reopening a reviewed game shows its summary from the stored classifications.
-  const analysis::GameSummary summary = *app.review()->fullAnalysis().summary;
-  app.review()->resetFullAnalysis();
-  EXPECT_FALSE(app.review()->fullAnalysis().summary);
-  app.review()->refreshSummary();
-  EXPECT_EQ(app.review()->fullAnalysis().summary, summary);
-  EXPECT_EQ(app.review()->fullAnalysis().total, 0u);
+  const analysis::GameSummary summary = *core->review()->fullAnalysis().summary;
+  core->review()->resetFullAnalysis();
+  EXPECT_FALSE(core->review()->fullAnalysis().summary);
+  core->review()->refreshSummary();
+  EXPECT_EQ(core->review()->fullAnalysis().summary, summary);
+  EXPECT_EQ(core->review()->fullAnalysis().total, 0u);
 }
 
 TEST_F(GameReviewTest, PanelPartFollowsTheReview) {
-  AppController& app = startWithEngine();
-  StoredJson part = fullAnalysisPart(app);
+  startWithEngine();
+  StoredJson part = fullAnalysisPart(*core);
   EXPECT_EQ(part["button"]["label"], "Analizza partita intera");
   EXPECT_EQ(part["button"]["enabled"], true);
   EXPECT_EQ(part["depth"]["value"], 8);
@@ -258,22 +258,22 @@ TEST_F(GameReviewTest, PanelPartFollowsTheReview) {
   EXPECT_TRUE(part["progress"].is_null());
   playScholarsMate();
   answerLimit = 3;
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
-  part = fullAnalysisPart(app);
+  part = fullAnalysisPart(*core);
   EXPECT_EQ(part["button"]["label"], "Annulla analisi");
   EXPECT_EQ(part["button"]["command"], "cancelFullAnalysis");
   EXPECT_EQ(part["button"]["primary"], false);
   EXPECT_EQ(part["progress"]["label"], "3/8");
-  EXPECT_EQ(enginePart(app)["texts"]["status"], "Analisi partita: 3/8");
-  EXPECT_EQ(enginePart(app)["texts"]["spinner"], true);
+  EXPECT_EQ(enginePart(*core)["texts"]["status"], "Analisi partita: 3/8");
+  EXPECT_EQ(enginePart(*core)["texts"]["spinner"], true);
   EXPECT_DOUBLE_EQ(part["progress"]["fraction"].get<double>(), 3.0 / 8);
   answerLimit = 1000;
-  app.review()->cancelFullAnalysis();
+  core->review()->cancelFullAnalysis();
   scheduler.runReady();
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
-  part = fullAnalysisPart(app);
+  part = fullAnalysisPart(*core);
   const StoredJson& rows = part["summary"]["rows"];
   ASSERT_EQ(rows.size(), 10u);
   EXPECT_EQ(rows[0]["label"], "Accuratezza");
@@ -290,11 +290,11 @@ TEST_F(GameReviewTest, PanelPartFollowsTheReview) {
 TEST_F(GameReviewTest, ReviewPartShowsBarsFeedbackBadgeAndChart) {
   AppController& app = startWithEngine({{"liveReview", true}});
   playScholarsMate();
-  app.review()->runFullAnalysis();
+  core->review()->runFullAnalysis();
   scheduler.runReady();
 
   app.goTo(*mainline()[6]);  // 3... Nf6??
-  StoredJson part = reviewPart(app);
+  StoredJson part = reviewPart(*core);
   const StoredJson& feedback = part["feedback"];
   EXPECT_EQ(feedback["kind"], "classified");
   EXPECT_EQ(feedback["badge"]["glyph"], "??");
@@ -325,12 +325,12 @@ TEST_F(GameReviewTest, ReviewPartShowsBarsFeedbackBadgeAndChart) {
 
   // Seen from Black's side the badge stands mirrored.
   app.flip();
-  EXPECT_EQ(reviewPart(app)["badge"]["column"], 2);
-  EXPECT_EQ(reviewPart(app)["badge"]["row"], 5);
+  EXPECT_EQ(reviewPart(*core)["badge"]["column"], 2);
+  EXPECT_EQ(reviewPart(*core)["badge"]["row"], 5);
 
   // At the start nothing is counted yet; the line invites a move.
   app.toStart();
-  part = reviewPart(app);
+  part = reviewPart(*core);
   EXPECT_EQ(part["accuracy"]["white"],
             (StoredJson{{"name", "Bianco"}, {"value", "–"}, {"fill", 0}, {"colour", nullptr}}));
   EXPECT_TRUE(part["badge"].is_null());
@@ -340,16 +340,16 @@ TEST_F(GameReviewTest, ReviewPartShowsBarsFeedbackBadgeAndChart) {
   // In a variation the chart marks its branching point; an unjudged move waits for the live review.
   app.goTo(*mainline()[4]);
   userMoves({"f1b5"});
-  part = reviewPart(app);
+  part = reviewPart(*core);
   EXPECT_EQ(part["chart"]["current"], 4);
   EXPECT_EQ(part["feedback"]["kind"], "pending");
   EXPECT_EQ(part["feedback"]["text"], "Valutazione di 3. Bb5…");
 }
 
 TEST_F(GameReviewTest, ChartWithoutEvaluationsHasNoPoints) {
-  AppController& app = startWithEngine();
+  startWithEngine();
   userMoves({"e2e4"});
-  const StoredJson chart = reviewPart(app)["chart"];
+  const StoredJson chart = reviewPart(*core)["chart"];
   EXPECT_EQ(chart["count"], 2);
   EXPECT_TRUE(chart["points"].empty());
   EXPECT_EQ(chart["emptyText"], "Nessuna valutazione: attiva l'analisi o analizza la partita");

@@ -197,12 +197,14 @@ TEST_F(SettingsTableBridgeTest, TheFormShowsAndEnablesEachControlByItsRules) {
   };
   for (const Case& c : cases) {
     putSettings(c.settings);
-    const StoredJson field = settingsFormPart(startBridge())[c.key];
+    startBridge();
+    const StoredJson field = settingsFormPart(*core)[c.key];
     EXPECT_EQ(field["shown"], c.shown) << c.key << " " << c.settings.dump();
     EXPECT_EQ(field["enabled"], c.enabled) << c.key << " " << c.settings.dump();
   }
 
-  const StoredJson form = settingsFormPart(startBridge());
+  startBridge();
+  const StoredJson form = settingsFormPart(*core);
   EXPECT_EQ(form["moveTime"],
             (StoredJson{{"shown", true}, {"enabled", true}, {"min", 100}, {"max", 30000}, {"step", 100}}));
   EXPECT_EQ(form["volume"]["step"], 0.01);

@@ -32,7 +32,7 @@ class TrainingTest : public ControllerTest {
       if (line == "stop") return {"bestmove 0000"};
       return {};
     });
-    controller = std::make_unique<AppController>(ControllerPorts{
+    build(CorePorts{
         storage,
         scheduler,
         confirmation,
@@ -60,9 +60,9 @@ class TrainingTest : public ControllerTest {
     sounds.clear();
     return *controller;
   }
-  Training& training() { return *controller->training(); }
+  Training& training() { return *core->training(); }
   const analysis::TrainingRun& run() { return training().open()->run; }
-  StoredJson part() { return trainingPart(*controller); }
+  StoredJson part() { return trainingPart(*core); }
   std::string message() {
     const StoredJson message = part()["run"]["message"];
     std::string text = message["strong"].get<std::string>() + message["text"].get<std::string>();
@@ -120,7 +120,7 @@ TEST_F(TrainingTest, TheEntryOffersThePuzzlesAndARunStartsAtTheFirst) {
 
 TEST_F(TrainingTest, WithoutPuzzlesOrEngineTrainingDoesNotStart) {
   ControllerTest::start();
-  controller->training()->startTraining();
+  core->training()->startTraining();
   EXPECT_EQ(toastTexts(), std::vector<std::string>{"Engine non disponibile."});
 
   startReviewed();
@@ -328,7 +328,7 @@ TEST_F(TrainingTest, OneRunOverEveryArchivedGame) {
 
 TEST_F(TrainingTest, ThePageDrivesTheRunThroughCommands) {
   AppController& app = startReviewed();
-  const CommandTable table(app);
+  const CommandTable table(*core);
   auto call = [&](std::string_view op, const StoredJson& args) {
     CommandResult result = CommandError{"no reply"};
     table.dispatch(op, args, [&](CommandResult reply) { result = std::move(reply); });

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/controller/app_controller.h"
+#include "core/assembly/app_core.h"
 #include "support/fake_confirmation.h"
 #include "support/fake_scheduler.h"
 #include "support/recording_sound_sink.h"
@@ -43,8 +43,9 @@ inline const std::vector<std::vector<std::string>>& matingGames() {
 class ControllerOnStorage {
  public:
   ControllerOnStorage(core::KeyValueStore& storage, game::GameContext context) {
-    controller = std::make_unique<core::AppController>(
-        core::ControllerPorts{storage, scheduler, confirmation, sounds, random, page, std::move(context)});
+    core = std::make_unique<core::AppCore>(
+        core::CorePorts{storage, scheduler, confirmation, sounds, random, page, std::move(context)});
+    controller = &core->controller();
     controller->events().on(std::string(core::controller_event::kToast),
                             [this](const std::optional<core::Toast>& toast) {
                               if (toast) toasts.push_back(toast->text);
@@ -72,7 +73,8 @@ class ControllerOnStorage {
   testing::SeededRandomSource random;
   QuietPage page;
   std::vector<std::string> toasts;
-  std::unique_ptr<core::AppController> controller;
+  std::unique_ptr<core::AppCore> core;
+  core::AppController* controller = nullptr;
 };
 
 }  // namespace quorvel::faults

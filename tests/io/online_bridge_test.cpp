@@ -25,7 +25,7 @@ class OnlineBridgeTest : public BridgeTest {
     box = std::make_unique<OnlineImport>(*controller, http, scheduler);
     pictures = std::make_unique<PictureExport>(*controller, files, scheduler);
     session = std::make_unique<BridgeSession>(
-        BridgeSessionPorts{*controller,
+        BridgeSessionPorts{*core,
                            latestSound,
                            &questions,
                            std::string(kKey),
