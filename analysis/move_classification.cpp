@@ -7,6 +7,7 @@
 
 #include "analysis/evaluation_scale.h"
 #include "chess/chess960.h"
+#include "chess/move_text.h"
 #include "chess/notation.h"
 #include "chess/position.h"
 #include "game/game_state.h"
@@ -111,7 +112,7 @@ std::optional<SacrificeAnalysis> analyseSacrifice(std::string_view fenBefore, st
   const char mover = before->turn();
   const bool moverInCheck = before->inCheck();
   chess::Position position = *before;
-  const std::optional<chess::Position::PlayedMove> played = position.playCoordinate(chess::parseUci(uci));
+  const std::optional<chess::PlayedMove> played = chess::playCoordinate(position, chess::parseUci(uci));
   if (!played) return std::nullopt;
   const chess::Move move = played->move;
   const int to = move.to;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/move_text.h"
 #include "chess/position.h"
 #include "openings/opening_index.h"
 #include "openings/san_collator.h"
@@ -40,7 +41,7 @@ std::vector<std::string> ruyLopezFens() {
   std::vector<std::string> fens{position.fen()};
   for (const char* san :
        {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5", "Bb3"}) {
-    position.playText(san);
+    quorvel::chess::playText(position, san);
     fens.push_back(position.fen());
   }
   return fens;

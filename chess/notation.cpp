@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chess/move_text.h"
 #include "chess/outcome.h"
 #include "chess/text_fields.h"
 
@@ -28,7 +29,7 @@ std::optional<MoveRecord> makeMoveRecord(Position& position, const MoveText& mov
   record.moveNumber = displayedMoveNumber(position);
   const auto* text = std::get_if<std::string>(&move);
   auto played =
-      text ? position.playText(*text, strict) : position.playCoordinate(std::get<CoordinateMove>(move));
+      text ? playText(position, *text, strict) : playCoordinate(position, std::get<CoordinateMove>(move));
   if (!played) return std::nullopt;
   const Move& m = played->move;
   record.move = m;
@@ -57,10 +58,10 @@ std::vector<SanLineEntry> sanLine(std::string_view fen, const std::vector<std::s
     const long long number = displayedMoveNumber(*position);
     MoveList legal;
     position->legalMoves(legal);
-    const auto m = position->findMove(parseUci(uciMoves[i]), legal);
+    const auto m = findMove(*position, parseUci(uciMoves[i]), legal);
     if (!m) break;
     SanLineEntry entry;
-    entry.san = position->sanOf(*m, legal);
+    entry.san = sanOf(*position, *m, legal);
     entry.uci = uciMoves[i];
     if (side == 'w') {
       entry.numberLabel = std::to_string(number) + ".";
@@ -127,7 +128,7 @@ std::optional<Score> terminalScore(std::string_view fen) {
 bool playUci(Position& position, std::string_view uci) {
   MoveList legal;
   position.legalMoves(legal);
-  const auto found = position.findMove(parseUci(uci), legal);
+  const auto found = findMove(position, parseUci(uci), legal);
   if (!found) return false;
   position.play(*found);
   return true;

@@ -686,6 +686,27 @@ void Position::play(const Move& m) {
   countCurrent();
 }
 
+bool Position::playGivingCheck(const Move& m) {
+  play(m);
+  checkValue_ = checkAfter(m);
+  checkKnown_ = true;
+  return checkValue_;
+}
+
+char Position::checkSign(const Move& m) const {
+  Position after = withoutHistory();
+  after.makeMove(m);
+  if (!after.inCheck()) return 0;
+  return after.hasLegalMove() ? '+' : '#';
+}
+
+bool Position::unplay() {
+  if (historyLength_ == 0) return false;
+  uncountCurrent();
+  unmakeMove();
+  return true;
+}
+
 void Position::uncountCurrent() {
   positionCount_.remove(hash_);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The rules position: one position of chess on a 0x88 board with the moves that led to it, legal move
-// generation, FEN, SAN and the game-end predicates. Queries are const; only playing and taking back
-// moves changes it. A position is set up from a read FEN (`Setup`); reading text never throws, a refused
-// FEN comes back as the rules' coded reason.
+// generation, FEN and the game-end predicates (SAN is in move_text.h). Queries are const; only playing and
+// taking back moves changes it. A position is set up from a read FEN (`Setup`); reading text never throws, a
+// refused FEN comes back as the rules' coded reason.
 
 #include <array>
 #include <cstdint>
@@ -103,27 +103,21 @@ class Position {
   void pseudoMoves(MoveList& out) const { generatePseudo(out, -1, kNoPiece); }
   // Pseudo-legal moves onto one square by one piece type (kNoPiece: any), castling excluded.
   void pseudoMovesTo(MoveList& out, int target, PieceType onlyType) const;
-  // SAN of a legal move, with its check or mate sign; `legal` is this position's legal move list.
-  std::string sanOf(const Move& m, const MoveList& legal) const;
-  // Finds the legal move a text names: exact SAN, then (unless strict) long algebraic, sloppy and
-  // over-disambiguated forms, and 0-0 for O-O.
-  std::optional<Move> findMove(std::string_view san, const MoveList& legal, bool strict) const;
-  // Finds the legal move of a coordinate record; putting the king on its own rook asks for castling.
-  std::optional<Move> findMove(const CoordinateMove& record, const MoveList& legal) const;
+  // Pseudo-legal moves from one square (the king's castling moves included), and the castling moves.
+  void pseudoMovesFrom(MoveList& out, int square) const { generatePseudo(out, square, kNoPiece); }
+  void castleMoves(MoveList& out) const { generateCastles(out, turn_); }
+  // Whether a pseudo-legal move of the side to move leaves its king safe; `wasInCheck` is `inCheck()`,
+  // asked once for a whole list.
+  bool isLegal(const Move& m, bool wasInCheck) const;
+  // '+' when a legal move gives check, '#' when it mates, else 0.
+  char checkSign(const Move& m) const;
   // Plays a legal move (history, repetition count).
   void play(const Move& m);
   // Takes back the last move played; false when there is none.
   bool unplay();
 
-  // Reads a move text or record as `findMove` does, plays it and returns it with its SAN; none
-  // (position unchanged) when no legal move matches. Only the moves the text can name are tried for
-  // legality, which makes this the quick way to replay recorded games.
-  struct PlayedMove {
-    Move move;
-    std::string san;
-  };
-  std::optional<PlayedMove> playText(std::string_view text, bool strict = false);
-  std::optional<PlayedMove> playCoordinate(const CoordinateMove& record);
+  // Plays a legal move and tells whether it gives check, as the move itself shows (cheaper than asking).
+  bool playGivingCheck(const Move& m);
 
  private:
   struct Rights {
@@ -159,13 +153,6 @@ class Position {
   int writePlacement(char* out) const;      // at most 71 characters; `out` must hold 72
   int writeCastlingField(char* out) const;  // at most 4 characters
   bool epCaptureLegal() const;
-  std::string sanCore(const Move& m, const MoveList& legal) const;
-  std::string sanCoreOfPseudo(const Move& m, const MoveList& pseudo, bool wasInCheck) const;
-  bool isLegal(const Move& m, bool wasInCheck) const;
-  PlayedMove playWithSan(const Move& m, std::string san);
-  bool playIfLegal(const Move& m, bool wasInCheck);
-  PlayedMove afterPlay(const Move& m, std::string san);
-  std::optional<Move> findCastleByText(std::string_view text, const MoveList& legal) const;
   // A copy of the board without the moves that led to it, to look one move ahead in a const query.
   Position withoutHistory() const;
 

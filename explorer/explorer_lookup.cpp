@@ -1,5 +1,6 @@
 #include "explorer/explorer_lookup.h"
 
+#include "chess/move_text.h"
 #include "chess/position.h"
 
 namespace quorvel::explorer {
@@ -33,7 +34,7 @@ std::vector<ExplorerMove> explorerMoves(ExplorerDb& db, std::string_view fen,
     chess::Position after = *position;
     chess::CoordinateMove record{uci.substr(0, 2), uci.substr(2, 2), std::nullopt};
     if (uci.size() == 5) record.promotion = uci[4];
-    const auto played = after.playCoordinate(record);
+    const auto played = chess::playCoordinate(after, record);
     if (!played) continue;
     found.push_back({played->san, uci, stats});
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "chess/move_text.h"
 #include "chess/position.h"
 #include "game/pgn_comment.h"
 
@@ -60,7 +61,7 @@ class GameWalker {
 
   std::optional<GameRefused> play(std::string_view text) {
     const std::uint64_t hash = position_.hash();
-    const auto played = position_.playText(text);
+    const auto played = chess::playText(position_, text);
     ++ply_;
     if (!played) {
       return GameRefused{"mossa non valida «" + std::string(text) + "» alla semimossa " +

@@ -6,6 +6,7 @@
 
 #include "chess/chess960.h"
 #include "chess/fen.h"
+#include "chess/move_text.h"
 #include "chess/position.h"
 #include "fuzz_support.h"
 
@@ -22,7 +23,7 @@ void exercise(chess::Position& position, bool chess960) {
   chess::MoveList legal;
   position.legalMoves(legal);
   for (const chess::Move& move : legal) {
-    const std::string san = position.sanOf(move, legal);
+    const std::string san = chess::sanOf(position, move, legal);
     position.play(move);
     (void)position.fen();
     position.unplay();

@@ -7,6 +7,7 @@
 
 #include "chess/chess960.h"
 #include "chess/fen.h"
+#include "chess/move_text.h"
 #include "chess/notation.h"
 #include "chess/position.h"
 #include "chess/san_pattern.h"
@@ -29,13 +30,13 @@ chess::Position startingPosition(std::string_view fenLine) {
 std::optional<std::string> sanByMove(const chess::Position& position, std::string_view text, bool strict) {
   chess::MoveList legal;
   position.legalMoves(legal);
-  const auto move = position.findMove(text, legal, strict);
+  const auto move = chess::findMove(position, text, legal, strict);
   if (!move) return std::nullopt;
-  return position.sanOf(*move, legal);
+  return chess::sanOf(position, *move, legal);
 }
 
 std::optional<std::string> sanByReplay(chess::Position position, std::string_view text, bool strict) {
-  auto played = position.playText(text, strict);
+  auto played = chess::playText(position, text, strict);
   if (!played) return std::nullopt;
   return played->san;
 }

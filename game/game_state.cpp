@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "chess/move_text.h"
 #include "chess/outcome.h"
 #include "game/annotations.h"
 #include "game/game_end.h"
@@ -123,7 +124,8 @@ void GameState::fillFens() const {
 
 const GameNode* GameState::move(std::string_view from, std::string_view to, std::optional<char> promotion) {
   // The kept position is the current node's: the move is read, played and described on it.
-  auto played = chess_.playCoordinate(chess::CoordinateMove{std::string(from), std::string(to), promotion});
+  auto played =
+      chess::playCoordinate(chess_, chess::CoordinateMove{std::string(from), std::string(to), promotion});
   if (!played) return nullptr;
   positionChanged();
   const int idsBefore = tree_.nextId();

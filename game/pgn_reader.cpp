@@ -6,6 +6,7 @@
 
 #include "chess/chess960.h"
 #include "chess/fen.h"
+#include "chess/move_text.h"
 #include "chess/notation.h"
 #include "chess/position.h"
 #include "chess/types.h"
@@ -200,13 +201,13 @@ class MovetextReader {
   }
 
   // Plays the move text on the position of the current node; none when no legal move matches.
-  std::optional<chess::Position::PlayedMove> play(std::string_view moveText) {
+  std::optional<chess::PlayedMove> play(std::string_view moveText) {
     if (moveText.empty()) return std::nullopt;
     if (positionNode_ != current_) {
       walkPosition(position_, *positionNode_, *current_);
       positionNode_ = current_;
     }
-    return position_.playText(moveText);
+    return chess::playText(position_, moveText);
   }
 
   MoveTree& tree_;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "chess/move_text.h"
 #include "game/game_state.h"
 #include "game/position_walk.h"
 
@@ -301,7 +302,7 @@ std::optional<GameState> GameState::fromJSON(const StoredJson& record, GameConte
       if (u == nullptr || !u->is_string() || u->get_ref<const std::string&>().size() < 4) return std::nullopt;
       walkPosition(position, *positionNode, parent);
       positionNode = &parent;
-      auto played = position.playCoordinate(chess::parseUci(u->get_ref<const std::string&>()));
+      auto played = chess::playCoordinate(position, chess::parseUci(u->get_ref<const std::string&>()));
       if (!played) return std::nullopt;  // an illegal move refuses the whole record
       GameNode& node =
           game->tree_.addChild(parent, played->move, std::move(played->san), position.castling960());

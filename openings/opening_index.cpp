@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "chess/move_text.h"
 #include "chess/position.h"
 #include "openings/position_key.h"
 #include "openings/san_collator.h"
@@ -63,7 +64,7 @@ std::optional<Row> splitRow(std::string_view line) {
   return Row{fields[0], fields[1], fields[2]};
 }
 
-BookMove bookMoveOf(const chess::Position& position, const chess::Position::PlayedMove& played) {
+BookMove bookMoveOf(const chess::Position& position, const chess::PlayedMove& played) {
   std::string uci = chess::uciText(played.move, position.castling960());
   BookMove move{played.san, uci.substr(0, 2), uci.substr(2, 2), std::nullopt};
   if (uci.size() > 4) move.promotion = uci[4];
@@ -91,7 +92,7 @@ class IndexBuilder {
     for (std::size_t i = common; i < tokens.size(); ++i) {
       std::string prefix = prefixes_.empty() ? std::string() : prefixes_.back() + ' ';
       prefix.append(tokens[i]);
-      auto done = cursor_.playText(tokens[i]);
+      auto done = chess::playText(cursor_, tokens[i]);
       if (!done) return std::nullopt;
       auto seen = memo_.find(prefix);
       if (seen == memo_.end()) {
@@ -289,7 +290,7 @@ std::vector<Continuation> OpeningIndex::continuations(std::string_view fen,
     auto read = chess::readFen(fen, chess::FenReadOptions{.completeFields = true});
     if (const auto* setup = std::get_if<chess::Setup>(&read)) {
       chess::Position position = chess::Position::fromSetup(*setup);
-      if (position.playText(next.move.san, true)) {
+      if (chess::playText(position, next.move.san, true)) {
         if (const OpeningName* opening = lookup(position.fen())) next.opening = *opening;
       }
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <utility>
 
+#include "chess/move_text.h"
 #include "chess/position.h"
 #include "core/explorer/archive_index.h"
 #include "core/explorer/explorer_texts.h"
@@ -215,7 +216,7 @@ std::vector<explorer::GameThrough> Explorer::gamesThrough(std::string_view uci) 
     if (position == nullptr) return {};
     chess::CoordinateMove record{std::string(uci.substr(0, 2)), std::string(uci.substr(2, 2)), std::nullopt};
     if (uci.size() == 5) record.promotion = uci[4];
-    if (uci.size() < 4 || !position->playCoordinate(record)) return {};
+    if (uci.size() < 4 || !chess::playCoordinate(*position, record)) return {};
     fen = position->fen();
   }
   const std::optional<std::uint64_t> key = explorer::positionKey(fen);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "chess/chess960.h"
+#include "chess/move_text.h"
 #include "chess/notation.h"
 #include "chess/position.h"
 #include "chess/repetition_counter.h"
@@ -41,7 +42,7 @@ TEST_P(ReplayAgreesWithMove, ForEveryLegalMoveByTextAndByCoordinates) {
   Chess960Position position(setup.fen, Chess960Options{.chess960 = setup.chess960});
   for (const Move& expected : position.moves()) {
     Chess960Position byText = position;
-    const auto played = byText.playText(expected.san);
+    const auto played = chess::playText(byText, expected.san);
     ASSERT_TRUE(played) << expected.san;
     EXPECT_EQ(played->san, expected.san);
     EXPECT_EQ(byText.fen(), expected.after) << expected.san;
@@ -65,17 +66,17 @@ TEST(Replay, TolerantTextsAndRefusals) {
     byMove.move("f5");
     byPlay.move("f5");
     const std::string expected = byMove.move(text).san;
-    const auto played = byPlay.playText(text);
+    const auto played = chess::playText(byPlay, text);
     ASSERT_TRUE(played) << text;
     EXPECT_EQ(played->san, expected) << text;
     EXPECT_EQ(byPlay.fen(), byMove.fen()) << text;
   }
   Position position;
   const std::string before = position.fen();
-  EXPECT_FALSE(position.playText("Nf6"));
-  EXPECT_FALSE(position.playText("0-0", true));
-  EXPECT_FALSE(position.playCoordinate(CoordinateMove{"e2", "e5", std::nullopt}));
-  EXPECT_FALSE(position.playCoordinate(CoordinateMove{"zz", "e4", std::nullopt}));
+  EXPECT_FALSE(chess::playText(position, "Nf6"));
+  EXPECT_FALSE(chess::playText(position, "0-0", true));
+  EXPECT_FALSE(chess::playCoordinate(position, CoordinateMove{"e2", "e5", std::nullopt}));
+  EXPECT_FALSE(chess::playCoordinate(position, CoordinateMove{"zz", "e4", std::nullopt}));
   EXPECT_EQ(position.fen(), before);
   EXPECT_EQ(position.historySize(), 0u);
   EXPECT_FALSE(makeMoveRecord(position, std::string("Ke2")).has_value());
@@ -116,7 +117,7 @@ TEST(Replay, MovesOntoASquareMatchTheFullGenerator) {
       const auto legal = position.moves();
       for (const Move& move : legal) {  // check and mate signs, worked out the quick way
         Position copy = position;
-        const auto played = copy.playText(move.san);
+        const auto played = chess::playText(copy, move.san);
         ASSERT_TRUE(played) << position.fen() << " " << move.san;
         ASSERT_EQ(played->san, move.san) << position.fen();
         ASSERT_EQ(copy.inCheck(), Position(copy.fen()).inCheck()) << copy.fen();

@@ -13,6 +13,7 @@
 
 #include "chess/chess960.h"
 #include "chess/chess_error.h"
+#include "chess/move_text.h"
 #include "chess/position.h"
 
 namespace quorvel::chess::test_util {
@@ -104,14 +105,14 @@ class Text : public Base {
   TextMove move(std::string_view san, MoveOptions options = {}) {
     MoveList legal;
     this->legalMoves(legal);
-    const auto m = this->findMove(san, legal, options.strict);
+    const auto m = chess::findMove(*this, san, legal, options.strict);
     if (!m) throw ChessError("Invalid move: " + std::string(san));
     return playDescribed(*m, legal);
   }
   TextMove move(const CoordinateMove& record) {
     MoveList legal;
     this->legalMoves(legal);
-    const auto m = this->findMove(record, legal);
+    const auto m = chess::findMove(*this, record, legal);
     if (!m) throw ChessError("Invalid move: " + coordinateMoveJson(record));
     return playDescribed(*m, legal);
   }
@@ -162,7 +163,7 @@ class Text : public Base {
     for (int bit = 0; bit < 7; ++bit) {
       if (m.flags & (1u << bit)) out.flags += kFlagLetters[bit];
     }
-    out.san = this->sanOf(m, legal);
+    out.san = chess::sanOf(*this, m, legal);
     out.lan = out.from + out.to + (out.promotion ? std::string(1, *out.promotion) : std::string());
     out.before = this->fen();
     Base after(*this);

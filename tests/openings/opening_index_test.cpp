@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/move_text.h"
 #include "chess/position.h"
 #include "chess/types.h"
 #include "openings/opening_index.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::string fenAfter(const std::vector<std::string>& sans) {
   chess::Position position;
-  for (const std::string& san : sans) EXPECT_TRUE(position.playText(san)) << san;
+  for (const std::string& san : sans) EXPECT_TRUE(chess::playText(position, san)) << san;
   return position.fen();
 }
 

@@ -1,9 +1,11 @@
-// The caller-facing side of the rules position: SAN writing, the tolerant reading of move texts, and
-// replaying recorded moves.
+// Moves as text: SAN writing, the tolerant reading of move texts and coordinate records, and the quick
+// replay of recorded games.
+
+#include "chess/move_text.h"
 
 #include <string>
+#include <utility>
 
-#include "chess/position.h"
 #include "chess/san_pattern.h"
 
 namespace quorvel::chess {
@@ -83,9 +85,29 @@ bool namesCastle(const Move& m, std::string_view castle) {
          ((m.flags & kQueensideCastle) && castle == "O-O-O");
 }
 
-}  // namespace
+// The target square and promotion letter a cleaned SAN text ends with, when it has that shape.
+struct SanTail {
+  int target = -1;
+  char promotion = 0;  // upper-case letter or 0
+};
+SanTail sanTailOf(std::string_view clean) {
+  SanTail tail;
+  std::string_view squarePart = clean;
+  if (!clean.empty()) {
+    const char last = clean.back();
+    if (last == 'N' || last == 'B' || last == 'R' || last == 'Q') {
+      tail.promotion = last;
+      squarePart.remove_suffix(1);
+    }
+  }
+  if (squarePart.size() >= 2) {
+    if (auto sq = parseSquare(squarePart.substr(squarePart.size() - 2))) tail.target = *sq;
+  }
+  return tail;
+}
 
-std::string Position::sanCore(const Move& m, const MoveList& legal) const {
+// SAN without its check sign; `legal` holds the moves that could make it ambiguous.
+std::string sanCore(const Move& m, const MoveList& legal) {
   if (m.flags & kKingsideCastle) return "O-O";
   if (m.flags & kQueensideCastle) return "O-O-O";
   std::string out;
@@ -126,15 +148,24 @@ std::string Position::sanCore(const Move& m, const MoveList& legal) const {
   return out;
 }
 
-std::string Position::sanOf(const Move& m, const MoveList& legal) const {
-  std::string san = sanCore(m, legal);
-  Position after = withoutHistory();
-  after.makeMove(m);
-  if (after.inCheck()) san += after.hasLegalMove() ? '+' : '#';
-  return san;
+// SAN without its check sign, disambiguated only against the legal moves of the same kind onto the
+// same target among `pseudo`.
+std::string sanCoreOfPseudo(const Position& position, const Move& m, const MoveList& pseudo,
+                            bool wasInCheck) {
+  MoveList rivals;
+  if (m.piece != kPawn && !m.isCastle()) {
+    for (const Move& other : pseudo) {
+      if (other.piece == m.piece && other.to == m.to && other.from != m.from && !other.isCastle() &&
+          position.isLegal(other, wasInCheck)) {
+        rivals.push(other);
+      }
+    }
+  }
+  rivals.push(m);
+  return sanCore(m, rivals);
 }
 
-std::optional<Move> Position::findCastleByText(std::string_view text, const MoveList& legal) const {
+std::optional<Move> findCastleByText(std::string_view text, const MoveList& legal) {
   const std::string castle = castleText(text);
   for (const Move& m : legal) {
     if (namesCastle(m, castle)) return m;
@@ -142,8 +173,23 @@ std::optional<Move> Position::findCastleByText(std::string_view text, const Move
   return std::nullopt;
 }
 
-std::optional<Move> Position::findMove(std::string_view text, const MoveList& legal, bool strict) const {
-  if (castling960_) {
+// Plays a legal move and completes its SAN with the check or mate sign.
+PlayedMove playWithSan(Position& position, const Move& m, std::string san) {
+  if (position.playGivingCheck(m)) san += position.hasLegalMove() ? '+' : '#';
+  return PlayedMove{m, std::move(san)};
+}
+
+}  // namespace
+
+std::string sanOf(const Position& position, const Move& m, const MoveList& legal) {
+  std::string san = sanCore(m, legal);
+  if (const char sign = position.checkSign(m)) san += sign;
+  return san;
+}
+
+std::optional<Move> findMove(const Position& position, std::string_view text, const MoveList& legal,
+                             bool strict) {
+  if (position.castling960()) {
     if (auto castle = findCastleByText(text, legal)) return castle;
   }
   std::string clean = cleanMoveText(text);
@@ -171,7 +217,7 @@ std::optional<Move> Position::findMove(std::string_view text, const MoveList& le
       if (withoutFirst(withoutFirst(sanCore(m, legal), '='), 'x') == clean) return m;
       continue;
     }
-    if (parsed->to != targetSquareName(m, castling960_) || !promotionFits) continue;
+    if (parsed->to != targetSquareName(m, position.castling960()) || !promotionFits) continue;
     const std::string origin = squareName(m.from);
     if (parsed->from.size() == 2 ? parsed->from == origin
                                  : (parsed->from[0] == origin[0] || parsed->from[0] == origin[1])) {
@@ -181,7 +227,7 @@ std::optional<Move> Position::findMove(std::string_view text, const MoveList& le
   return std::nullopt;
 }
 
-std::optional<Move> Position::findMove(const CoordinateMove& record, const MoveList& legal) const {
+std::optional<Move> findMove(const Position& position, const CoordinateMove& record, const MoveList& legal) {
   const auto from = parseSquare(record.from);
   auto to = parseSquare(record.to);
   if (!from || !to) return std::nullopt;
@@ -189,7 +235,7 @@ std::optional<Move> Position::findMove(const CoordinateMove& record, const MoveL
     return !m.promotion ||
            (record.promotion && *record.promotion == pieceLetter(static_cast<PieceType>(m.promotion)));
   };
-  if (castling960_) {
+  if (position.castling960()) {
     for (const Move& m : legal) {
       if (!m.isCastle() || m.from != *from) continue;
       if (*to == m.rookFrom) return m;
@@ -207,8 +253,8 @@ std::optional<Move> Position::findMove(const CoordinateMove& record, const MoveL
     return std::nullopt;
   }
   // Putting the king on its own rook asks for castling on that side.
-  const auto origin = pieceAt(*from);
-  const auto target = pieceAt(*to);
+  const auto origin = position.pieceAt(*from);
+  const auto target = position.pieceAt(*to);
   if (origin && target && origin->type == kKing && target->type == kRook && origin->color == target->color &&
       rankIndexOf(*from) == rankIndexOf(*to)) {
     to = (*from & 0x70) + (fileOf(*to) > fileOf(*from) ? 6 : 2);
@@ -219,88 +265,14 @@ std::optional<Move> Position::findMove(const CoordinateMove& record, const MoveL
   return std::nullopt;
 }
 
-bool Position::unplay() {
-  if (historyLength_ == 0) return false;
-  uncountCurrent();
-  unmakeMove();
-  return true;
-}
-
-}  // namespace quorvel::chess
-
-// ---- Replaying recorded moves ----
-
-namespace quorvel::chess {
-
-namespace {
-
-// The target square and promotion letter a cleaned SAN text ends with, when it has that shape.
-struct SanTail {
-  int target = -1;
-  char promotion = 0;  // upper-case letter or 0
-};
-SanTail sanTailOf(std::string_view clean) {
-  SanTail tail;
-  std::string_view squarePart = clean;
-  if (!clean.empty()) {
-    const char last = clean.back();
-    if (last == 'N' || last == 'B' || last == 'R' || last == 'Q') {
-      tail.promotion = last;
-      squarePart.remove_suffix(1);
-    }
-  }
-  if (squarePart.size() >= 2) {
-    if (auto sq = parseSquare(squarePart.substr(squarePart.size() - 2))) tail.target = *sq;
-  }
-  return tail;
-}
-
-}  // namespace
-
-// SAN without suffix, disambiguating only against legal moves of the same kind to the same target.
-std::string Position::sanCoreOfPseudo(const Move& m, const MoveList& pseudo, bool wasInCheck) const {
-  MoveList rivals;
-  if (m.piece != kPawn && !m.isCastle()) {
-    for (const Move& other : pseudo) {
-      if (other.piece == m.piece && other.to == m.to && other.from != m.from && !other.isCastle() &&
-          isLegal(other, wasInCheck)) {
-        rivals.push(other);
-      }
-    }
-  }
-  rivals.push(m);
-  return sanCore(m, rivals);
-}
-
-Position::PlayedMove Position::playWithSan(const Move& m, std::string san) {
-  play(m);
-  return afterPlay(m, std::move(san));
-}
-
-// Plays a pseudo-legal move (counted) when it is legal.
-bool Position::playIfLegal(const Move& m, bool wasInCheck) {
-  if (!isLegal(m, wasInCheck)) return false;
-  play(m);
-  return true;
-}
-
-// Completes the SAN of a move just played with its check or mate sign.
-Position::PlayedMove Position::afterPlay(const Move& m, std::string san) {
-  const bool check = checkAfter(m);
-  if (check) san += hasLegalMove() ? '+' : '#';
-  checkKnown_ = true;
-  checkValue_ = check;
-  return PlayedMove{m, std::move(san)};
-}
-
-std::optional<Position::PlayedMove> Position::playText(std::string_view text, bool strict) {
-  const bool check = inCheck();
-  if (castling960_) {
+std::optional<PlayedMove> playText(Position& position, std::string_view text, bool strict) {
+  const bool check = position.inCheck();
+  if (position.castling960()) {
     const std::string castle = castleText(text);
     MoveList castles;
-    generatePseudo(castles, kingSquareOf(turn_), kKing);
+    position.castleMoves(castles);
     for (const Move& m : castles) {
-      if (namesCastle(m, castle) && playIfLegal(m, check)) return afterPlay(m, castle);
+      if (namesCastle(m, castle) && position.isLegal(m, check)) return playWithSan(position, m, castle);
     }
   }
   std::string clean = cleanMoveText(text);
@@ -316,43 +288,44 @@ std::optional<Position::PlayedMove> Position::playText(std::string_view text, bo
   MoveList pseudo;
   if (!inferred || *inferred != kNoPiece) {
     if (castleText) {
-      generateCastles(pseudo, turn_);
+      position.castleMoves(pseudo);
     } else {
-      pseudoMovesTo(pseudo, tail.target, inferred.value_or(kNoPiece));
+      position.pseudoMovesTo(pseudo, tail.target, inferred.value_or(kNoPiece));
     }
   }
   for (const Move& m : pseudo) {
     if (!typeFits(inferred, m)) continue;
     if (castleText ? !m.isCastle() : (m.isCastle() || m.to != tail.target)) continue;
     if (!castleText && (tail.promotion != 0) != (m.promotion != 0)) continue;
-    std::string san = sanCoreOfPseudo(m, pseudo, check);
-    if (equalsIgnoringFirst(san, clean, '=') && playIfLegal(m, check)) return afterPlay(m, std::move(san));
+    std::string san = sanCoreOfPseudo(position, m, pseudo, check);
+    if (equalsIgnoringFirst(san, clean, '=') && position.isLegal(m, check))
+      return playWithSan(position, m, std::move(san));
   }
   if (strict) return std::nullopt;
   // Long algebraic, over-disambiguated or sloppy texts: the complete reading over all legal moves.
   MoveList legal;
-  legalMoves(legal);
-  const auto m = findMove(text, legal, false);
+  position.legalMoves(legal);
+  const auto m = findMove(position, text, legal, false);
   if (!m) return std::nullopt;
-  return playWithSan(*m, sanCore(*m, legal));
+  return playWithSan(position, *m, sanCore(*m, legal));
 }
 
-std::optional<Position::PlayedMove> Position::playCoordinate(const CoordinateMove& record) {
+std::optional<PlayedMove> playCoordinate(Position& position, const CoordinateMove& record) {
   const auto from = parseSquare(record.from);
   if (!from || !parseSquare(record.to)) return std::nullopt;
   // Every move the record can name starts on its origin (castling moves included).
   MoveList fromOrigin;
-  generatePseudo(fromOrigin, *from, kNoPiece);
-  const bool check = inCheck();
+  position.pseudoMovesFrom(fromOrigin, *from);
+  const bool check = position.inCheck();
   MoveList legal;
   for (const Move& m : fromOrigin) {
-    if (isLegal(m, check)) legal.push(m);
+    if (position.isLegal(m, check)) legal.push(m);
   }
-  const auto m = findMove(record, legal);
+  const auto m = findMove(position, record, legal);
   if (!m) return std::nullopt;
   MoveList all;
-  generatePseudo(all, -1, kNoPiece);
-  return playWithSan(*m, sanCoreOfPseudo(*m, all, check));
+  position.pseudoMoves(all);
+  return playWithSan(position, *m, sanCoreOfPseudo(position, *m, all, check));
 }
 
 }  // namespace quorvel::chess
