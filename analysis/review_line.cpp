@@ -1,5 +1,7 @@
 #include "analysis/review_line.h"
 
+#include <utility>
+
 #include "chess/notation.h"
 #include "game/position_walk.h"
 
@@ -7,24 +9,26 @@ namespace quorvel::analysis {
 
 ReviewLine::ReviewLine(const game::MoveTree& tree, bool chess960) {
   auto position = game::positionFor(tree.rootFen(), chess960);
-  if (!position) return;
-  startFen_ = tree.rootFen();
+  auto root = engine::searchPositionAt(tree.rootFen());
+  if (!position || !root) return;
+  line_ = std::move(*root);
+  line_.castlesOntoRook = position->castling960();
   for (const game::GameNode* node : tree.mainline()) {
     if (!node->isRoot()) {
-      moves_.push_back(node->uci());
+      line_.moves.push_back(node->move);
       position->play(node->move);
     }
-    fens_.push_back(node->isRoot() ? startFen_ : position->fen());
+    fens_.push_back(node->isRoot() ? tree.rootFen() : position->fen());
     decided_.push_back(chess::terminalScore(*position));
   }
 }
 
 engine::SearchRequest ReviewLine::request(std::size_t index) const {
   engine::SearchRequest request;
-  request.fen = fens_[index];
-  request.startFen = startFen_;
-  request.moves =
-      std::vector<std::string>(moves_.begin(), moves_.begin() + static_cast<std::ptrdiff_t>(index));
+  request.position.start = line_.start;
+  request.position.castlesOntoRook = line_.castlesOntoRook;
+  request.position.moves.assign(line_.moves.begin(),
+                                line_.moves.begin() + static_cast<std::ptrdiff_t>(index));
   return request;
 }
 

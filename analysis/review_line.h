@@ -24,12 +24,12 @@ class ReviewLine {
   const std::string& fen(std::size_t index) const { return fens_[index]; }
   // The rules' score of position `index`, with its history; none while the game goes on there.
   const std::optional<chess::Score>& decided(std::size_t index) const { return decided_[index]; }
-  // A request for position `index`: its FEN, and the root with the moves up to it.
+  // A request for position `index`: the root with the moves up to it.
   engine::SearchRequest request(std::size_t index) const;
 
  private:
-  std::string startFen_;
-  std::vector<std::string> moves_;  // coordinate form; moves_[i] leads from position i to i + 1
+  // The root and the whole line; moves[i] leads from position i to i + 1.
+  engine::SearchPosition line_;
   std::vector<std::string> fens_;
   std::vector<std::optional<chess::Score>> decided_;
 };

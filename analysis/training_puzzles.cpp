@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "chess/move_text.h"
 #include "chess/notation.h"
 #include "game/position_walk.h"
 
@@ -12,15 +13,22 @@ bool isTrainingCategory(const std::optional<std::string>& category) {
   return category == "mistake" || category == "miss" || category == "blunder";
 }
 
-std::optional<chess::Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci) {
+std::optional<AnswerPosition> positionAfter(const Puzzle& puzzle, const std::string& answerUci) {
   auto read = chess::Position::fromFen(puzzle.startFen, chess::PositionOptions{.chess960 = puzzle.chess960});
   auto* position = std::get_if<chess::Position>(&read);
-  if (position == nullptr) return std::nullopt;
+  auto search = engine::searchPositionAt(puzzle.startFen);
+  if (position == nullptr || !search) return std::nullopt;
+  search->castlesOntoRook = position->castling960();
+  auto play = [&](const std::string& uci) {
+    const auto played = chess::playCoordinate(*position, chess::parseUci(uci));
+    if (played) search->moves.push_back(played->move);
+    return played.has_value();
+  };
   for (const std::string& uci : puzzle.moves) {
-    if (!chess::playUci(*position, uci)) return std::nullopt;
+    if (!play(uci)) return std::nullopt;
   }
-  if (!chess::playUci(*position, answerUci)) return std::nullopt;
-  return std::move(*position);
+  if (!play(answerUci)) return std::nullopt;
+  return AnswerPosition{std::move(*position), std::move(*search)};
 }
 
 std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960) {

@@ -10,6 +10,7 @@
 #include "chess/chess960.h"
 #include "chess/position.h"
 #include "chess/score.h"
+#include "engine/search_position.h"
 #include "game/move_tree.h"
 
 namespace quorvel::analysis {
@@ -42,8 +43,12 @@ struct Puzzle {
 std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960);
 
 // The position after `answerUci` (coordinate form), reached by the game's moves and the answer, so that
-// it knows its repetitions; none when they do not replay.
-std::optional<chess::Position> positionAfter(const Puzzle& puzzle, const std::string& answerUci);
+// it knows its repetitions, and the same as the engine is told it; none when they do not replay.
+struct AnswerPosition {
+  chess::Position position;
+  engine::SearchPosition search;
+};
+std::optional<AnswerPosition> positionAfter(const Puzzle& puzzle, const std::string& answerUci);
 
 // Whether a category is serious enough to train on.
 bool isTrainingCategory(const std::optional<std::string>& category);

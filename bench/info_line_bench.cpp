@@ -33,7 +33,8 @@ void BM_InfoLinePath(benchmark::State& state) {
   std::vector<std::optional<engine::SearchInfo>> lines(5);
   std::optional<game::TimerId> redraw;
   int redraws = 0;
-  controller.search({.fen = std::string("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"),
+  controller.search({.position = *engine::searchPositionAt(
+                         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"),
                      .go = {.infinite = true},
                      .onInfo =
                          [&](const engine::SearchInfo& info) {

@@ -1,5 +1,6 @@
 #include "chess/setup.h"
 
+#include <utility>
 #include <vector>
 
 #include "chess/text_fields.h"
@@ -161,6 +162,31 @@ std::variant<Setup, FenError> readFen(std::string_view fen, FenReadOptions optio
   if (fields.size() > 4) setup.halfMoves = text::leadingInteger(fields[4]).value_or(0);
   if (fields.size() > 5) setup.moveNumber = text::leadingInteger(fields[5]).value_or(1);
   return setup;
+}
+
+std::string writeFen(const Setup& setup) {
+  std::string fen;
+  fen.reserve(90);
+  for (int rankIndex = 0; rankIndex < 8; ++rankIndex) {
+    if (rankIndex > 0) fen += '/';
+    int empty = 0;
+    for (int file = 0; file < 8; ++file) {
+      const char cell = setup.at(file, rankIndex);
+      if (cell == 0) {
+        ++empty;
+        continue;
+      }
+      if (empty > 0) fen += static_cast<char>('0' + std::exchange(empty, 0));
+      fen += cell;
+    }
+    if (empty > 0) fen += static_cast<char>('0' + empty);
+  }
+  fen += setup.turn == Color::White ? " w " : " b ";
+  fen += setup.castling;
+  fen += ' ';
+  fen += setup.epSquare ? squareName(*setup.epSquare) : "-";
+  fen += ' ' + std::to_string(setup.halfMoves) + ' ' + std::to_string(setup.moveNumber);
+  return fen;
 }
 
 }  // namespace quorvel::chess

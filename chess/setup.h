@@ -27,6 +27,7 @@ struct Setup {
   int fieldCount = 6;  // fields present in the text, before any were supplied
 
   char at(int file, int rankIndex) const { return cells[rankIndex * 8 + file]; }
+  bool operator==(const Setup&) const = default;
 };
 
 // The screen's checks, in the order they are made; the first that fails refuses the FEN.
@@ -79,6 +80,9 @@ std::variant<Setup, FenError> readFen(std::string_view fen, FenReadOptions optio
 // The placement field's own checks (eight rows of eight squares, piece letters, no two numbers in a row):
 // the first that fails, or none.
 std::optional<FenErrorCode> checkPlacement(std::string_view placement);
+
+// The six fields of a setup as FEN text, the castling field as it was written.
+std::string writeFen(const Setup& setup);
 
 // The first field alone, read leniently: unknown characters are skipped and cells beyond the eighth rank
 // or file are dropped.

@@ -5,7 +5,6 @@
 #include <exception>
 #include <limits>
 
-#include "chess/notation.h"
 
 namespace quorvel::engine {
 namespace {
@@ -122,7 +121,7 @@ void EngineController::newGame() {
 int EngineController::search(SearchRequest request, ResultDone done) {
   auto job = std::make_unique<Job>();
   job->id = ++lastId_;
-  job->turn = chess::sideToMove(request.fen);
+  job->turn = request.position.sideToMove();
   job->request = std::move(request);
   job->done = std::move(done);
   const int id = job->id;
@@ -206,11 +205,7 @@ void EngineController::pump() {
   current_ = std::move(pending_);
   phase_ = EnginePhase::Searching;
   const SearchRequest& request = current_->request;
-  if (request.startFen && request.moves) {
-    channel_->send(positionLine(*request.startFen, *request.moves));
-  } else {
-    channel_->send(positionLine(request.fen));
-  }
+  channel_->send(positionLine(request.position));
   channel_->send(goLine(request.go));
   deadline_ = searchDeadline(request.go, current_->turn);
   searchStartMs_ = lastLineMs_ = scheduler_.monotonicMs();
@@ -311,7 +306,6 @@ void EngineController::onInfo(std::string_view line) {
   const Job& job = *current_;
   if (!job.request.onInfo) return;
   SearchInfo accepted;
-  accepted.fen = job.request.fen;
   accepted.depth = wholeCount(*info->depth);
   if (info->seldepth) accepted.seldepth = wholeCount(*info->seldepth);
   accepted.multipv = wholeCount(multipv);
@@ -332,7 +326,7 @@ void EngineController::onBestMove(std::string_view line) {
   const std::optional<BestMove> best = parseBestMoveLine(line);
   std::unique_ptr<Job> job = std::move(current_);
   phase_ = EnginePhase::Ready;
-  SearchResult result{job->request.fen, job->stopRequested};
+  SearchResult result{job->stopRequested};
   if (best) {
     result.bestMove = best->move;
     result.ponder = best->ponder;
@@ -381,7 +375,7 @@ void EngineController::fail(std::string message) {
 
 void EngineController::cancel(std::unique_ptr<Job> job) {
   job->stopRequested = true;
-  deliver(*job, SearchResult{job->request.fen, true});
+  deliver(*job, SearchResult{true});
 }
 
 void EngineController::deliver(Job& job, SearchResult result) {

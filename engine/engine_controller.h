@@ -23,6 +23,7 @@
 #include "chess/score.h"
 #include "engine/engine_channel.h"
 #include "engine/search_deadline.h"
+#include "engine/search_position.h"
 #include "engine/uci_messages.h"
 #include "game/timed_scheduler.h"
 
@@ -31,7 +32,6 @@ namespace quorvel::engine {
 enum class EnginePhase { Loading, Ready, Syncing, Searching, Dead };
 
 struct SearchInfo {
-  std::string fen;
   int depth = 0;
   std::optional<int> seldepth;
   int multipv = 1;
@@ -41,7 +41,6 @@ struct SearchInfo {
 };
 
 struct SearchResult {
-  std::string fen;
   bool cancelled = false;
   std::optional<std::string> bestMove;
   std::optional<std::string> ponder;
@@ -51,9 +50,7 @@ struct SearchResult {
 using OptionValues = std::vector<std::pair<std::string, std::string>>;
 
 struct SearchRequest {
-  std::string fen;
-  std::optional<std::string> startFen;
-  std::optional<std::vector<std::string>> moves;
+  SearchPosition position;
   SearchLimits go;
   OptionValues options;
   std::function<void(const SearchInfo&)> onInfo;

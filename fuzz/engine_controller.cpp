@@ -35,7 +35,7 @@ struct Rig {
     const std::size_t tag = resultsPerSearch.size();
     resultsPerSearch.push_back(0);
     engine::SearchRequest request;
-    request.fen = std::string(kFens[tag % 2]);
+    request.position = engine::searchPositionAt(kFens[tag % 2]).value();
     request.go.depth = 10;
     request.options = {{"MultiPV", "2"}};
     request.onInfo = [](const engine::SearchInfo& info) {

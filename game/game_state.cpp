@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include <utility>
+#include <variant>
 
 #include "chess/move_text.h"
 #include "chess/outcome.h"
@@ -310,6 +311,18 @@ void GameState::replaceHeaders(Headers headers) {
   }
 }
 
+const chess::Setup& GameState::rootSetup() const {
+  if (!rootSetup_) {
+    // The root was set up from this text when the tree was made, so it reads.
+    auto read = chess::readFen(
+        rootFen(), chess::FenReadOptions{
+                       .screen = false, .completeFields = true, .castling = chess::CastlingLetters::Any});
+    rootSetup_ =
+        std::holds_alternative<chess::Setup>(read) ? std::get<chess::Setup>(std::move(read)) : chess::Setup{};
+  }
+  return *rootSetup_;
+}
+
 GameStatus GameState::status() const {
   if (const auto& ending = outcome()) return endingStatus(*ending, chess_.inCheck());
   GameStatus status;
@@ -342,6 +355,7 @@ bool GameState::reset(std::string_view rootFen, std::optional<Headers> headers) 
   if (!position) return false;
   tree_ = MoveTree(rootFen);
   fens_.clear();
+  rootSetup_.reset();
   current_ = &tree_.root();
   headers_ = std::move(chosen);
   gameId_ = context_.newGameId();
@@ -360,6 +374,7 @@ bool GameState::load(MoveTree tree, Headers headers, GameLoadOptions options) {
   // Nodes live on the heap, so `target` stays valid as the tree moves in.
   tree_ = std::move(tree);
   fens_.clear();
+  rootSetup_.reset();
   current_ = &target;
   headers_ = std::move(headers);
   gameId_ = options.id ? std::move(*options.id) : context_.newGameId();

@@ -16,6 +16,7 @@
 #include "chess/notation.h"
 #include "chess/outcome.h"
 #include "chess/position.h"
+#include "chess/setup.h"
 #include "game/event_channel.h"
 #include "game/game_context.h"
 #include "game/game_node.h"
@@ -70,6 +71,8 @@ class GameState {
   const std::string& fenAt(const GameNode& node) const;
   char turn() const { return chess_.turn(); }
   const std::string& rootFen() const { return tree_.rootFen(); }
+  // The root FEN read once into its fields.
+  const chess::Setup& rootSetup() const;
   bool chess960() const;
   int plies() const;
   bool atMainlineEnd() const;
@@ -152,6 +155,7 @@ class GameState {
   // By node id; empty where not worked out yet. A node's FEN never changes while it lives, except its
   // castling field when the castling mode changes, which empties them all.
   mutable std::vector<std::string> fens_;
+  mutable std::optional<chess::Setup> rootSetup_;
 };
 
 }  // namespace quorvel::game

@@ -131,7 +131,7 @@ void EngineJobs::sync() {
   }
   if (job->key == activeKey_) return;
   activeKey_ = job->key;
-  analysis_ = AnalysisLines{job->fen, job->kind, {}};
+  analysis_ = AnalysisLines{job->gameId, job->nodeId, job->kind, {}};
   thinking_ = Thinking{job->kind};
   emit(controller_event::kAnalysis);
   emit(controller_event::kEngine);
@@ -141,11 +141,7 @@ void EngineJobs::sync() {
   std::weak_ptr<bool> alive = alive_;
   const std::uint64_t generation = session_.generation();
   auto current = [this, alive, generation] { return alive.lock() && generation == session_.generation(); };
-  engine::SearchRequest request{shared->fen,
-                                shared->startFen,
-                                shared->moves,
-                                shared->go,
-                                shared->options,
+  engine::SearchRequest request{shared->position, shared->go, shared->options,
                                 [this, current, shared, searchId](const engine::SearchInfo& info) {
                                   if (current()) onInfo(*shared, *searchId, info);
                                 }};
@@ -172,7 +168,7 @@ void EngineJobs::stopSearch() {
 }
 
 void EngineJobs::onInfo(const EngineJob& job, int searchId, const engine::SearchInfo& info) {
-  if (searchId != activeId_ || info.fen != job.fen) return;
+  if (searchId != activeId_) return;
   if (info.multipv < 1 || static_cast<std::size_t>(info.multipv) > kMaxLines) return;
   const auto index = static_cast<std::size_t>(info.multipv - 1);
   if (analysis_.lines.size() <= index) analysis_.lines.resize(index + 1);
@@ -264,7 +260,11 @@ void EngineJobs::classifyCurrent() {
 
 std::vector<engine::SearchInfo> EngineJobs::currentLines() const {
   std::vector<engine::SearchInfo> lines;
-  if (analysis_.kind != JobKind::Analysis || analysis_.fen != host_.game().fen()) return lines;
+  const game::GameState& state = host_.game();
+  if (analysis_.kind != JobKind::Analysis || analysis_.gameId != state.gameId() ||
+      analysis_.nodeId != state.current().id()) {
+    return lines;
+  }
   for (const auto& line : analysis_.lines) {
     if (line) lines.push_back(*line);
   }

@@ -34,7 +34,9 @@ struct Thinking {
 };
 
 struct AnalysisLines {
-  std::optional<std::string> fen;
+  // The game and node the lines are for.
+  std::string gameId;
+  std::optional<int> nodeId;
   std::optional<JobKind> kind;
   // Indexed by multipv − 1; empty entries have not reported yet.
   std::vector<std::optional<engine::SearchInfo>> lines;

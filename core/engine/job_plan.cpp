@@ -16,14 +16,14 @@ EngineJob baseJob(const game::GameState& game, const game::GameNode& node, JobKi
   job.kind = kind;
   job.nodeId = node.id();
   job.gameId = game.gameId();
-  job.fen = game.fenAt(node);
-  job.startFen = game.rootFen();
+  job.position.start = game.rootSetup();
+  job.position.castlesOntoRook = game.chess().castling960();
   for (const game::GameNode* at = &node; at != nullptr && !at->isRoot(); at = at->parent())
-    job.moves.push_back(at->uci());
-  std::reverse(job.moves.begin(), job.moves.end());
+    job.position.moves.push_back(at->move);
+  std::reverse(job.position.moves.begin(), job.position.moves.end());
   job.key.kind = kind;
   job.key.nodeId = node.id();
-  job.key.fen = job.fen;
+  job.key.position = job.position;
   return job;
 }
 

@@ -26,7 +26,7 @@ std::string_view jobKindName(JobKind kind);
 struct JobKey {
   JobKind kind = JobKind::Analysis;
   int nodeId = 0;
-  std::string fen;
+  engine::SearchPosition position;
   // The search's limits as the engine is told them ("clock" for a move against the clock).
   std::string limits;
   int lines = 0;  // analysis: the lines asked for; review: the depth
@@ -40,9 +40,7 @@ struct EngineJob {
   JobKind kind = JobKind::Analysis;
   int nodeId = 0;
   std::string gameId;
-  std::string fen;
-  std::string startFen;
-  std::vector<std::string> moves;
+  engine::SearchPosition position;
   JobKey key;
   engine::SearchLimits go;
   engine::OptionValues options;

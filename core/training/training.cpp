@@ -216,18 +216,17 @@ void Training::verifyAttempt() {
   const std::string fen = open_->run.current().last->fen;
   const std::uint64_t serial = open_->serial;
   const std::string& answer = open_->run.current().last->uci;
-  const std::optional<chess::Position> after = analysis::positionAfter(puzzle, answer);
-  if (auto decided = after ? chess::terminalScore(*after) : chess::terminalScore(fen)) {
+  const std::optional<analysis::AnswerPosition> after = analysis::positionAfter(puzzle, answer);
+  if (auto decided = after ? chess::terminalScore(after->position) : chess::terminalScore(fen)) {
     settleAttempt(serial, analysis::judgeAnswer(puzzle.bestScore, *decided, puzzle.mover));
     return;
   }
   auto latest = std::make_shared<std::optional<chess::Score>>();
   engine::SearchRequest request;
-  request.fen = fen;
   if (after) {
-    request.startFen = puzzle.startFen;
-    request.moves = puzzle.moves;
-    request.moves->push_back(answer);
+    request.position = after->search;
+  } else if (auto at = engine::searchPositionAt(fen)) {
+    request.position = std::move(*at);
   }
   request.go.depth = puzzle.depth;
   request.options = {{"MultiPV", "1"}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}};

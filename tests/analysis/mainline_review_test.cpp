@@ -22,6 +22,19 @@ constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ
 // Fool's mate: the last position is checkmate and needs no search.
 const std::vector<std::string> kFoolsMate = {"f2f3", "e7e5", "g2g4", "d8h4"};
 
+// A request's moves in coordinate form, and the FEN of the position they reach.
+std::vector<std::string> ucisOf(const engine::SearchPosition& position) {
+  std::vector<std::string> ucis;
+  for (const chess::Move& move : position.moves)
+    ucis.push_back(chess::uciText(move, position.castlesOntoRook));
+  return ucis;
+}
+std::string fenOf(const engine::SearchPosition& position) {
+  chess::Position board = chess::Position::fromSetup(position.start);
+  for (const chess::Move& move : position.moves) board.play(move);
+  return board.fen();
+}
+
 TEST(ClassifyMainline, ClassifiesTheMainLineAndClearsVariations) {
   game::MoveTree tree(kStart);
   std::vector<game::GameNode*> moves = playLine(tree, {"e2e4", "e7e5", "g1f3"});
@@ -80,7 +93,6 @@ struct HandEngine {
   }
   void info(int depth, int multipv, int cpValue, std::vector<std::string> pv = {"a2a3"}) {
     engine::SearchInfo info;
-    info.fen = searches.back().request.fen;
     info.depth = depth;
     info.multipv = multipv;
     info.score = Score::centipawns(cpValue);
@@ -89,7 +101,7 @@ struct HandEngine {
   }
   void finish(std::optional<std::string> best, bool cancelled = false) {
     ReviewEngine::Done done = std::move(searches.back().done);
-    done(engine::SearchResult{searches.back().request.fen, cancelled, std::move(best), std::nullopt});
+    done(engine::SearchResult{cancelled, std::move(best), std::nullopt});
   }
 };
 
@@ -120,9 +132,9 @@ TEST(MainlineReview, SearchesEachPositionAndScoresDecidedOnesByTheRules) {
   review.start();
   ASSERT_EQ(engine.searches.size(), 1u);
   const engine::SearchRequest& request = engine.searches[0].request;
-  EXPECT_EQ(request.fen, line.fen(0));
-  EXPECT_EQ(request.startFen, kStart);
-  EXPECT_EQ(request.moves, std::vector<std::string>{});
+  EXPECT_EQ(fenOf(request.position), line.fen(0));
+  EXPECT_EQ(chess::writeFen(request.position.start), kStart);
+  EXPECT_EQ(ucisOf(request.position), std::vector<std::string>{});
   EXPECT_EQ(request.go.depth, 8);
   EXPECT_EQ(request.options,
             (engine::OptionValues{{"MultiPV", "2"}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}}));
@@ -143,8 +155,8 @@ TEST(MainlineReview, SearchesEachPositionAndScoresDecidedOnesByTheRules) {
             (game::Evaluation{Score::centipawns(-40), 8, "e7e5", Score::centipawns(-60)}));
 
   // Each position goes with the moves that led to it.
-  EXPECT_EQ(engine.searches.back().request.moves, (std::vector<std::string>{"f2f3", "e7e5"}));
-  EXPECT_EQ(engine.searches.back().request.fen, line.fen(2));
+  EXPECT_EQ(ucisOf(engine.searches.back().request.position), (std::vector<std::string>{"f2f3", "e7e5"}));
+  EXPECT_EQ(fenOf(engine.searches.back().request.position), line.fen(2));
   engine.finish("e7e5");  // the engine said nothing: the position keeps what it had
   EXPECT_FALSE(recorder.evaluations.contains(2));
   engine.info(8, 1, -9990);
@@ -175,7 +187,7 @@ TEST(MainlineReview, AThirdRepetitionIsADrawWithoutASearch) {
   review.start();
   for (std::size_t i = 0; i < 8; ++i) {
     ASSERT_EQ(engine.searches.size(), i + 1);
-    EXPECT_EQ(engine.searches[i].request.moves,
+    EXPECT_EQ(ucisOf(engine.searches[i].request.position),
               std::vector<std::string>(knights.begin(), knights.begin() + i));
     engine.info(8, 1, 900);
     engine.finish("d2d4");

@@ -102,8 +102,8 @@ TEST(JobPlan, OneJobByTheFirstRuleThatHolds) {
     if (!job) continue;
     EXPECT_EQ(job->kind, *c.kind);
     if (!c.go.empty()) EXPECT_EQ(job->key.limits, c.go);
-    EXPECT_EQ(job->moves.size(), static_cast<std::size_t>(c.nodeDepth));
-    EXPECT_EQ(job->startFen, chess::kStartFen);
+    EXPECT_EQ(job->position.moves.size(), static_cast<std::size_t>(c.nodeDepth));
+    EXPECT_EQ(chess::writeFen(job->position.start), chess::kStartFen);
   }
 }
 

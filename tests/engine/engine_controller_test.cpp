@@ -4,8 +4,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "chess/move_text.h"
+#include "chess/notation.h"
 #include "support/fake_scheduler.h"
 #include "support/scripted_engine.h"
 
@@ -17,6 +20,19 @@ using testing::ScriptedEngineChannelFactory;
 
 constexpr std::string_view kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr std::string_view kBlackToMove = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+
+SearchPosition at(std::string_view fen) {
+  return searchPositionAt(fen).value();
+}
+
+// The position after these moves from `fen`, as a game would send it.
+SearchPosition after(std::string_view fen, const std::vector<std::string>& ucis) {
+  SearchPosition position = at(fen);
+  chess::Position board = std::get<chess::Position>(chess::Position::fromFen(fen));
+  for (const std::string& uci : ucis)
+    position.moves.push_back(chess::playCoordinate(board, chess::parseUci(uci))->move);
+  return position;
+}
 
 // An engine that completes the handshake, announces a few options and answers "stop" unless told not to.
 struct EngineRig {
@@ -135,12 +151,12 @@ TEST(EngineControllerStart, FactoryThatThrows) {
 TEST_F(Fixture, OnlyTheNewestOfQuickSearchesRuns) {
   startAndWait();
   Results results;
-  controller.search({.fen = std::string(kStart), .go = {.infinite = true}}, results.for_(4));
+  controller.search({.position = at(kStart), .go = {.infinite = true}}, results.for_(4));
   scheduler.runReady();
   const std::size_t before = sent().size();
   answersStop = false;
   for (int tag = 1; tag <= 3; ++tag) {
-    controller.search({.fen = std::string(kStart), .go = {.depth = tag}}, results.for_(tag));
+    controller.search({.position = at(kStart), .go = {.depth = tag}}, results.for_(tag));
   }
   scheduler.runReady();
   EXPECT_EQ(sentSince(before), std::vector<std::string>{"stop"});
@@ -169,14 +185,14 @@ TEST_F(Fixture, OnlyTheNewestOfQuickSearchesRuns) {
 TEST_F(Fixture, OptionsAndNewGameAreSyncedBeforeTheSearch) {
   startAndWait();
   Results results;
-  controller.search({.fen = std::string(kStart), .go = {.depth = 1}, .options = {{"MultiPV", "1"}}},
+  controller.search({.position = at(kStart), .go = {.depth = 1}, .options = {{"MultiPV", "1"}}},
                     results.for_(1));
   scheduler.runReady();
   factory.last()->emit("bestmove e2e4");
   scheduler.runReady();
   std::size_t before = sent().size();
   controller.newGame();
-  controller.search({.fen = std::string(kStart), .go = {.depth = 2}, .options = {{"MultiPV", "2"}}},
+  controller.search({.position = at(kStart), .go = {.depth = 2}, .options = {{"MultiPV", "2"}}},
                     results.for_(2));
   EXPECT_EQ(sentSince(before), (std::vector<std::string>{"ucinewgame", "isready"}));
   scheduler.runReady();
@@ -187,21 +203,19 @@ TEST_F(Fixture, OptionsAndNewGameAreSyncedBeforeTheSearch) {
   factory.last()->emit("bestmove e2e4");
   scheduler.runReady();
   before = sent().size();
-  controller.search({.fen = std::string(kStart),
-                     .startFen = std::string(kStart),
-                     .moves = std::vector<std::string>{},
-                     .go = {.depth = 3},
-                     .options = {{"MultiPV", "2"}}},
-                    results.for_(3));
-  EXPECT_EQ(sentSince(before),
-            (std::vector<std::string>{"position fen " + std::string(kStart) + " moves", "go depth 3"}));
+  controller.search(
+      {.position = after(kStart, {"e2e4", "e7e5"}), .go = {.depth = 3}, .options = {{"MultiPV", "2"}}},
+      results.for_(3));
+  EXPECT_EQ(
+      sentSince(before),
+      (std::vector<std::string>{"position fen " + std::string(kStart) + " moves e2e4 e7e5", "go depth 3"}));
 }
 
 TEST_F(Fixture, InfosAreFilteredAndConverted) {
   startAndWait();
   std::vector<SearchInfo> infos;
   Results results;
-  controller.search({.fen = std::string(kBlackToMove),
+  controller.search({.position = at(kBlackToMove),
                      .go = {.infinite = true},
                      .onInfo = [&](const SearchInfo& info) { infos.push_back(info); }},
                     results.for_(1));
@@ -219,7 +233,6 @@ TEST_F(Fixture, InfosAreFilteredAndConverted) {
   EXPECT_EQ(infos[0].depth, 9);
   EXPECT_EQ(infos[0].multipv, 2);
   EXPECT_EQ(infos[0].score, chess::Score::mateIn(2));
-  EXPECT_EQ(infos[0].fen, kBlackToMove);
   EXPECT_EQ(infos[0].pv, (std::vector<std::string>{"e7e5", "g1f3"}));
   controller.stop();
   engine->emit("info depth 10 score cp 1");  // after "stop": not delivered
@@ -235,10 +248,10 @@ TEST_F(Fixture, StuckEngineIsRestartedAndTheWaitingSearchRuns) {
   answersStop = false;
   Results results;
   controller.setOption("Hash", "64");
-  controller.search({.fen = std::string(kStart), .go = {.infinite = true}}, results.for_(1));
+  controller.search({.position = at(kStart), .go = {.infinite = true}}, results.for_(1));
   scheduler.runReady();
   auto first = factory.last();
-  controller.search({.fen = std::string(kStart), .go = {.depth = 5}, .options = {{"MultiPV", "3"}}},
+  controller.search({.position = at(kStart), .go = {.depth = 5}, .options = {{"MultiPV", "3"}}},
                     results.for_(2));
   scheduler.advance(3999);
   EXPECT_TRUE(results.list.empty());
@@ -260,7 +273,7 @@ TEST_F(Fixture, StuckEngineIsRestartedAndTheWaitingSearchRuns) {
 TEST_F(Fixture, FailureCancelsEverythingAndDeadSearchesSendNothing) {
   startAndWait();
   Results results;
-  controller.search({.fen = std::string(kStart), .go = {.infinite = true}}, results.for_(1));
+  controller.search({.position = at(kStart), .go = {.infinite = true}}, results.for_(1));
   scheduler.runReady();
   factory.last()->fail("killed by signal 9");
   scheduler.runReady();
@@ -268,7 +281,7 @@ TEST_F(Fixture, FailureCancelsEverythingAndDeadSearchesSendNothing) {
   EXPECT_TRUE(results.list[0].second.cancelled);
   EXPECT_EQ(errors, std::vector<std::string>{"Errore del processo di Quorvel: killed by signal 9"});
   const std::size_t before = sent().size();
-  controller.search({.fen = std::string(kStart), .go = {.depth = 1}}, results.for_(2));
+  controller.search({.position = at(kStart), .go = {.depth = 1}}, results.for_(2));
   scheduler.runReady();
   EXPECT_EQ(sent().size(), before);
   ASSERT_EQ(results.list.size(), 2u);
@@ -279,8 +292,8 @@ TEST_F(Fixture, FailureCancelsEverythingAndDeadSearchesSendNothing) {
 TEST_F(Fixture, ResultsArriveAfterTheCallThatProducedThem) {
   startAndWait();
   Results results;
-  controller.search({.fen = std::string(kStart), .go = {.depth = 1}}, results.for_(1));
-  controller.search({.fen = std::string(kStart), .go = {.depth = 2}}, results.for_(2));
+  controller.search({.position = at(kStart), .go = {.depth = 1}}, results.for_(1));
+  controller.search({.position = at(kStart), .go = {.depth = 2}}, results.for_(2));
   EXPECT_TRUE(results.list.empty());
   scheduler.runReady();
   EXPECT_EQ(results.list.size(), 1u);
@@ -313,7 +326,7 @@ TEST(SearchDeadline, FollowsTheSearchBounds) {
 TEST_F(Fixture, OverrunningSearchIsStoppedThenReplacedThenGivenUp) {
   startAndWait();
   Results results;
-  controller.search({.fen = std::string(kStart), .go = {.movetime = 1000}}, results.for_(1));
+  controller.search({.position = at(kStart), .go = {.movetime = 1000}}, results.for_(1));
   scheduler.runReady();
   scheduler.advance(6999);
   EXPECT_EQ(sent().back(), "go movetime 1000");
@@ -326,7 +339,7 @@ TEST_F(Fixture, OverrunningSearchIsStoppedThenReplacedThenGivenUp) {
   EXPECT_EQ(factory.engines().size(), 1u);
 
   answersStop = false;
-  controller.search({.fen = std::string(kStart), .go = {.depth = 8}}, results.for_(2));
+  controller.search({.position = at(kStart), .go = {.depth = 8}}, results.for_(2));
   scheduler.runReady();
   factory.last()->emit("info depth 1 score cp 20 pv e2e4");
   scheduler.advance(59999);  // silence counts from the last line
