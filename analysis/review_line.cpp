@@ -1,7 +1,5 @@
 #include "analysis/review_line.h"
 
-#include <utility>
-
 #include "chess/notation.h"
 #include "game/position_walk.h"
 
@@ -9,9 +7,8 @@ namespace quorvel::analysis {
 
 ReviewLine::ReviewLine(const game::MoveTree& tree, bool chess960) {
   auto position = game::positionFor(tree.rootFen(), chess960);
-  auto root = engine::searchPositionAt(tree.rootFen());
-  if (!position || !root) return;
-  line_ = std::move(*root);
+  if (!position) return;
+  line_.start = chess::readAcceptedFen(tree.rootFen());
   line_.castlesOntoRook = position->castling960();
   for (const game::GameNode* node : tree.mainline()) {
     if (!node->isRoot()) {

@@ -16,19 +16,18 @@ bool isTrainingCategory(const std::optional<std::string>& category) {
 std::optional<AnswerPosition> positionAfter(const Puzzle& puzzle, const std::string& answerUci) {
   auto read = chess::Position::fromFen(puzzle.startFen, chess::PositionOptions{.chess960 = puzzle.chess960});
   auto* position = std::get_if<chess::Position>(&read);
-  auto search = engine::searchPositionAt(puzzle.startFen);
-  if (position == nullptr || !search) return std::nullopt;
-  search->castlesOntoRook = position->castling960();
+  if (position == nullptr) return std::nullopt;
+  engine::SearchPosition search{chess::readAcceptedFen(puzzle.startFen), {}, position->castling960()};
   auto play = [&](const std::string& uci) {
     const auto played = chess::playCoordinate(*position, chess::parseUci(uci));
-    if (played) search->moves.push_back(played->move);
+    if (played) search.moves.push_back(played->move);
     return played.has_value();
   };
   for (const std::string& uci : puzzle.moves) {
     if (!play(uci)) return std::nullopt;
   }
   if (!play(answerUci)) return std::nullopt;
-  return AnswerPosition{std::move(*position), std::move(*search)};
+  return AnswerPosition{std::move(*position), std::move(search)};
 }
 
 std::vector<Puzzle> trainingPuzzles(const game::MoveTree& tree, bool chess960) {

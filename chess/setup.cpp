@@ -164,6 +164,13 @@ std::variant<Setup, FenError> readFen(std::string_view fen, FenReadOptions optio
   return setup;
 }
 
+Setup readAcceptedFen(std::string_view fen) {
+  auto read =
+      readFen(fen, FenReadOptions{.screen = false, .completeFields = true, .castling = CastlingLetters::Any});
+  if (auto* setup = std::get_if<Setup>(&read)) return std::move(*setup);
+  return Setup{};
+}
+
 std::string writeFen(const Setup& setup) {
   std::string fen;
   fen.reserve(90);

@@ -81,6 +81,10 @@ std::variant<Setup, FenError> readFen(std::string_view fen, FenReadOptions optio
 // the first that fails, or none.
 std::optional<FenErrorCode> checkPlacement(std::string_view placement);
 
+// A FEN this program wrote or has already accepted, read without checks (an empty setup for a text of
+// fewer than two fields).
+Setup readAcceptedFen(std::string_view fen);
+
 // The six fields of a setup as FEN text, the castling field as it was written.
 std::string writeFen(const Setup& setup);
 

@@ -15,7 +15,7 @@ char SearchPosition::sideToMove() const {
 std::optional<SearchPosition> searchPositionAt(std::string_view fen) {
   auto read = chess::readFen(
       fen, chess::FenReadOptions{
-               .screen = false, .completeFields = true, .castling = chess::CastlingLetters::Any});
+               .screen = true, .completeFields = true, .castling = chess::CastlingLetters::Any});
   auto* setup = std::get_if<chess::Setup>(&read);
   if (!setup) return std::nullopt;
   return SearchPosition{std::move(*setup), {}, false};

@@ -1,7 +1,6 @@
 #include "game/game_state.h"
 
 #include <utility>
-#include <variant>
 
 #include "chess/move_text.h"
 #include "chess/outcome.h"
@@ -312,14 +311,7 @@ void GameState::replaceHeaders(Headers headers) {
 }
 
 const chess::Setup& GameState::rootSetup() const {
-  if (!rootSetup_) {
-    // The root was set up from this text when the tree was made, so it reads.
-    auto read = chess::readFen(
-        rootFen(), chess::FenReadOptions{
-                       .screen = false, .completeFields = true, .castling = chess::CastlingLetters::Any});
-    rootSetup_ =
-        std::holds_alternative<chess::Setup>(read) ? std::get<chess::Setup>(std::move(read)) : chess::Setup{};
-  }
+  if (!rootSetup_) rootSetup_ = chess::readAcceptedFen(rootFen());
   return *rootSetup_;
 }
 

@@ -223,11 +223,7 @@ void Training::verifyAttempt() {
   }
   auto latest = std::make_shared<std::optional<chess::Score>>();
   engine::SearchRequest request;
-  if (after) {
-    request.position = after->search;
-  } else if (auto at = engine::searchPositionAt(fen)) {
-    request.position = std::move(*at);
-  }
+  request.position = after ? after->search : engine::SearchPosition{chess::readAcceptedFen(fen), {}, false};
   request.go.depth = puzzle.depth;
   request.options = {{"MultiPV", "1"}, {"Skill Level", "20"}, {"UCI_LimitStrength", "false"}};
   request.onInfo = [latest](const engine::SearchInfo& info) {
