@@ -62,7 +62,7 @@ struct ReviewedGame {
   testing::RecordingSoundSink sounds;
   testing::SeededRandomSource random;
   NoPage page;
-  core::AppCore appCore{core::CorePorts{
+  core::AppCore appCore{core::ControllerPorts{
       storage, scheduler, confirmation, sounds, random, page,
       game::GameContext{[] { return std::string("gbench"); }, [] { return std::string("2024.01.01"); }}}};
   core::AppController& controller = appCore.controller();

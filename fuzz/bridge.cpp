@@ -33,7 +33,7 @@ struct Rig {
   core::LatestSound sound;
   core::PageQuestions questions{std::string(kKey), checkSent};
   core::AppCore appCore{
-      core::CorePorts{storage, scheduler, questions, sound, random, page, fuzz::fixedContext()}};
+      core::ControllerPorts{storage, scheduler, questions, sound, random, page, fuzz::fixedContext()}};
   core::BridgeSession session{
       core::BridgeSessionPorts{appCore, sound, &questions, std::string(kKey), checkSent}};
 };

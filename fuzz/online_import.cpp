@@ -29,7 +29,7 @@ struct Rig {
   testing::FakeConfirmation confirmation{scheduler};
   fuzz::FixedPage page;
   core::AppCore appCore{
-      core::CorePorts{storage, scheduler, confirmation, sound, random, page, fuzz::fixedContext()}};
+      core::ControllerPorts{storage, scheduler, confirmation, sound, random, page, fuzz::fixedContext()}};
   testing::FakeHttpClient http;
   core::OnlineImport box{appCore.controller(), http, scheduler};
 };

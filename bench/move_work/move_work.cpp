@@ -70,16 +70,10 @@ int main(int argc, char** argv) {
   setup.processors = 1;
   // The live review is off: it would search each position again, which is not the move's own work.
   storage.put("qvgui.settings.v1", R"({"mode":"play","liveReview":false,"analysisOn":false})");
-  core::AppCore appCore{core::CorePorts{
-      storage,
-      scheduler,
-      confirmation,
-      latestSound,
-      random,
-      page,
-      game::GameContext{[] { return std::string("move-work"); }, [] { return std::string("2024.01.01"); }},
-      {},
-      std::move(setup)}};
+  core::AppCore appCore{core::ControllerPorts{storage, scheduler, confirmation, latestSound, random, page,
+                                              game::GameContext{[] { return std::string("move-work"); },
+                                                                [] { return std::string("2024.01.01"); }}},
+                        std::move(setup)};
   core::AppController& controller = appCore.controller();
   std::size_t messages = 0;
   core::BridgeSession session(core::BridgeSessionPorts{appCore, latestSound, nullptr, "key",

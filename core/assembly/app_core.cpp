@@ -4,15 +4,12 @@
 
 namespace quorvel::core {
 
-AppCore::AppCore(CorePorts ports) {
+AppCore::AppCore(ControllerPorts ports, EngineSetup engine, CollaboratorSeams replaced) {
   // The controller calls back while it starts, before it restores the saved clock into the seams.
-  BuildCollaborators collaborators = [this, replaced = ports.replaced,
-                                      engine = std::move(ports.engine)](const CollaboratorPorts& built) {
+  ports.collaborators = [this, replaced, engine = std::move(engine)](const CollaboratorPorts& built) {
     return build(built, replaced, engine);
   };
-  controller_ = std::make_unique<AppController>(ControllerPorts{
-      ports.storage, ports.scheduler, ports.confirmation, ports.sound, ports.random, ports.page,
-      std::move(ports.gameContext), std::move(collaborators), std::move(ports.openings), ports.fileSaver});
+  controller_ = std::make_unique<AppController>(std::move(ports));
 }
 
 CollaboratorSeams AppCore::build(const CollaboratorPorts& ports, CollaboratorSeams replaced,

@@ -14,34 +14,19 @@
 
 namespace quorvel::core {
 
-// The controller's ports, with the engine to run and any collaborators a test puts in place of the real
-// ones. Each must outlive the core.
-struct CorePorts {
-  KeyValueStore& storage;
-  Scheduler& scheduler;
-  Confirmation& confirmation;
-  SoundSink& sound;
-  RandomSource& random;
-  PageServices& page;
-  game::GameContext gameContext;
-  // Seams given here are used instead of building that collaborator. Without `engine`, the core builds
-  // the engine jobs with the review and the training over them.
-  CollaboratorSeams replaced = {};
-  // Without a factory the engine is reported as not available.
-  EngineSetup engine = {};
-  OpeningsPorts openings = {};
-  FileSaver* fileSaver = nullptr;
-};
-
 class AppCore {
  public:
-  explicit AppCore(CorePorts ports);
+  // `ports.collaborators` is set here. Without a factory in `engine` the engine is reported as not
+  // available. Seams in `replaced` are used instead of building that collaborator; without an engine seam
+  // the core builds the engine jobs, with the review and the training over them. Everything given must
+  // outlive the core.
+  explicit AppCore(ControllerPorts ports, EngineSetup engine = {}, CollaboratorSeams replaced = {});
   AppCore(const AppCore&) = delete;
   AppCore& operator=(const AppCore&) = delete;
 
   AppController& controller() { return *controller_; }
   const AppController& controller() const { return *controller_; }
-  // Each is null when a seam given in `CorePorts::replaced` stands in its place.
+  // Each is null when a seam given in `replaced` stands in its place.
   EngineJobs* engineJobs() { return engineJobs_.get(); }
   const EngineJobs* engineJobs() const { return engineJobs_.get(); }
   const GameClock* gameClock() const { return gameClock_.get(); }

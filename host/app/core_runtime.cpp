@@ -57,17 +57,18 @@ CoreRuntime::~CoreRuntime() {
 }
 
 void CoreRuntime::buildController() {
-  core_ = std::make_unique<core::AppCore>(core::CorePorts{ports_.storage,
-                                                          ports_.scheduler,
-                                                          *questions_,
-                                                          sound_,
-                                                          ports_.random,
-                                                          *services_,
-                                                          gameContext_,
-                                                          {},
-                                                          ports_.engine,
-                                                          core::OpeningsPorts{ports_.files, &background_},
-                                                          ports_.fileSaver});
+  core_ =
+      std::make_unique<core::AppCore>(core::ControllerPorts{ports_.storage,
+                                                            ports_.scheduler,
+                                                            *questions_,
+                                                            sound_,
+                                                            ports_.random,
+                                                            *services_,
+                                                            gameContext_,
+                                                            {},
+                                                            core::OpeningsPorts{ports_.files, &background_},
+                                                            ports_.fileSaver},
+                                      ports_.engine);
   if (ports_.http != nullptr && ports_.files != nullptr) {
     onlineImport_ = std::make_unique<core::OnlineImport>(core_->controller(), *ports_.http, ports_.scheduler);
     pictures_ = std::make_unique<core::PictureExport>(core_->controller(), *ports_.files, ports_.scheduler);

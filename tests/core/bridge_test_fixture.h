@@ -18,8 +18,10 @@ class BridgeTest : public ControllerTest {
 
   AppController& startBridge(CollaboratorSeams seams = {}) {
     session.reset();
-    build(CorePorts{
-        storage, scheduler, questions, latestSound, random, page, context(), seams, {}, {}, fileSaver});
+    build(
+        ControllerPorts{
+            storage, scheduler, questions, latestSound, random, page, context(), {}, {}, fileSaver},
+        {}, seams);
     session = std::make_unique<BridgeSession>(
         BridgeSessionPorts{*core, latestSound, &questions, std::string(kKey),
                            [this](std::string message) { sent.push_back(StoredJson::parse(message)); }});

@@ -88,9 +88,9 @@ class RecordingSeams final : public EngineSeam, public ClockSeam, public ReviewS
 class ControllerTest : public ::testing::Test {
  protected:
   // The core over `ports`, replacing the one before.
-  AppController& build(CorePorts ports) {
+  AppController& build(ControllerPorts ports, EngineSetup engine = {}, CollaboratorSeams replaced = {}) {
     dropCore();
-    core = std::make_unique<AppCore>(std::move(ports));
+    core = std::make_unique<AppCore>(std::move(ports), std::move(engine), replaced);
     controller = &core->controller();
     return *controller;
   }
@@ -100,8 +100,9 @@ class ControllerTest : public ::testing::Test {
   }
 
   AppController& start(CollaboratorSeams seams = {}) {
-    build(CorePorts{
-        storage, scheduler, confirmation, sounds, random, page, context(), seams, {}, openingsPorts});
+    build(
+        ControllerPorts{storage, scheduler, confirmation, sounds, random, page, context(), {}, openingsPorts},
+        {}, seams);
     for (std::string_view name : {controller_event::kPosition, controller_event::kSettings,
                                   controller_event::kFullAnalysis, controller_event::kOpenings}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });

@@ -25,7 +25,7 @@ TEST_F(FlowTest, ChangeReactionRunsItsStepsInOrder) {
   putSettings({{"mode", "two"}});
   RecordingSeams seams;
   OrderedSounds ordered(seams.log);
-  build(CorePorts{storage, scheduler, confirmation, ordered, random, page, context(), seams.all()});
+  build(ControllerPorts{storage, scheduler, confirmation, ordered, random, page, context()}, {}, seams.all());
   controller->events().on(std::string(controller_event::kPosition),
                           [&](const auto&) { seams.log.push_back("position"); });
   seams.take();

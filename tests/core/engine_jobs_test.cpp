@@ -21,15 +21,8 @@ class EngineJobsTest : public ControllerTest {
       if (line == "stop" && answersStop) return {"bestmove 0000"};
       return {};
     });
-    build(CorePorts{storage,
-                    scheduler,
-                    confirmation,
-                    sounds,
-                    random,
-                    page,
-                    context(),
-                    {},
-                    withBuiltIn(std::move(setup))});
+    build(ControllerPorts{storage, scheduler, confirmation, sounds, random, page, context()},
+          withBuiltIn(std::move(setup)));
     for (std::string_view name : {controller_event::kAnalysis, controller_event::kEngine,
                                   controller_event::kReview, controller_event::kClock}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });

@@ -36,7 +36,8 @@ class EngineLinesTest : public ControllerTest {
     setup.factory = &factory;
     setup.plan = [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); };
     setup.processors = 4;
-    build(CorePorts{storage, scheduler, confirmation, sounds, random, page, context(), {}, std::move(setup)});
+    build(ControllerPorts{storage, scheduler, confirmation, sounds, random, page, context()},
+          std::move(setup));
     scheduler.runReady();
     return *controller;
   }

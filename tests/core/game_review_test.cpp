@@ -62,16 +62,9 @@ class GameReviewTest : public ControllerTest {
       return {"info depth 8 multipv 1 score " + score + " pv " + answer.best,
               "info depth 8 multipv 2 score cp 0 pv a7a6", "bestmove " + answer.best};
     });
-    build(CorePorts{
-        storage,
-        scheduler,
-        confirmation,
-        sounds,
-        random,
-        page,
-        context(),
-        {},
-        EngineSetup{&factory, [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 1}});
+    build(
+        ControllerPorts{storage, scheduler, confirmation, sounds, random, page, context()},
+        EngineSetup{&factory, [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 1});
     for (std::string_view name : {controller_event::kFullAnalysis, controller_event::kEvals}) {
       controller->events().on(std::string(name), [this, name](const auto&) { events.emplace_back(name); });
     }

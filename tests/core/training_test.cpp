@@ -32,16 +32,9 @@ class TrainingTest : public ControllerTest {
       if (line == "stop") return {"bestmove 0000"};
       return {};
     });
-    build(CorePorts{
-        storage,
-        scheduler,
-        confirmation,
-        sounds,
-        random,
-        page,
-        context(),
-        {},
-        EngineSetup{&factory, [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 4}});
+    build(
+        ControllerPorts{storage, scheduler, confirmation, sounds, random, page, context()},
+        EngineSetup{&factory, [](int) { return engine::LaunchOutcome(engine::LaunchPlan{{"engine"}}); }, 4});
     controller->events().on(std::string(controller_event::kToast), [this](const std::optional<Toast>& toast) {
       if (toast) toasts.push_back(*toast);
     });

@@ -44,7 +44,7 @@ class ControllerOnStorage {
  public:
   ControllerOnStorage(core::KeyValueStore& storage, game::GameContext context) {
     core = std::make_unique<core::AppCore>(
-        core::CorePorts{storage, scheduler, confirmation, sounds, random, page, std::move(context)});
+        core::ControllerPorts{storage, scheduler, confirmation, sounds, random, page, std::move(context)});
     controller = &core->controller();
     controller->events().on(std::string(core::controller_event::kToast),
                             [this](const std::optional<core::Toast>& toast) {
