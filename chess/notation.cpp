@@ -125,15 +125,6 @@ std::optional<Score> terminalScore(std::string_view fen) {
   return terminalScore(*position);
 }
 
-bool playUci(Position& position, std::string_view uci) {
-  MoveList legal;
-  position.legalMoves(legal);
-  const auto found = findMove(position, parseUci(uci), legal);
-  if (!found) return false;
-  position.play(*found);
-  return true;
-}
-
 char sideToMove(std::string_view fen) {
   const auto fields = text::splitFields(fen);
   return fields.size() > 1 && fields[1] == "b" ? 'b' : 'w';

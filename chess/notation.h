@@ -62,8 +62,6 @@ LegalTargets legalTargets(const Position& position);
 std::optional<Score> terminalScore(const Position& position);
 Score terminalScore(const Outcome& ending);
 std::optional<Score> terminalScore(std::string_view fen);
-// Plays a move in coordinate form; false, with the position unchanged, when it is not legal there.
-bool playUci(Position& position, std::string_view uci);
 // The side to move a FEN names ('w' unless its second field says 'b'), read without setting it up.
 char sideToMove(std::string_view fen);
 

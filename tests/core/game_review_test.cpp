@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "chess/chess960.h"
+#include "chess/move_text.h"
 #include "chess/notation.h"
 #include "chess/position.h"
 #include "controller_fixture.h"
@@ -29,7 +30,7 @@ std::string positionOf(std::string_view line) {
   if (moves == std::string_view::npos) return std::string(line);
   chess::Position position = std::get<chess::Position>(chess::Position::fromFen(line.substr(0, moves)));
   std::istringstream words{std::string(line.substr(moves + 6))};
-  for (std::string uci; words >> uci;) chess::playUci(position, uci);
+  for (std::string uci; words >> uci;) chess::playCoordinate(position, chess::parseUci(uci));
   return position.fen();
 }
 
